@@ -1,0 +1,141 @@
+// What a durable preference write costs next to the cheapest durable write
+// the disk offers: one 4 KiB pwrite + fdatasync on a file in the same
+// directory, measured in the same run. The ratio is printed at the end.
+//
+// Run with REEDWATER_BENCH_DIR=/some/dir to measure another file system
+// (the default is the system temp directory).
+#include "engine/prefs/prefs_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One scratch directory for the whole run, so both files share a disk.
+const std::string& benchDir() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("REEDWATER_BENCH_DIR");
+        std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "reedwater-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        return pattern;
+    }();
+    return dir;
+}
+
+void BM_RawPwriteFdatasync(benchmark::State& state) {
+    const std::string path = benchDir() + "/raw.bin";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return state.SkipWithError("cannot create the baseline file");
+    std::vector<char> page(4096, 'x');
+    // Allocate the block first: the loop measures overwriting in place, as a
+    // database page write does once the file has grown.
+    if (::pwrite(fd, page.data(), page.size(), 0) != 4096 || ::fsync(fd) != 0) {
+        ::close(fd);
+        return state.SkipWithError("cannot allocate the baseline block");
+    }
+    for (auto _ : state) {
+        ++page[0];
+        if (::pwrite(fd, page.data(), page.size(), 0) != 4096 || ::fdatasync(fd) != 0) {
+            state.SkipWithError("baseline write failed");
+            break;
+        }
+    }
+    ::close(fd);
+    fs::remove(path);
+}
+
+// `keys` other keys sit in the store; writes go round `touched` of them, the
+// way a level's end writes COINS and a level key.
+void runSetInt(benchmark::State& state, int keys, int touched) {
+    const std::string path = benchDir() + "/prefs.db";
+    {
+        auto opened = engine::PrefsStore::open(path);
+        if (opened.status != engine::PrefsOpenStatus::Created) return state.SkipWithError("cannot create the store");
+        engine::PrefsStore& store = opened.store;
+        std::vector<std::string> names;
+        for (int i = 0; i < keys; ++i) {
+            names.push_back("MAP_" + std::to_string(i / 15 + 1) + "_LEVEL_" + std::to_string(i % 15 + 1));
+            store.setInt(names.back(), 0);
+        }
+        int32_t value = 0;
+        size_t next = 0;
+        for (auto _ : state) {
+            if (!store.setInt(names[next], ++value)) {
+                state.SkipWithError("setInt failed");
+                break;
+            }
+            next = (next + 1) % static_cast<size_t>(touched);
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+}
+
+void BM_PrefsSetInt(benchmark::State& state) { runSetInt(state, 1, 1); }
+void BM_PrefsSetIntInFullStore(benchmark::State& state) { runSetInt(state, 300, 20); }
+
+BENCHMARK(BM_RawPwriteFdatasync)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PrefsSetInt)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PrefsSetIntInFullStore)->UseRealTime()->MinTime(0.5);
+
+// Prints the usual table, then each store benchmark's median as a ratio to
+// the baseline's median.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            // Aggregates hold per-iteration times in the run's time unit.
+            nsPerWrite_[run.run_name.function_name] =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto base = nsPerWrite_.find("BM_RawPwriteFdatasync");
+        if (base == nsPerWrite_.end()) return;
+        for (const auto& [name, ns] : nsPerWrite_) {
+            if (name == base->first) continue;
+            GetOutputStream() << name << ": median " << ns / 1000.0 << " us per write = " << ns / base->second
+                              << "x the raw 4 KiB pwrite + fdatasync (median " << base->second / 1000.0 << " us)\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> nsPerWrite_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Disk timings drift over seconds, so by default the benchmarks take turns
+    // in random order, several times, and the ratio compares medians. Flags
+    // given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=8";
+    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(benchDir(), ec);
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "engine/app/command_line.h"
+
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+namespace engine {
+
+CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
+                                    std::ostream& err, const std::string& version) {
+    CLI::App app{"Reedwater: a first-person duck hunt on the marshes.", "reedwater"};
+    app.set_version_flag("--version", version);
+    app.footer("Progress is kept in $XDG_DATA_HOME/reedwater/prefs.db (default ~/.local/share/...).");
+
+    std::uint64_t frames = 0;
+    double seconds = 0;
+    app.add_flag("--headless", options.headless, "run without a window, on a fixed time step");
+    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::PositiveNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of game time")
+                           ->check(CLI::PositiveNumber);
+    framesOpt->excludes(secondsOpt);
+    app.add_option("--prefs", options.prefsPath, "preference store file to use instead of the default");
+    app.add_option("--log", options.logFile, "also write the log to FILE");
+    auto* seedOpt = app.add_option("--seed", options.seed, "seed for the random numbers (repeatable runs)");
+    app.add_option("--content", options.contentDir, "the game's data folder")->check(CLI::ExistingDirectory);
+
+    CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
+    // Everything after "prefs" goes to the tool as typed, so that a negative
+    // value ("set COINS -5") is a word, not a flag.
+    prefs->prefix_command(true);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return CommandLineOutcome::ExitOk;
+    } catch (const CLI::CallForVersion&) {
+        out << version << "\n";
+        return CommandLineOutcome::ExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "reedwater: " << e.what() << "\n\n" << app.help();
+        return CommandLineOutcome::ExitUsage;
+    }
+    if (*framesOpt) options.frames = frames;
+    if (*secondsOpt) options.seconds = seconds;
+    options.seedGiven = seedOpt->count() > 0;
+    if (*prefs) {
+        // prefix_command keeps the tool's words as they were typed, after the subcommand.
+        for (const std::string& w : prefs->remaining()) options.prefsCommand.push_back(w);
+        if (options.prefsCommand.empty()) options.prefsCommand.push_back("help");
+    }
+    return CommandLineOutcome::Run;
+}
+
+} // namespace engine

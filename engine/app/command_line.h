@@ -1,0 +1,36 @@
+#pragma once
+// The program's command line. Every flag is checked here; a bad one gets a
+// usage message and the program exits with status 2 without touching anything.
+//
+//   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
+//             [--seed N] [--content DIR]
+//   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
+//   reedwater --help | --version
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;        // or after this much unscaled game time
+    std::string prefsPath;                // empty: the default path in the user's data directory
+    std::string logFile;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string contentDir;               // empty: the built-in default
+    std::vector<std::string> prefsCommand; // non-empty: run the prefs tool with these words
+};
+
+enum class CommandLineOutcome { Run, ExitOk, ExitUsage };
+
+// Parses argv into options. Help and version text go to `out`; errors and the
+// usage to `err`.
+CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
+                                    std::ostream& err, const std::string& version);
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The screen the game draws to. Game code asks for a resolution; the window
+// (when there is one) honours the request unless the player chose a window
+// size on the command line. Headless runs keep the request for tests to read.
+namespace engine {
+
+struct ScreenRequest {
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+};
+
+class Screen {
+public:
+    void setResolution(int width, int height, bool fullScreen) {
+        request_ = {width, height, fullScreen};
+        hasRequest_ = true;
+        ++requests_;
+    }
+    bool hasRequest() const { return hasRequest_; }
+    const ScreenRequest& request() const { return request_; }
+    int requestCount() const { return requests_; }
+
+    // The size actually in use, kept by the window (or the headless runner).
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setActualSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+
+private:
+    ScreenRequest request_;
+    bool hasRequest_ = false;
+    int requests_ = 0;
+    int width_ = 1280;
+    int height_ = 720;
+};
+
+} // namespace engine

@@ -1,0 +1,166 @@
+#include "engine/app/window.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+}
+
+// Decides the video driver before SDL's video subsystem starts. An explicit
+// SDL_VIDEODRIVER from the environment wins unless offscreen is forced.
+// Returns true when the hint was set here (so close() can undo it).
+bool chooseDriver(bool forceOffscreen) {
+    const bool noDisplay = !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY");
+    if (forceOffscreen || (noDisplay && !envSet("SDL_VIDEODRIVER"))) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        return true;
+    }
+    return false;
+}
+
+const char* glString(GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "?";
+}
+
+} // namespace
+
+Window::~Window() { close(); }
+
+bool Window::fail(const std::string& why) {
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+    logLine("window: " + why + " (video driver '" + driver + "')");
+    close();
+    return false;
+}
+
+bool Window::open(const WindowOptions& options) {
+    if (window_) {
+        logLine("window: already open; close it before opening again");
+        return false;
+    }
+    if (options.width <= 0 || options.height <= 0) {
+        logLine("window: refused size " + std::to_string(options.width) + "x" +
+                std::to_string(options.height) + " (both must be positive)");
+        return false;
+    }
+    quitRequested_ = false;
+    resizeCount_ = 0;
+    driverHintSet_ = chooseDriver(options.offscreen);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    videoInitialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string(driver) == "offscreen";
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Anti-aliasing is done by the renderer in its own multisampled target so
+    // the quality level can change it without recreating the window.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const bool fullscreen = options.fullscreen && !offscreen_;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_ && fullscreen) {
+        // No display mode of that size: take the desktop's instead of giving up.
+        flags = (flags & ~SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    }
+    if (!window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
+
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_)
+        return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
+        return fail(std::string("cannot make the OpenGL context current: ") + SDL_GetError());
+    if (epoxy_gl_version() < 33)
+        return fail("OpenGL 3.3 core is needed, the context offers " +
+                    std::to_string(epoxy_gl_version() / 10) + "." +
+                    std::to_string(epoxy_gl_version() % 10));
+
+    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    glRenderer_ = glString(GL_RENDERER);
+    glVersion_ = glString(GL_VERSION);
+    return true;
+}
+
+void Window::close() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInitialised_ = false;
+    }
+    if (driverHintSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    driverHintSet_ = false;
+    offscreen_ = false;
+    vsync_ = false;
+    glRenderer_.clear();
+    glVersion_.clear();
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+glm::ivec2 Window::drawableSize() const {
+    glm::ivec2 size(0);
+    if (window_) SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 Window::windowSize() const {
+    glm::ivec2 size(0);
+    if (window_) SDL_GetWindowSize(window_, &size.x, &size.y);
+    return size;
+}
+
+void Window::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quitRequested_ = true;
+    } else if (event.type == SDL_WINDOWEVENT && window_ &&
+               event.window.windowID == SDL_GetWindowID(window_)) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ++resizeCount_;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+    }
+}
+
+void Window::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// The game's window: one SDL2 window with an OpenGL 3.3 core context whose
+// functions are loaded by libepoxy.
+//
+// Owns: SDL's video subsystem while open, the window and its GL context.
+// Without a display (no DISPLAY and no WAYLAND_DISPLAY), or when the options
+// ask for it, SDL's "offscreen" video driver is used: it still gives a real GL
+// context (Mesa llvmpipe), so frames can be rendered and captured headless.
+// Opening fails with one log line and a false result when no GL 3.3 core
+// context can be made; nothing is left half-open.
+//
+// Callers must not: destroy the SDL_Window or the GL context themselves, make
+// another GL context current on this thread while drawing for this window, or
+// call GL after close(). Input is not handled here: whoever polls SDL events
+// hands each one to handleEvent() so quit and resize are seen; programs with
+// no input system call pumpEvents() instead.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Reedwater";
+    int width = 1920;         // requested client size in pixels
+    int height = 1080;
+    bool fullscreen = true;   // full screen at the requested size (ignored offscreen)
+    bool offscreen = false;   // force the offscreen driver even when a display exists
+    bool vsync = true;
+    bool resizable = true;
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its context current. False (with one log
+    // line) when it is already open or no GL 3.3 core context can be made.
+    bool open(const WindowOptions& options);
+    // Destroys context and window and releases the video subsystem. Safe to
+    // call when not open.
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // True when rendering goes through SDL's offscreen driver.
+    bool isOffscreen() const { return offscreen_; }
+    // Whether a swap interval of 1 was accepted (the offscreen driver may not).
+    bool vsyncActive() const { return vsync_; }
+
+    // Presents the back buffer. Read pixels for a capture before calling this.
+    void swap();
+
+    // Size of the default framebuffer in pixels (what GL draws into), and the
+    // window's size in screen coordinates (differs on high-density screens).
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+
+    // GL_RENDERER and GL_VERSION of the context, for the log and bug reports.
+    const std::string& glRenderer() const { return glRenderer_; }
+    const std::string& glVersion() const { return glVersion_; }
+
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
+
+    // Quit and resize bookkeeping. handleEvent() looks at one event polled by
+    // someone else; pumpEvents() polls and drops every pending event itself.
+    void handleEvent(const SDL_Event& event);
+    void pumpEvents();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // Counts size changes of the drawable seen by handleEvent(); compare with
+    // an earlier value to notice a resize.
+    int resizeCount() const { return resizeCount_; }
+
+private:
+    bool fail(const std::string& why);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoInitialised_ = false;
+    bool driverHintSet_ = false;
+    bool offscreen_ = false;
+    bool vsync_ = false;
+    bool quitRequested_ = false;
+    int resizeCount_ = 0;
+    std::string glRenderer_;
+    std::string glVersion_;
+};
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The audio system: the OpenAL device and context, the audio clock, the
+// listener, the clips, and the small pool of voices that one-shots share.
+//
+// Without a device (none present, none wanted, or it cannot be opened) the
+// system says so in exactly one log line and carries on silently: sources
+// keep their play state and playback time, advanced by update(), so the
+// game behaves as it does with sound. Headless runs pass openDevice = false;
+// tests use OpenAL Soft's null backend (ALSOFT_DRIVERS=null).
+//
+// Owns: the device, the context, every Clip it made, the one-shot voices,
+// and the list of live Sources.
+// Callers must not: use it from more than the main thread; keep Clips past
+// it; create a second one while one holds the device (the second plays
+// silently and says so).
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/audio_types.h"
+#include "engine/audio/clip.h"
+#include "engine/audio/listener.h"
+#include "engine/audio/synth/pcm.h"
+#include "engine/audio/synth/recipe.h"
+
+namespace engine::audio {
+
+struct AudioOptions {
+    bool openDevice = true;     // false: silent from the start (headless)
+    std::string deviceName;     // empty: the default device
+    int oneShotVoices = 16;     // voices shared by all one-shots (1..64)
+};
+
+class AudioSystem {
+public:
+    explicit AudioSystem(const AudioOptions& options = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    bool hasDevice() const;
+    std::string_view deviceName() const; // empty without a device
+
+    // Makes a clip from mono PCM (44100 or 48000 Hz). Returns nullptr with one
+    // log line when the PCM is empty, of another rate, or the device refuses it.
+    const Clip* createClip(std::string name, const synth::Pcm& pcm,
+                           synth::SampleFormat format = synth::SampleFormat::Int16);
+
+    Listener& listener();
+    const Listener& listener() const;
+
+    // Called once per frame: advances the audio clock by dt seconds, moves
+    // silent playback on, applies listener and source motion to playing
+    // sounds, and notices clips that played to their end.
+    void update(double dt);
+    double clock() const;
+
+    // One observer (or none) told of every play, pause, stop and end.
+    void setObserver(AudioObserver* observer);
+
+    int oneShotVoices() const;
+    int oneShotsPlaying() const;
+
+    struct Impl; // private; shared with Source's implementation
+
+private:
+    friend class Source;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine::audio

@@ -1,0 +1,36 @@
+#pragma once
+// Mono PCM as the synthesizer makes it: float samples in [-1, 1] at one rate,
+// and the level measures the sound checks use (peak, RMS, DC offset).
+//
+// Owns: nothing shared; a Pcm is a plain value.
+// Callers must not: assume samples are clipped to [-1, 1] before a recipe's
+// final normalisation, or hand a Pcm with a rate other than 44100 or 48000
+// to the audio device.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace engine::audio::synth {
+
+struct Pcm {
+    int sampleRate = 44100;
+    std::vector<float> samples;
+
+    double seconds() const {
+        return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+    }
+};
+
+struct LevelStats {
+    float peak = 0.0f;   // largest absolute sample
+    float rms = 0.0f;    // root mean square
+    float dc = 0.0f;     // mean sample value
+};
+
+LevelStats measure(std::span<const float> samples);
+
+// Number of sign changes from negative to non-negative; a sine of f Hz over
+// t seconds has about f*t of them.
+size_t risingZeroCrossings(std::span<const float> samples);
+
+} // namespace engine::audio::synth

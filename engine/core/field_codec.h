@@ -1,0 +1,155 @@
+#pragma once
+// Reading editor field values from scene data.
+//
+// FieldCodec<T>::read(json, out, reader) converts one JSON value to a T, or
+// returns false after reader.fail("what was expected"). The same code both
+// checks a scene file off the main thread (the reader then only checks that
+// referenced objects exist and leaves references empty) and builds it on the
+// main thread (references resolved). Other engine modules add codecs for their
+// own field types (pictures, sounds, materials) by specialising FieldCodec.
+//
+// Supported here: bool, int, float, double, std::string, glm::vec2/3/4 (a
+// colour may also be "#RRGGBB" or "#RRGGBBAA"), glm::quat (Euler degrees),
+// enums (their numeric value), std::vector<T>, Ref<GameObject>, Ref<C> for a
+// component type C, Prefab and MethodCall.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/method_arg.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class Component;
+class GameObject;
+class World;
+struct ComponentType;
+class ComponentRegistry;
+struct ObjectTemplate; // parsed object template (engine/scene)
+struct MethodInfo;
+
+// A reference to an object template ("prefab") named in scene data; instantiate
+// it with engine::instantiate (engine/scene/instantiate.h).
+struct Prefab {
+    std::string name;
+    std::shared_ptr<const ObjectTemplate> data;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// A method of a component bound in scene data, with its argument (a button's
+// press handler). Calling it when the target is gone does nothing.
+struct MethodCall {
+    Ref<Component> target;
+    const MethodInfo* method = nullptr;
+    MethodArg arg;
+    void invoke() const;
+};
+
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    // True while checking (off the main thread): references stay empty.
+    virtual bool checking() const = 0;
+    virtual const ComponentRegistry& types() const = 0;
+    // The world being built into; nullptr while checking.
+    virtual World* world() const = 0;
+    // value is an object reference (its id or name); out stays null while checking.
+    virtual bool resolveObject(const Json& value, GameObject*& out) = 0;
+    // A component of the given type on the referenced object.
+    virtual bool resolveComponent(const Json& value, const ComponentType* type,
+                                  bool (*isA)(const Component&), Component*& out) = 0;
+    virtual bool resolvePrefab(const std::string& name, Prefab& out) = 0;
+
+    bool fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+        return false;
+    }
+    const std::string& error() const { return error_; }
+    void clearError() { error_.clear(); }
+
+private:
+    std::string error_;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec; // no codec for this field type: add a specialisation
+
+#define ENGINE_DECLARE_CODEC(T)                                  \
+    template <>                                                  \
+    struct FieldCodec<T> {                                       \
+        static bool read(const Json& j, T& out, FieldReader& r); \
+    }
+ENGINE_DECLARE_CODEC(bool);
+ENGINE_DECLARE_CODEC(int);
+ENGINE_DECLARE_CODEC(float);
+ENGINE_DECLARE_CODEC(double);
+ENGINE_DECLARE_CODEC(std::string);
+ENGINE_DECLARE_CODEC(glm::vec2);
+ENGINE_DECLARE_CODEC(glm::vec3);
+ENGINE_DECLARE_CODEC(glm::vec4);
+ENGINE_DECLARE_CODEC(glm::quat);
+ENGINE_DECLARE_CODEC(Ref<GameObject>);
+ENGINE_DECLARE_CODEC(Prefab);
+ENGINE_DECLARE_CODEC(MethodCall);
+#undef ENGINE_DECLARE_CODEC
+
+namespace codec_detail {
+bool arraySize(const Json& j, size_t& n, FieldReader& r);
+const Json& arrayAt(const Json& j, size_t i);
+bool readEnumValue(const Json& j, long long& out, FieldReader& r);
+bool readComponentRef(const Json& j, std::type_index type, bool (*isA)(const Component&), Component*& out,
+                      FieldReader& r);
+} // namespace codec_detail
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool read(const Json& j, E& out, FieldReader& r) {
+        long long v = 0;
+        if (!codec_detail::readEnumValue(j, v, r)) return false;
+        out = static_cast<E>(v);
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool read(const Json& j, std::vector<T>& out, FieldReader& r) {
+        size_t n = 0;
+        if (!codec_detail::arraySize(j, n, r)) return false;
+        out.clear();
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            T value{};
+            if (!FieldCodec<T>::read(codec_detail::arrayAt(j, i), value, r)) {
+                std::string inner = r.error();
+                r.clearError();
+                return r.fail("element " + std::to_string(i) + ": " + inner);
+            }
+            out[i] = std::move(value);
+        }
+        return true;
+    }
+};
+
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject> && std::is_base_of_v<Component, C>>> {
+    static bool read(const Json& j, Ref<C>& out, FieldReader& r) {
+        Component* c = nullptr;
+        if (!codec_detail::readComponentRef(
+                j, typeid(C), [](const Component& x) { return dynamic_cast<const C*>(&x) != nullptr; }, c, r))
+            return false;
+        out = Ref<C>(c ? dynamic_cast<C*>(c) : nullptr);
+        return true;
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The order of one frame, as World::step() runs it. Every callback the engine
+// makes happens in exactly one of these phases, in this order:
+//
+//  1. Clock        the frame clock advances (scaled by timeScale, capped by maximumDeltaTime)
+//  2. MainQueue    work posted from other threads (ad networks) runs, in posting order
+//  3. Input        systems: the input snapshot for the frame, then widget presses
+//  4. Start        start() of components enabled since the last frame, before any of their updates
+//  5. Fixed steps  zero or more times, each: fixedUpdate() hooks, then the Physics systems
+//                  (the physics step and its onCollisionEnter / onTriggerEnter callbacks);
+//                  start() again for components created during the fixed steps
+//  6. Update       update() hooks
+//  7. Delayed      delayed and repeating calls that are due (Invoke / InvokeRepeating)
+//  8. Tasks        frame tasks whose wait is over
+//  9. LateUpdate   lateUpdate() hooks
+// 10. SceneLoad    systems: scene loads advance; a finished load activates its scene here
+//                  (the old scene's components get onDisable/onDestroy, the new ones
+//                  awake/onEnable)
+// 11. Render       systems: draw the frame
+// 12. Gui          onGUI() hooks, drawn by the GUI system inside its own pass
+// 13. EndOfFrame   systems, then objects destroyed during the frame get onDisable /
+//                  onDestroy and are freed; components added during the frame join the
+//                  hook lists
+//
+// awake() and onEnable() run at once when a component is added to a running
+// scene, when its object is activated, or when its scene is activated.
+// Lists are never changed while they are iterated: additions wait for step 13.
+
+namespace engine {
+
+enum class FramePhase { Input, Physics, SceneLoad, Render, Gui, EndOfFrame };
+constexpr int kFramePhaseCount = 6;
+
+} // namespace engine

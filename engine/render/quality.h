@@ -1,0 +1,24 @@
+#pragma once
+// Quality levels 0 (lowest) to 5 (highest): one table of what each level
+// costs and shows. The game offers 0, 1 and 3.
+//
+// Owns: the constant table. A level out of range is clamped to 0..5.
+#include <string_view>
+
+namespace engine::render {
+
+struct QualityLevel {
+    std::string_view name;
+    int shadowMapSize;      // 0 means no shadows
+    float shadowDistance;   // shadows drawn up to this distance from the camera
+    int shadowTaps;         // 1 sharp (nearest at level 0), 4 soft
+    int msaaSamples;        // 0 or 1: no anti-aliasing
+    float drawDistance;     // items beyond it (from the camera) are not drawn
+};
+
+constexpr int kQualityLevelCount = 6;
+
+const QualityLevel& qualityLevel(int level);
+int clampQuality(int level);
+
+} // namespace engine::render

@@ -1,0 +1,38 @@
+#pragma once
+// The render list: what one frame draws. A frame is a set of cameras and a
+// list of draw items; the renderer sorts the cameras by depth and draws, for
+// each, the items its culling mask and the draw distance let through.
+//
+// Owns: nothing. Draw items point at meshes and materials owned elsewhere
+// (by models, components); they must outlive the render() call that uses them.
+// Callers should keep their item vector between frames (clear, refill) so the
+// frame allocates nothing.
+#include <cstdint>
+#include <span>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
+
+namespace engine::render {
+
+class Mesh;
+class Material;
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    int layer = 0;           // 0..31, tested against each camera's cullingMask
+    bool castShadows = true;
+};
+
+struct RenderFrame {
+    std::span<const Camera> cameras;
+    std::span<const DrawItem> items;
+    const RenderSettings* settings = nullptr; // null: defaults (no fog, no sky material)
+    float time = 0.0f;                        // seconds, for animated shaders (water, swaying reeds)
+};
+
+} // namespace engine::render

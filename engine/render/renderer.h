@@ -1,0 +1,76 @@
+#pragma once
+// Renderer: draws a RenderFrame (cameras + draw items) with the current
+// quality level: one shadow pass for the directional light, then every camera
+// in depth order into its target (the screen or a render texture).
+//
+// Owns: the built-in shaders, the frame uniform buffer, the shadow map, the
+// multisampled screen target used for anti-aliasing, and scratch lists reused
+// every frame (no allocation per frame once they have grown).
+// Per camera: clear by its flags, draw the sky, then opaque items sorted by
+// shader and material, then transparent ones far to near. An item is left out
+// when its layer is not in the camera's mask, it lies beyond the quality's
+// draw distance, or outside the view.
+// GL state: render() sets what it needs and leaves the default framebuffer
+// bound with depth test, blending and culling off; whoever draws after it
+// (the GUI) sets its own state.
+// Callers must not: call render() without the GL context current, or destroy
+// the window before shutdown() and before every mesh, texture and material.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/quality.h"
+#include "engine/render/render_list.h"
+#include "engine/render/shader_library.h"
+
+namespace engine::render {
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;          // item draws, sky and shadow draws included
+    std::size_t triangles = 0;  // submitted in camera passes
+    int culledByMask = 0;
+    int culledByDistance = 0;
+    int culledByFrustum = 0;
+    int shadowCasters = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current GL 3.3 core context. False with a log line when the
+    // built-in shaders cannot be made.
+    bool init();
+    void shutdown();
+    bool initialised() const { return initialised_; }
+
+    ShaderLibrary& shaders() { return shaders_; }
+
+    void setQuality(int level);
+    int quality() const { return quality_; }
+    const QualityLevel& qualitySettings() const { return qualityLevel(quality_); }
+    // Side of the shadow map in pixels as allocated for the last frame that
+    // drew shadows at the current level (0 before then or without shadows).
+    int shadowMapSize() const;
+
+    // Draws the frame into the screen (default framebuffer of screenSize) and
+    // the cameras' render textures. Read the screen back before swapping.
+    void render(const RenderFrame& frame, glm::ivec2 screenSize);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ShaderLibrary shaders_;
+    int quality_ = 3;
+    bool initialised_ = false;
+    RenderStats stats_;
+};
+
+} // namespace engine::render

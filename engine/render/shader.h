@@ -1,0 +1,112 @@
+#pragma once
+// Shader: a GLSL program (or several variants of it, picked by a level of
+// detail) together with the declared list of material properties it reads.
+//
+// Owns: the GL programs, the cached location of every property in every
+// variant, and a 1x1 white texture that unset texture properties sample.
+// Properties are declared by the shader's author with a type and a default;
+// a material can set only those (a wrong name or type is refused there).
+// Uniforms whose names start with "u_" belong to the renderer (matrices,
+// shadow map); a material never sets them.
+// Variants: each has a level of detail; the active one is the one with the
+// highest lod not above maximumLod() (the lowest one when none qualifies).
+// Vertex shaders start after a prelude that declares the vertex attributes,
+// the per-draw matrices and the frame block (camera, light, fog, shadow); see
+// shader_library.cpp for what it holds.
+// Callers must not: create or destroy shaders without the GL context current.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/render_state.h"
+
+namespace engine::render {
+
+class Texture;
+
+enum class PropertyType { Float, Color, Texture, Matrix };
+const char* propertyTypeName(PropertyType type);
+
+struct PropertyDecl {
+    std::string name;   // the GLSL uniform's name, e.g. "_Color"
+    PropertyType type;
+    glm::vec4 value{0.0f};        // default: Float uses x, Color all four
+    glm::mat4 matrix{1.0f};       // default for Matrix
+};
+
+struct ShaderVariant {
+    int lod = 100;
+    std::string defines;  // lines inserted after #version, e.g. "#define REFLECTION 1\n"
+    bool blend = false;   // draws as transparent (alpha blended, after opaque things)
+};
+
+struct ShaderSource {
+    std::string name;
+    std::string vertex;    // body after the vertex prelude
+    std::string fragment;  // body after the fragment prelude
+    std::vector<PropertyDecl> properties;
+    std::vector<ShaderVariant> variants; // empty: a single variant at lod 100
+};
+
+class Shader {
+public:
+    // Compiles and links every variant. Nullptr with a log line naming the
+    // shader, variant and the compiler's first error when any fails.
+    static std::shared_ptr<Shader> create(const ShaderSource& source);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::vector<PropertyDecl>& properties() const { return properties_; }
+    int findProperty(std::string_view name) const; // -1 when absent
+    // Comma list of the declared property names, for error messages.
+    std::string propertyList() const;
+
+    void setMaximumLod(int lod) { maximumLod_ = lod; }
+    int maximumLod() const { return maximumLod_; }
+    size_t activeVariant() const;
+    size_t variantCount() const { return variants_.size(); }
+    int variantLod(size_t v) const { return variants_[v].lod; }
+    bool variantBlends(size_t v) const { return variants_[v].blend; }
+
+    // For the renderer and materials.
+    std::uint32_t program(size_t v) const { return variants_[v].program; }
+    int propertyLocation(size_t v, size_t property) const { return variants_[v].locations[property]; }
+    int modelLocation(size_t v) const { return variants_[v].modelLocation; }
+    int normalMatrixLocation(size_t v) const { return variants_[v].normalMatrixLocation; }
+    // Texture unit of a texture property (unit 0 is the shadow map).
+    int textureUnit(size_t property) const { return textureUnits_[property]; }
+    const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
+
+    // Draws one triangle offscreen with every variant in the given state so
+    // the driver compiles what it needs now, not in the first real frame.
+    // Each distinct state is warmed once per shader.
+    void warmUp(const RenderState& state) const;
+
+private:
+    struct Variant {
+        int lod = 100;
+        bool blend = false;
+        std::uint32_t program = 0;
+        int modelLocation = -1;
+        int normalMatrixLocation = -1;
+        std::vector<int> locations;
+    };
+    Shader() = default;
+
+    std::string name_;
+    std::vector<PropertyDecl> properties_;
+    std::vector<int> textureUnits_;
+    std::vector<Variant> variants_;
+    int maximumLod_ = 1 << 30;
+    std::shared_ptr<Texture> white_;
+    mutable std::vector<std::uint32_t> warmedKeys_;
+};
+
+} // namespace engine::render

@@ -1,0 +1,48 @@
+#pragma once
+// ShaderLibrary: the renderer's shaders by name. The built-in ones are:
+//   "lit"    colour x vertex colour x texture, sun + sky/ground ambient, shadows, fog.
+//            _Color, _MainTex, _TexScale (UV repeat), _Sway (wind bend per unit
+//            of height, for reeds and leaves; 0 still), _Wrap (0..1 light wrap
+//            for soft foliage).
+//   "unlit"  _Color x vertex colour x _MainTex (with _TexScale), fog.
+//   "sky"    gradient sky drawn behind everything: _HorizonColor, _ZenithColor,
+//            _GroundColor, _Exponent (gradient curve), a sun disc in the light's
+//            direction: _SunColor, _SunSize (degrees), _SunGlow (halo strength).
+//   "water"  animated ripples, Fresnel reflection of the sky colours (or of a
+//            reflection texture), sun glint, fog. _Color (deep water), _HorizonColor,
+//            _ZenithColor, _WaveScale, _WaveStrength, _WaveSpeed, _Specular,
+//            _Distortion, _Alpha, _ReflectionTex, _ProjMatrix (world -> reflection
+//            texture coordinates). Variants by level of detail: 100 sky colours,
+//            opaque; 150 sky colours, blended by _Alpha; 200 reflection texture,
+//            opaque; 250 reflection texture, blended.
+// Owns: shared pointers to the shaders; the internal shadow-caster program.
+// Callers must not: use it before createBuiltins() succeeded (find() then
+// returns null with a log line).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/shader.h"
+
+namespace engine::render {
+
+class ShaderLibrary {
+public:
+    // Compiles the built-in shaders; false (logged) when any fails.
+    bool createBuiltins();
+    void clear();
+
+    // The named shader, or nullptr with a log line listing the known names.
+    std::shared_ptr<Shader> find(std::string_view name) const;
+    // Adds or replaces a shader under its own name.
+    void add(std::shared_ptr<Shader> shader);
+
+    const Shader* shadowCaster() const { return shadowCaster_.get(); }
+
+private:
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
+    std::shared_ptr<Shader> shadowCaster_;
+};
+
+} // namespace engine::render

@@ -1,0 +1,96 @@
+#include "engine/render/shadow_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine::render::detail {
+
+ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float aspect, float nearClip,
+                    float distance, const glm::vec3& lightTravel, int mapSize, float casterReach) {
+    ShadowFit fit;
+    const glm::mat4 toWorld = glm::inverse(cameraView);
+    const float tanY = std::tan(glm::radians(std::clamp(fieldOfViewDegrees, 1.0f, 170.0f)) * 0.5f);
+    const float tanX = tanY * std::max(aspect, 0.01f);
+    const float n = std::max(nearClip, 0.01f);
+    const float far = std::max(distance, n + 0.1f);
+    // Bounding sphere of the frustum slice: corners in camera space, centre on
+    // the view axis where the near and far corner distances balance.
+    const float k2 = tanX * tanX + tanY * tanY;
+    float z = 0.5f * (n + far) * (1.0f + k2);
+    z = std::min(z, far);
+    const float rNear = std::sqrt((z - n) * (z - n) + n * n * k2);
+    const float rFar = std::sqrt((far - z) * (far - z) + far * far * k2);
+    float radius = std::max(rNear, rFar);
+    // Round the radius up so the box size, and with it the texel size, stays
+    // constant while the camera turns.
+    radius = std::ceil(radius * 2.0f) * 0.5f;
+    const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(0.0f, 0.0f, -z, 1.0f));
+
+    const glm::vec3 l = glm::normalize(lightTravel);
+    const glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), l, up); // rotation only
+    // Snap the centre to whole texels in light space.
+    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const glm::mat4 proj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                      -lc.z - radius - casterReach, -lc.z + radius);
+    fit.lightView = lightView;
+    fit.lightViewProjection = proj * lightView;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    fit.shadowMatrix = bias * fit.lightViewProjection;
+    fit.centre = centre;
+    fit.radius = radius;
+    return fit;
+}
+
+ShadowMap::~ShadowMap() { release(); }
+
+void ShadowMap::release() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    framebuffer_ = texture_ = 0;
+    size_ = 0;
+}
+
+bool ShadowMap::resize(int size, bool smooth) {
+    if (size == size_ && smooth == smooth_ && (size == 0 || texture_)) return true;
+    release();
+    smooth_ = smooth;
+    if (size <= 0) return true;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
+        release();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+} // namespace engine::render::detail

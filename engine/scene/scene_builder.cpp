@@ -1,0 +1,125 @@
+#include "engine/scene/scene_builder.h"
+
+namespace engine {
+
+namespace {
+class BuildingReader final : public FieldReader {
+public:
+    BuildingReader(World& world, const ObjectIndex& index, const std::vector<GameObject*>& built,
+                   const TemplateSource& templates)
+        : world_(world), index_(index), built_(built), templates_(templates) {}
+    bool checking() const override { return false; }
+    const ComponentRegistry& types() const override { return world_.types(); }
+    World* world() const override { return &world_; }
+    bool resolveObject(const Json& value, GameObject*& out) override {
+        const int at = find(value);
+        out = at >= 0 ? built_[static_cast<size_t>(at)] : nullptr;
+        return at >= 0;
+    }
+    bool resolveComponent(const Json& value, const ComponentType* type, bool (*isA)(const Component&),
+                          Component*& out) override {
+        out = nullptr;
+        const int at = find(value);
+        if (at < 0) return false;
+        GameObject& o = *built_[static_cast<size_t>(at)];
+        for (const auto& c : o.components())
+            if (isA ? isA(*c) : (type && type->isInstance && type->isInstance(*c))) {
+                out = c.get();
+                return true;
+            }
+        return fail("object \"" + o.name() + "\" has no " + (type ? type->name : std::string("such")) +
+                    " component");
+    }
+    bool resolvePrefab(const std::string& name, Prefab& out) override {
+        if (!templates_) return fail("templates are not available here");
+        std::string err;
+        auto t = templates_(name, err);
+        if (!t) return fail(err);
+        out.name = name;
+        out.data = std::move(t);
+        return true;
+    }
+
+private:
+    int find(const Json& value) {
+        std::string err;
+        const int at = value.is_string() ? index_.resolve(value.get<std::string>(), err) : -1;
+        if (at < 0) fail(err.empty() ? "expected an object name" : err);
+        return at;
+    }
+    World& world_;
+    const ObjectIndex& index_;
+    const std::vector<GameObject*>& built_;
+    const TemplateSource& templates_;
+};
+} // namespace
+
+SceneBuilder::SceneBuilder(World& world, const SceneDesc& desc, Scene& target, TemplateSource templates)
+    : world_(world), desc_(desc), target_(target), templates_(std::move(templates)), index_(desc) {
+    built_.reserve(desc.objects.size());
+    if (desc.objects.empty()) phase_ = Phase::Done;
+}
+
+float SceneBuilder::progress() const {
+    if (phase_ == Phase::Done || desc_.objects.empty()) return 1.0f;
+    const float n = static_cast<float>(desc_.objects.size());
+    const float pass = static_cast<float>(next_) / n;
+    return phase_ == Phase::Create ? 0.5f * pass : 0.5f + 0.5f * pass;
+}
+
+bool SceneBuilder::step(size_t maxUnits) {
+    for (size_t done = 0; done < maxUnits && phase_ != Phase::Done; ++done) {
+        if (phase_ == Phase::Create) {
+            createObject(next_++);
+            if (next_ == desc_.objects.size()) {
+                phase_ = Phase::Fields;
+                next_ = 0;
+            }
+        } else {
+            if (!applyFields(next_++)) {
+                phase_ = Phase::Done;
+                break;
+            }
+            if (next_ == desc_.objects.size()) phase_ = Phase::Done;
+        }
+    }
+    return phase_ == Phase::Done;
+}
+
+void SceneBuilder::createObject(size_t i) {
+    const ObjectDesc& d = desc_.objects[i];
+    GameObject& o = world_.createObject(d.name, &target_);
+    o.setTag(d.tag);
+    o.setLayer(d.layer);
+    o.setActive(d.active);
+    if (d.parent >= 0) o.transform().setParent(&built_[static_cast<size_t>(d.parent)]->transform(), false);
+    o.transform().setLocalPosition(d.position);
+    o.transform().setLocalEulerAngles(d.rotation);
+    o.transform().setLocalScale(d.scale);
+    for (const ComponentDesc& c : d.components) {
+        Component& made = o.attach(c.type->create(), c.type->hooks);
+        made.setEnabled(c.enabled);
+    }
+    built_.push_back(&o);
+}
+
+bool SceneBuilder::applyFields(size_t i) {
+    const ObjectDesc& d = desc_.objects[i];
+    GameObject& o = *built_[i];
+    BuildingReader reader(world_, index_, built_, templates_);
+    for (size_t k = 0; k < d.components.size(); ++k) {
+        const ComponentDesc& c = d.components[k];
+        Component& comp = *o.components()[k];
+        for (const FieldDesc& f : c.fields) {
+            reader.clearError();
+            if (!f.field->apply(comp, f.value, reader)) {
+                error_ = desc_.source + ": object \"" + d.name + "\", component \"" + c.type->name + "\", field \"" +
+                         f.field->name + "\": " + reader.error();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Builds a checked SceneDesc into a scene that is not loaded yet, a slice at a
+// time: first the objects and their components, then the field values (which
+// may reference any object of the file). Nothing runs while building: the
+// components are awakened when the scene is activated.
+//
+// A problem found only now (a reference to an object that lacks the component
+// a field wants) stops the build with one message; the caller discards the scene.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/scene/object_index.h"
+#include "engine/scene/scene_parser.h"
+
+namespace engine {
+
+class SceneBuilder {
+public:
+    // desc must outlive the builder.
+    SceneBuilder(World& world, const SceneDesc& desc, Scene& target, TemplateSource templates);
+
+    // Does at most `maxUnits` units of work (an object made, or an object's fields set).
+    // Returns true when the build has finished, well or not.
+    bool step(size_t maxUnits);
+    void buildAll() {
+        while (!step(1 << 20)) {
+        }
+    }
+
+    bool finished() const { return phase_ == Phase::Done; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    float progress() const; // 0..1 over both passes
+    const std::vector<GameObject*>& objects() const { return built_; }
+
+private:
+    enum class Phase { Create, Fields, Done };
+    void createObject(size_t i);
+    bool applyFields(size_t i);
+
+    World& world_;
+    const SceneDesc& desc_;
+    Scene& target_;
+    TemplateSource templates_;
+    ObjectIndex index_;
+    std::vector<GameObject*> built_;
+    Phase phase_ = Phase::Create;
+    size_t next_ = 0;
+    std::string error_;
+};
+
+} // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/scene/scene_manager.h"
+
+#include "engine/log/log.h"
+
+namespace engine {
+
+struct SceneManager::Pending {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
+    std::future<SceneParseResult> parsing;
+    std::unique_ptr<SceneDesc> desc;
+    Scene* scene = nullptr;
+    std::unique_ptr<SceneBuilder> builder;
+    bool built = false;
+};
+
+SceneManager& SceneManager::install(World& world, std::string contentDir) {
+    SceneManager& sm = world.provide(std::make_shared<SceneManager>(world, std::move(contentDir)));
+    world.addSystem(FramePhase::SceneLoad, [&sm] { sm.update(); });
+    return sm;
+}
+
+SceneManager::SceneManager(World& world, std::string contentDir)
+    : world_(world), contentDir_(std::move(contentDir)), templates_(world.types(), contentDir_ + "/templates") {}
+
+SceneManager::~SceneManager() {
+    if (async_ && async_->parsing.valid()) async_->parsing.wait(); // the parser thread reads our cache
+}
+
+std::string SceneManager::scenePath(const std::string& name) const { return contentDir_ + "/scenes/" + name + ".json"; }
+
+bool SceneManager::readScene(const std::string& name, std::string& text, std::string& error) const {
+    if (!isSafeContentName(name)) {
+        error = "there is no scene named \"" + name + "\"";
+        return false;
+    }
+    std::string why;
+    if (!readTextFile(scenePath(name), text, why)) {
+        error = "there is no scene named \"" + name + "\" (" + why + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::sceneExists(const std::string& name) const {
+    std::string text, error;
+    return isSafeContentName(name) && readTextFile(scenePath(name), text, error);
+}
+
+void SceneManager::fail(Pending& p, const std::string& error) {
+    logLine("scene \"" + p.name + "\" could not be loaded: " + error);
+    if (p.scene) world_.discardScene(*p.scene);
+    p.scene = nullptr;
+    p.op->error_ = error;
+    p.op->done_ = true;
+}
+
+void SceneManager::activate(Pending& p) {
+    logLine("scene \"" + p.name + "\" loaded");
+    world_.activateScene(*p.scene);
+    p.op->progress_ = 1.0f;
+    p.op->done_ = true;
+}
+
+bool SceneManager::loadScene(const std::string& name) {
+    auto p = std::make_unique<Pending>();
+    p->name = name;
+    std::string text, error;
+    if (!readScene(name, text, error)) {
+        fail(*p, error);
+        return false;
+    }
+    SceneParseResult parsed = parseScene(text, scenePath(name), world_.types(), templates_.source());
+    if (!parsed.scene) {
+        fail(*p, parsed.error);
+        return false;
+    }
+    p->desc = std::move(parsed.scene);
+    if (async_) { // an immediate load overrides one in flight
+        logLine("scene \"" + async_->name + "\" load abandoned for \"" + name + "\"");
+        if (async_->parsing.valid()) async_->parsing.wait();
+        fail(*async_, "replaced by a load of \"" + name + "\"");
+        async_.reset();
+    }
+    immediate_ = std::move(p);
+    if (!world_.inFrame()) update();
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name) {
+    if (async_ || immediate_) {
+        const std::string busy = async_ ? async_->name : immediate_->name;
+        logLine("scene \"" + name + "\" not loaded: \"" + busy + "\" is already loading");
+        return async_ ? async_->op : immediate_->op;
+    }
+    auto p = std::make_unique<Pending>();
+    p->name = name;
+    std::string text, error;
+    if (!readScene(name, text, error)) {
+        fail(*p, error);
+        return p->op;
+    }
+    const ComponentRegistry& types = world_.types();
+    TemplateSource templates = templates_.source();
+    std::string path = scenePath(name);
+    p->parsing = std::async(std::launch::async, [text = std::move(text), path, &types, templates] {
+        return parseScene(text, path, types, templates);
+    });
+    async_ = std::move(p);
+    return async_->op;
+}
+
+void SceneManager::update() {
+    if (immediate_) {
+        std::unique_ptr<Pending> p = std::move(immediate_);
+        p->scene = &world_.createScene(p->name);
+        SceneBuilder builder(world_, *p->desc, *p->scene, templates_.source());
+        builder.buildAll();
+        if (builder.failed()) fail(*p, builder.error());
+        else activate(*p);
+        return;
+    }
+    if (!async_) return;
+    Pending& p = *async_;
+    if (!p.desc) {
+        if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        SceneParseResult parsed = p.parsing.get();
+        if (!parsed.scene) {
+            fail(p, parsed.error);
+            async_.reset();
+            return;
+        }
+        p.desc = std::move(parsed.scene);
+        p.scene = &world_.createScene(p.name);
+        p.builder = std::make_unique<SceneBuilder>(world_, *p.desc, *p.scene, templates_.source());
+        p.op->progress_ = 0.1f;
+        return;
+    }
+    if (!p.built) {
+        // Build a slice; once all is built the progress stands at 0.9 for one
+        // frame, so a loading bar shows full before the new scene replaces it.
+        const bool finished = p.builder->step(objectsPerFrame_);
+        p.op->progress_ = 0.1f + 0.8f * p.builder->progress();
+        if (!finished) return;
+        if (p.builder->failed()) {
+            fail(p, p.builder->error());
+            async_.reset();
+            return;
+        }
+        p.built = true;
+        p.op->progress_ = 0.9f;
+        return;
+    }
+    std::unique_ptr<Pending> done = std::move(async_);
+    activate(*done);
+}
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Loading scenes by name from content/scenes/<name>.json.
+//
+// loadScene(name)       checks the file at once; the scene replaces the current
+//                       ones (except objects marked to survive) in this frame's
+//                       SceneLoad phase, or at once when called between frames.
+// loadSceneAsync(name)  parses off the main thread, builds a slice per frame,
+//                       reports progress 0..1, and activates the scene as soon
+//                       as it is built; isDone() is true once it is active.
+//
+// A missing or bad file logs one line naming the problem and the current scene
+// keeps running: loadScene returns false, the async operation ends as failed.
+// While an asynchronous load is in progress a further request is refused with a
+// log line and gets the operation already in flight. Main thread only.
+#include <future>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/template_cache.h"
+
+namespace engine {
+
+// What a loading screen polls. Virtual so that tests can stand in a scripted load.
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    virtual float progress() const { return progress_; }
+    virtual bool isDone() const { return done_; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    friend class SceneManager;
+    float progress_ = 0;
+    bool done_ = false;
+    std::string error_;
+};
+
+class SceneManager {
+public:
+    // Makes a scene manager the world's service and runs it in the SceneLoad phase.
+    static SceneManager& install(World& world, std::string contentDir);
+
+    SceneManager(World& world, std::string contentDir);
+    ~SceneManager();
+
+    bool sceneExists(const std::string& name) const;
+    bool loadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+    bool loading() const { return async_ != nullptr || immediate_ != nullptr; }
+
+    // Objects built per frame by an asynchronous load.
+    void setObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
+
+    void update(); // the SceneLoad phase
+    TemplateCache& templates() { return templates_; }
+    const std::string& contentDir() const { return contentDir_; }
+
+private:
+    struct Pending;
+    std::string scenePath(const std::string& name) const;
+    bool readScene(const std::string& name, std::string& text, std::string& error) const;
+    void fail(Pending& p, const std::string& error);
+    void activate(Pending& p);
+
+    World& world_;
+    std::string contentDir_;
+    TemplateCache templates_;
+    std::unique_ptr<Pending> immediate_;
+    std::unique_ptr<Pending> async_;
+    size_t objectsPerFrame_ = 64;
+};
+
+} // namespace engine

@@ -1,0 +1,280 @@
+#include "engine/scene/scene_parser.h"
+
+#include <set>
+
+#include "engine/core/field_codec.h"
+#include "engine/scene/json_limits.h"
+#include "engine/scene/object_index.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// Where in the file a problem is, for the one message the caller gets.
+struct Place {
+    const std::string& source;
+    std::string object, component, field;
+    std::string describe(const std::string& problem) const {
+        std::string s = source;
+        if (!object.empty()) s += ": object \"" + object + "\"";
+        if (!component.empty()) s += ", component \"" + component + "\"";
+        if (!field.empty()) s += ", field \"" + field + "\"";
+        return s + ": " + problem;
+    }
+};
+
+// Checks field values without building anything: references must name
+// objects that exist in the same file, prefabs must load.
+class CheckingReader final : public FieldReader {
+public:
+    CheckingReader(const ComponentRegistry& types, const ObjectIndex& index, const TemplateSource& templates)
+        : types_(types), index_(index), templates_(templates) {}
+    bool checking() const override { return true; }
+    const ComponentRegistry& types() const override { return types_; }
+    World* world() const override { return nullptr; }
+    bool resolveObject(const json& value, GameObject*& out) override {
+        out = nullptr;
+        return find(value) >= 0;
+    }
+    // The component's type is confirmed when the scene is built: a field may
+    // name a base type, which only a built component can be tested against.
+    bool resolveComponent(const json& value, const ComponentType*, bool (*)(const Component&),
+                          Component*& out) override {
+        out = nullptr;
+        return find(value) >= 0;
+    }
+    bool resolvePrefab(const std::string& name, Prefab& out) override {
+        if (!templates_) return fail("templates are not available here");
+        std::string err;
+        auto t = templates_(name, err);
+        if (!t) return fail(err);
+        out.name = name;
+        out.data = std::move(t);
+        return true;
+    }
+
+private:
+    int find(const json& value) {
+        if (!value.is_string()) {
+            fail("expected an object name");
+            return -1;
+        }
+        std::string err;
+        const int at = index_.resolve(value.get<std::string>(), err);
+        if (at < 0) fail(err);
+        return at;
+    }
+    const ComponentRegistry& types_;
+    const ObjectIndex& index_;
+    const TemplateSource& templates_;
+};
+
+bool readVec3(const json& j, glm::vec3& out, std::string& error) {
+    if (!j.is_array() || j.size() != 3) {
+        error = "expected an array of 3 numbers";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) {
+            error = "expected an array of 3 numbers";
+            return false;
+        }
+        const double d = j[i].get<double>();
+        if (!(d > -1e9 && d < 1e9)) {
+            error = "coordinate out of range";
+            return false;
+        }
+        out[i] = static_cast<float>(d);
+    }
+    return true;
+}
+
+std::string parseObjectHeader(const json& jo, ObjectDesc& o) {
+    static const std::set<std::string> keys = {"id", "name", "tag", "layer", "active", "parent", "transform",
+                                               "components"};
+    for (auto it = jo.begin(); it != jo.end(); ++it)
+        if (!keys.count(it.key())) return "unknown key \"" + it.key() + "\"";
+    if (!jo.contains("name") || !jo["name"].is_string()) return "\"name\" must be a string";
+    o.name = jo["name"].get<std::string>();
+    if (jo.contains("id")) {
+        if (!jo["id"].is_string() || jo["id"].get<std::string>().empty()) return "\"id\" must be a non-empty string";
+        o.id = jo["id"].get<std::string>();
+    } else {
+        o.id = o.name;
+    }
+    if (jo.contains("tag")) {
+        if (!jo["tag"].is_string()) return "\"tag\" must be a string";
+        o.tag = jo["tag"].get<std::string>();
+    }
+    if (jo.contains("layer")) {
+        if (!jo["layer"].is_number_integer() || jo["layer"].get<long long>() < 0 || jo["layer"].get<long long>() > 31)
+            return "\"layer\" must be a whole number from 0 to 31";
+        o.layer = jo["layer"].get<int>();
+    }
+    if (jo.contains("active")) {
+        if (!jo["active"].is_boolean()) return "\"active\" must be true or false";
+        o.active = jo["active"].get<bool>();
+    }
+    if (jo.contains("transform")) {
+        const json& t = jo["transform"];
+        if (!t.is_object()) return "\"transform\" must be an object";
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            std::string err;
+            glm::vec3* target = it.key() == "position" ? &o.position
+                                : it.key() == "rotation" ? &o.rotation
+                                : it.key() == "scale"    ? &o.scale
+                                                         : nullptr;
+            if (!target) return "transform: unknown key \"" + it.key() + "\"";
+            if (!readVec3(it.value(), *target, err)) return "transform " + it.key() + ": " + err;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
+                            const TemplateSource& templates) {
+    SceneParseResult result;
+    if (std::string limit = checkJsonLimits(text); !limit.empty()) {
+        result.error = source + ": " + limit;
+        return result;
+    }
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        result.error = source + ": not valid JSON: " + e.what();
+        return result;
+    }
+    if (!doc.is_object()) {
+        result.error = source + ": expected a JSON object with an \"objects\" array";
+        return result;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") {
+            result.error = source + ": unknown key \"" + it.key() + "\"";
+            return result;
+        }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        result.error = source + ": expected an \"objects\" array";
+        return result;
+    }
+
+    auto scene = std::make_unique<SceneDesc>();
+    scene->source = source;
+    json& objects = doc["objects"];
+    scene->objects.reserve(objects.size());
+    std::set<std::string> explicitIds;
+
+    // Pass 1: object headers, so that references can point forward.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const json& jo = objects[i];
+        Place place{source, "#" + std::to_string(i), {}, {}};
+        if (!jo.is_object()) {
+            result.error = place.describe("expected an object");
+            return result;
+        }
+        ObjectDesc o;
+        if (std::string err = parseObjectHeader(jo, o); !err.empty()) {
+            if (jo.contains("name") && jo["name"].is_string()) place.object = jo["name"].get<std::string>();
+            result.error = place.describe(err);
+            return result;
+        }
+        if (jo.contains("id") && !explicitIds.insert(o.id).second) {
+            place.object = o.name;
+            result.error = place.describe("another object already has the id \"" + o.id + "\"");
+            return result;
+        }
+        scene->objects.push_back(std::move(o));
+    }
+    ObjectIndex index(*scene);
+
+    // Pass 2: parents and components.
+    CheckingReader reader(types, index, templates);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        json& jo = objects[i];
+        ObjectDesc& o = scene->objects[i];
+        Place place{source, o.name, {}, {}};
+        if (jo.contains("parent") && !jo["parent"].is_null()) {
+            if (!jo["parent"].is_string()) {
+                result.error = place.describe("\"parent\" must be an object name");
+                return result;
+            }
+            std::string err;
+            const int p = index.resolve(jo["parent"].get<std::string>(), err);
+            if (p < 0) {
+                result.error = place.describe("parent: " + err);
+                return result;
+            }
+            if (p >= static_cast<int>(i)) {
+                result.error = place.describe("parent \"" + jo["parent"].get<std::string>() +
+                                              "\" must come before its children in the file");
+                return result;
+            }
+            o.parent = p;
+        }
+        if (!jo.contains("components")) continue;
+        json& comps = jo["components"];
+        if (!comps.is_array()) {
+            result.error = place.describe("\"components\" must be an array");
+            return result;
+        }
+        for (json& jc : comps) {
+            place.component.clear();
+            place.field.clear();
+            if (!jc.is_object() || !jc.contains("type") || !jc["type"].is_string()) {
+                result.error = place.describe("each component needs a \"type\" string");
+                return result;
+            }
+            place.component = jc["type"].get<std::string>();
+            ComponentDesc c;
+            c.type = types.find(place.component);
+            if (!c.type || !c.type->create) {
+                result.error = place.describe("unknown component type");
+                return result;
+            }
+            for (auto it = jc.begin(); it != jc.end(); ++it)
+                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
+                    result.error = place.describe("unknown key \"" + it.key() + "\"");
+                    return result;
+                }
+            if (jc.contains("enabled")) {
+                if (!jc["enabled"].is_boolean()) {
+                    result.error = place.describe("\"enabled\" must be true or false");
+                    return result;
+                }
+                c.enabled = jc["enabled"].get<bool>();
+            }
+            if (jc.contains("fields")) {
+                json& fields = jc["fields"];
+                if (!fields.is_object()) {
+                    result.error = place.describe("\"fields\" must be an object");
+                    return result;
+                }
+                for (auto it = fields.begin(); it != fields.end(); ++it) {
+                    place.field = it.key();
+                    const FieldInfo* f = c.type->field(it.key());
+                    if (!f) {
+                        result.error = place.describe("no such field");
+                        return result;
+                    }
+                    reader.clearError();
+                    if (!f->check(it.value(), reader)) {
+                        result.error = place.describe(reader.error());
+                        return result;
+                    }
+                    c.fields.push_back(FieldDesc{f, std::move(it.value())});
+                }
+                place.field.clear();
+            }
+            o.components.push_back(std::move(c));
+        }
+    }
+    result.scene = std::move(scene);
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Private to engine/tasks: the record of one started task and what it waits for.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/tasks/task.h"
+
+namespace engine {
+
+class TaskScheduler;
+using TaskOwner = const void*;
+
+struct TaskFiber {
+    enum class Wait { None, ScaledTime, UnscaledTime, Frame, Condition, OtherTask };
+
+    TaskScheduler* scheduler = nullptr;
+    std::uint64_t id = 0;
+    TaskOwner owner = nullptr;
+    std::string name;
+    Task::Handle root;                 // owns the whole chain of sub-tasks
+    std::coroutine_handle<> resumeAt;  // the innermost suspended coroutine
+    Wait wait = Wait::None;
+    double until = 0;
+    std::function<bool()> condition;
+    TaskHandle other;
+    std::uint64_t steppedInFrame = 0;  // the frame it last ran in
+    bool ended = false;
+    bool stopRequested = false;        // stopped while running: ended after the step returns
+    bool inStep = false;               // running now (possibly further up the stack)
+};
+
+} // namespace engine

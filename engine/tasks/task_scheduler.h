@@ -1,0 +1,70 @@
+#pragma once
+// Runs frame tasks. One scheduler per world; the world calls resumeDue() once
+// per frame, after the frame's updates.
+//
+// Ownership: every task has an owner (an opaque key, normally the component
+// that started it) and an optional name. stopOwnedBy() ends all of an owner's
+// tasks; the world calls it when a component is destroyed or deactivated.
+// Resume order is the order in which tasks were started.
+//
+// Callers must not resume coroutine handles themselves, and must not keep
+// references into the scheduler across frames (use TaskHandle).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/tasks/task.h"
+
+namespace engine {
+
+using TaskOwner = const void*;
+
+class TaskScheduler {
+public:
+    explicit TaskScheduler(const Time& clock);
+    ~TaskScheduler();
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+    // Runs the task at once up to its first wait. A task that ends in that
+    // first step is already ended when start() returns.
+    TaskHandle start(Task task, TaskOwner owner, std::string name = {});
+
+    // Resumes every task whose wait is over; tasks started during this call
+    // are not resumed again in it.
+    void resumeDue();
+
+    void stop(TaskHandle handle);
+    void stop(TaskOwner owner, std::string_view name); // every task of owner with that name
+    void stopOwnedBy(TaskOwner owner);
+    void stopAll();
+
+    bool isRunning(TaskHandle handle) const;
+    size_t runningCount() const;
+    size_t runningCount(TaskOwner owner) const;
+
+    const Time& clock() const { return clock_; }
+
+private:
+    friend struct WaitForSeconds;
+    friend struct WaitForUnscaledSeconds;
+    friend struct NextFrame;
+    friend struct WaitUntil;
+    friend struct TaskEndAwaiter;
+
+    void resume(TaskFiber& fiber);
+    void end(TaskFiber& fiber);
+    void compact();
+    TaskFiber* find(TaskHandle handle) const;
+
+    const Time& clock_;
+    std::vector<std::unique_ptr<TaskFiber>> fibers_;
+    std::uint64_t nextId_ = 1;
+    TaskFiber* running_ = nullptr;
+    bool resuming_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,291 @@
+#include "kit/adnet/ads_config.h"
+
+#include "engine/core/log.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace kit::adnet {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxFileBytes = 1 << 20; // a configuration is a few KB
+constexpr int kMaxLatencyMs = 60'000;
+constexpr double kMaxSeconds = 3600.0;
+constexpr int kMaxRewardAmount = 1'000'000;
+
+// One validation failure; caught at the top and turned into the one log line.
+struct ConfigError {
+    std::string text;
+};
+
+[[noreturn]] void fail(const std::string& field, const std::string& problem) {
+    throw ConfigError{(field.empty() ? std::string("top level") : field) + ": " + problem};
+}
+
+std::string child(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+void requireObject(const json& value, const std::string& path,
+                   std::initializer_list<const char*> allowed) {
+    if (!value.is_object()) fail(path, "expected an object");
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        bool known = false;
+        for (const char* name : allowed) known = known || it.key() == name;
+        if (!known) {
+            std::string list;
+            for (const char* name : allowed) list += (list.empty() ? "" : ", ") + std::string(name);
+            fail(child(path, it.key()), "unknown field (expected one of: " + list + ")");
+        }
+    }
+}
+
+double number(const json& value, const std::string& path, double lo, double hi) {
+    if (!value.is_number()) fail(path, "expected a number");
+    double d = value.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) {
+        std::ostringstream os;
+        os << "expected a number from " << lo << " to " << hi;
+        fail(path, os.str());
+    }
+    return d;
+}
+
+int wholeNumber(const json& value, const std::string& path, int lo, int hi) {
+    if (!value.is_number()) fail(path, "expected a whole number");
+    double d = value.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi)
+        fail(path, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return static_cast<int>(d);
+}
+
+bool boolean(const json& value, const std::string& path) {
+    if (!value.is_boolean()) fail(path, "expected true or false");
+    return value.get<bool>();
+}
+
+std::string nonEmptyString(const json& value, const std::string& path) {
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        fail(path, "expected a non-empty string");
+    return value.get<std::string>();
+}
+
+Fill parseFill(const json& value, const std::string& path) {
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        if (s == "always") return Fill::always();
+        if (s == "never") return Fill::never();
+    } else if (value.is_number()) {
+        return Fill::chance(number(value, path, 0.0, 1.0));
+    }
+    fail(path, "expected \"always\", \"never\" or a probability from 0 to 1");
+}
+
+Latency parseLatency(const json& value, const std::string& path) {
+    if (value.is_array()) {
+        if (value.size() != 2) fail(path, "expected [min, max] in milliseconds");
+        Latency l{wholeNumber(value[0], path + "[0]", 0, kMaxLatencyMs),
+                  wholeNumber(value[1], path + "[1]", 0, kMaxLatencyMs)};
+        if (l.minMs > l.maxMs) fail(path, "min is greater than max");
+        return l;
+    }
+    if (!value.is_number()) fail(path, "expected milliseconds or [min, max] in milliseconds");
+    return Latency::fixed(wholeNumber(value, path, 0, kMaxLatencyMs));
+}
+
+enum class KindShape { Banner, FullScreen, Rewarded };
+
+void parseKind(const json& value, const std::string& path, KindShape shape, AdKindConfig& out) {
+    switch (shape) {
+    case KindShape::Banner: requireObject(value, path, {"fill", "latencyMs"}); break;
+    case KindShape::FullScreen:
+        requireObject(value, path,
+                      {"fill", "latencyMs", "failShow", "countdownSeconds", "closeButtonAfterSeconds"});
+        break;
+    case KindShape::Rewarded:
+        requireObject(value, path,
+                      {"fill", "latencyMs", "failShow", "countdownSeconds", "closeButtonAfterSeconds",
+                       "rewardType", "rewardAmount"});
+        break;
+    }
+    if (value.contains("fill")) out.fill = parseFill(value["fill"], child(path, "fill"));
+    if (value.contains("latencyMs")) out.latency = parseLatency(value["latencyMs"], child(path, "latencyMs"));
+    if (value.contains("failShow")) out.failShow = boolean(value["failShow"], child(path, "failShow"));
+    if (value.contains("countdownSeconds"))
+        out.countdownSeconds = number(value["countdownSeconds"], child(path, "countdownSeconds"), 0, kMaxSeconds);
+    if (value.contains("closeButtonAfterSeconds"))
+        out.closeButtonAfterSeconds =
+            number(value["closeButtonAfterSeconds"], child(path, "closeButtonAfterSeconds"), 0, kMaxSeconds);
+    if (value.contains("rewardType")) out.rewardType = nonEmptyString(value["rewardType"], child(path, "rewardType"));
+    if (value.contains("rewardAmount"))
+        out.rewardAmount = wholeNumber(value["rewardAmount"], child(path, "rewardAmount"), 0, kMaxRewardAmount);
+}
+
+void parseInit(const json& value, const std::string& path, bool allowFail, InitConfig& out) {
+    if (allowFail) requireObject(value, path, {"latencyMs", "fail"});
+    else requireObject(value, path, {"latencyMs"});
+    if (value.contains("latencyMs")) out.latency = parseLatency(value["latencyMs"], child(path, "latencyMs"));
+    if (value.contains("fail")) out.fail = boolean(value["fail"], child(path, "fail"));
+}
+
+std::vector<std::string> parsePictures(const json& value, const std::string& path) {
+    if (!value.is_array() || value.empty()) fail(path, "expected a non-empty list of picture ids");
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        out.push_back(nonEmptyString(value[i], path + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+void parseHouseAds(const json& value, const std::string& path, HouseAds& out) {
+    requireObject(value, path, {"banner", "mediumRectangle", "interstitial", "rewarded"});
+    if (value.contains("banner")) out.banner = parsePictures(value["banner"], child(path, "banner"));
+    if (value.contains("mediumRectangle"))
+        out.mediumRectangle = parsePictures(value["mediumRectangle"], child(path, "mediumRectangle"));
+    if (value.contains("interstitial"))
+        out.interstitial = parsePictures(value["interstitial"], child(path, "interstitial"));
+    if (value.contains("rewarded")) out.rewarded = parsePictures(value["rewarded"], child(path, "rewarded"));
+}
+
+void parseAdmob(const json& value, const std::string& path, AdmobConfig& out) {
+    requireObject(value, path, {"init", "banner", "interstitial", "rewarded", "rewardedInterstitial"});
+    if (value.contains("init")) parseInit(value["init"], child(path, "init"), false, out.init);
+    if (value.contains("banner")) parseKind(value["banner"], child(path, "banner"), KindShape::Banner, out.banner);
+    if (value.contains("interstitial"))
+        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::FullScreen, out.interstitial);
+    if (value.contains("rewarded"))
+        parseKind(value["rewarded"], child(path, "rewarded"), KindShape::Rewarded, out.rewarded);
+    if (value.contains("rewardedInterstitial"))
+        parseKind(value["rewardedInterstitial"], child(path, "rewardedInterstitial"), KindShape::Rewarded,
+                  out.rewardedInterstitial);
+}
+
+void parseOrvo(const json& value, const std::string& path, OrvoConfig& out) {
+    requireObject(value, path, {"init", "placements", "interstitial", "rewarded"});
+    if (value.contains("init")) parseInit(value["init"], child(path, "init"), true, out.init);
+    if (value.contains("placements")) {
+        const json& p = value["placements"];
+        std::string ppath = child(path, "placements");
+        if (!p.is_object()) fail(ppath, "expected an object of placement id to \"interstitial\" or \"rewarded\"");
+        std::map<std::string, PlacementKind> placements;
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            std::string field = ppath + "[\"" + it.key() + "\"]";
+            if (it.key().empty()) fail(ppath, "a placement id is empty");
+            if (*it == "interstitial") placements[it.key()] = PlacementKind::Interstitial;
+            else if (*it == "rewarded") placements[it.key()] = PlacementKind::Rewarded;
+            else fail(field, "expected \"interstitial\" or \"rewarded\"");
+        }
+        out.placements = std::move(placements);
+    }
+    if (value.contains("interstitial"))
+        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::FullScreen, out.interstitial);
+    if (value.contains("rewarded"))
+        parseKind(value["rewarded"], child(path, "rewarded"), KindShape::FullScreen, out.rewarded);
+}
+
+void parseRoot(const json& root, AdsConfig& out) {
+    requireObject(root, "", {"comment", "seed", "internet", "houseAds", "admob", "orvo"});
+    if (root.contains("comment") && !root["comment"].is_string()) fail("comment", "expected a string");
+    if (root.contains("seed")) {
+        const json& s = root["seed"];
+        if (s.is_null()) out.seed.reset();
+        else if (s.is_number_unsigned()) out.seed = s.get<std::uint64_t>();
+        else fail("seed", "expected a whole number from 0 up, or null for a fresh seed each run");
+    }
+    if (root.contains("internet")) {
+        const json& i = root["internet"];
+        if (i.is_boolean()) out.internet = i.get<bool>();
+        else if (i == "auto") out.internet.reset();
+        else fail("internet", "expected \"auto\", true or false");
+    }
+    if (root.contains("houseAds")) parseHouseAds(root["houseAds"], "houseAds", out.houseAds);
+    if (root.contains("admob")) parseAdmob(root["admob"], "admob", out.admob);
+    if (root.contains("orvo")) parseOrvo(root["orvo"], "orvo", out.orvo);
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+std::string failureLine(std::string_view source, const std::string& detail) {
+    return oneLine("ads config " + std::string(source) + ": " + detail + "; using the built-in defaults");
+}
+
+AdKindConfig fullScreen(double countdown, double closeAfter) {
+    AdKindConfig k;
+    k.countdownSeconds = countdown;
+    k.closeButtonAfterSeconds = closeAfter;
+    return k;
+}
+
+} // namespace
+
+AdsConfig defaultAdsConfig() {
+    AdsConfig c;
+    c.houseAds.banner = {"house-banner-decoys", "house-banner-waders", "house-banner-marsh-tours"};
+    c.houseAds.mediumRectangle = {"house-rect-decoys", "house-rect-marsh-tours"};
+    c.houseAds.interstitial = {"house-full-decoys", "house-full-marsh-tours"};
+    c.houseAds.rewarded = {"house-video-coins", "house-video-marsh-tours"};
+    c.admob.interstitial = fullScreen(5.0, 5.0);
+    c.admob.rewarded = fullScreen(15.0, 5.0);
+    c.admob.rewardedInterstitial = fullScreen(15.0, 5.0);
+    c.orvo.placements = {{"Android_Interstitial", PlacementKind::Interstitial},
+                         {"Android_Rewarded", PlacementKind::Rewarded}};
+    c.orvo.interstitial = fullScreen(5.0, 5.0);
+    c.orvo.rewarded = fullScreen(15.0, 5.0);
+    return c;
+}
+
+AdsConfigLoad parseAdsConfig(std::string_view jsonText, std::string_view sourceName) {
+    AdsConfigLoad result{defaultAdsConfig(), {}};
+    json root;
+    try {
+        root = json::parse(jsonText.begin(), jsonText.end());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what(); // "[json.exception.parse_error.101] parse error at line ..."
+        std::size_t cut = what.find("] ");
+        result.error = failureLine(sourceName, "not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+        return result;
+    }
+    AdsConfig parsed = defaultAdsConfig();
+    try {
+        parseRoot(root, parsed);
+    } catch (const ConfigError& e) {
+        result.error = failureLine(sourceName, e.text);
+        return result;
+    }
+    result.config = std::move(parsed);
+    return result;
+}
+
+AdsConfigLoad loadAdsConfig(const std::string& path) {
+    AdsConfigLoad result{defaultAdsConfig(), {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = failureLine(path, std::string("cannot open the file (") + std::strerror(errno) + ")");
+    } else {
+        std::string text;
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > kMaxFileBytes) break;
+        }
+        if (in.bad()) result.error = failureLine(path, "the file could not be read");
+        else if (text.size() > kMaxFileBytes) result.error = failureLine(path, "the file is larger than 1 MiB");
+        else result = parseAdsConfig(text, path);
+    }
+    if (!result.ok()) engine::logLine(result.error);
+    return result;
+}
+
+} // namespace kit::adnet

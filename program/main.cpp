@@ -1,0 +1,81 @@
+// The game's program: reads the command line, opens the player's progress,
+// wires the engine's services, opens the splash scene and runs the frames.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "engine/app/command_line.h"
+#include "engine/app/main_loop.h"
+#include "engine/app/screen.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/prefs_tool.h"
+#include "engine/scene/scene_manager.h"
+#include "game/register_game.h"
+#include "game/shell/scene_names.h"
+
+namespace {
+
+engine::PrefsOpenResult openPrefs(const engine::AppOptions& options) {
+    return options.prefsPath.empty() ? engine::PrefsStore::openDefault() : engine::PrefsStore::open(options.prefsPath);
+}
+
+std::string contentDir(const engine::AppOptions& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    if (const char* env = std::getenv("REEDWATER_CONTENT")) return env;
+    return REEDWATER_DEFAULT_CONTENT_DIR;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::AppOptions options;
+    switch (engine::parseCommandLine(argc, argv, options, std::cout, std::cerr, REEDWATER_VERSION)) {
+    case engine::CommandLineOutcome::ExitOk: return 0;
+    case engine::CommandLineOutcome::ExitUsage: return 2;
+    case engine::CommandLineOutcome::Run: break;
+    }
+
+    if (!options.prefsCommand.empty()) {
+        // The tool prints only its answers; the store's own notices go to standard error.
+        engine::setLogToStdout(false);
+        struct StderrSink {
+            engine::LogCapture capture;
+            ~StderrSink() {
+                for (const std::string& l : capture.lines()) std::cerr << l << "\n";
+            }
+        } notices;
+        engine::PrefsOpenResult opened = openPrefs(options);
+        return engine::runPrefsTool(options.prefsCommand, opened.store, std::cout, std::cerr);
+    }
+
+    if (!options.logFile.empty() && !engine::openLogFile(options.logFile)) {
+        std::cerr << "reedwater: cannot open the log file " << options.logFile << "\n";
+        return 2;
+    }
+
+    int exitCode = 0;
+    {
+        engine::World world;
+        world.random().seed(options.seedGiven ? options.seed : std::random_device{}());
+        engine::PrefsOpenResult opened = openPrefs(options);
+        world.provide(std::make_shared<engine::PrefsStore>(std::move(opened.store)));
+        world.provide(std::make_shared<engine::Screen>());
+        game::registerGameComponents(world.types());
+        engine::SceneManager& scenes = engine::SceneManager::install(world, contentDir(options));
+
+        if (!scenes.loadScene(game::scenes::kSplash)) {
+            std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";
+            return 1;
+        }
+        engine::LoopOptions loop;
+        loop.frames = options.frames;
+        loop.seconds = options.seconds;
+        // Until the window exists every run is headless; an unlimited run keeps real time.
+        loop.paceToWallClock = !options.frames && !options.seconds;
+        exitCode = engine::runMainLoop(world, loop);
+    }
+    engine::closeLogFile();
+    return exitCode;
+}

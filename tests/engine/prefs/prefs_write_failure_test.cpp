@@ -1,0 +1,185 @@
+// Writes that the disk or another process refuses: each one logs a line
+// naming the key and the SQLite error, returns false and keeps the old value;
+// a store that cannot be opened at all still lets the game run, in memory.
+#include "engine/prefs/prefs_store.h"
+
+#include "engine/core/log.h"
+#include "prefs_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+using engine::PrefsOpenStatus;
+using engine::PrefsStore;
+
+class PrefsWriteFailureTest : public testing::Test {
+protected:
+    // A store holding COINS = 500, closed again.
+    void seed() {
+        auto opened = PrefsStore::open(path_);
+        ASSERT_TRUE(opened.store.setInt("COINS", 500));
+    }
+
+    prefs_test::ScratchDir dir_;
+    std::string path_ = dir_.file("prefs.db");
+};
+
+// Every write of a refusing store fails the same way and changes nothing.
+void expectWritesRefused(PrefsStore& store, const char* sqliteCode) {
+    engine::LogCapture log;
+    EXPECT_FALSE(store.setInt("COINS", 900));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"COINS\""), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(sqliteCode), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(store.getInt("COINS"), 500) << "a failed write keeps the old value";
+
+    log.clear();
+    EXPECT_EQ(store.addSaturating("COINS", 100), 500);
+    EXPECT_TRUE(log.contains("\"COINS\"")) << "the failed add is logged too";
+    EXPECT_EQ(store.getInt("COINS"), 500);
+
+    EXPECT_FALSE(store.setInt("NEW_KEY", 1));
+    EXPECT_FALSE(store.hasKey("NEW_KEY"));
+
+    log.clear();
+    EXPECT_FALSE(store.deleteAll());
+    EXPECT_TRUE(log.contains(sqliteCode));
+    EXPECT_EQ(store.getInt("COINS"), 500) << "a failed deleteAll deletes nothing";
+}
+
+// Lowers the largest file size this process may write to 0 bytes, the way a
+// full disk refuses every write, and puts the limit back afterwards.
+class DiskFullForThisProcess {
+public:
+    DiskFullForThisProcess() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of killing us
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~DiskFullForThisProcess() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    DiskFullForThisProcess(const DiskFullForThisProcess&) = delete;
+    DiskFullForThisProcess& operator=(const DiskFullForThisProcess&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(PrefsWriteFailureTest, FullDiskKeepsTheOldValueAndTheStoreRecoversAfterwards) {
+    seed();
+    auto opened = PrefsStore::open(path_);
+    ASSERT_EQ(opened.status, PrefsOpenStatus::Opened);
+    {
+        DiskFullForThisProcess full;
+        expectWritesRefused(opened.store, "SQLITE_IOERR");
+    }
+    // Space is back: the same store writes again, and the failed values never reached the file.
+    ASSERT_TRUE(opened.store.setInt("SOUND", 0));
+    auto other = PrefsStore::open(path_);
+    EXPECT_EQ(other.store.getInt("COINS"), 500);
+    EXPECT_FALSE(other.store.hasKey("NEW_KEY"));
+    EXPECT_EQ(other.store.keys(), (std::vector<std::string>{"COINS", "SOUND"}));
+}
+
+TEST_F(PrefsWriteFailureTest, AWriteLockHeldElsewhereTimesOutAndKeepsTheOldValue) {
+    seed();
+    auto opened = PrefsStore::open(path_, {.busyTimeoutMs = 20});
+    ASSERT_EQ(opened.status, PrefsOpenStatus::Opened);
+
+    // Another process (the prefs tool, say) in the middle of a write transaction.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('OTHER', 1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    expectWritesRefused(opened.store, "SQLITE_BUSY");
+    EXPECT_FALSE(opened.store.hasKey("OTHER")) << "an uncommitted write elsewhere is not seen";
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // No cache: the other process's committed write is seen at once.
+    EXPECT_EQ(opened.store.getInt("OTHER"), 1);
+    EXPECT_TRUE(opened.store.setInt("COINS", 900));
+    EXPECT_EQ(opened.store.getInt("COINS"), 900);
+}
+
+TEST_F(PrefsWriteFailureTest, ReadOnlyFileIsReadButRefusesWrites) {
+    seed();
+    prefs_test::runUnprivileged(dir_.path(), [&] {
+        ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+        engine::LogCapture log;
+        auto opened = PrefsStore::open(path_);
+        ASSERT_EQ(opened.status, PrefsOpenStatus::ReadOnly);
+        EXPECT_TRUE(log.contains("cannot be written")) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_FALSE(opened.store.writable());
+        EXPECT_EQ(opened.store.getInt("COINS"), 500);
+        expectWritesRefused(opened.store, "SQLITE_READONLY");
+    });
+}
+
+TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryIsReadButRefusesWrites) {
+    seed();
+    prefs_test::runUnprivileged(dir_.path(), [&] {
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+        engine::LogCapture log;
+        auto opened = PrefsStore::open(path_);
+        ASSERT_EQ(opened.status, PrefsOpenStatus::ReadOnly);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path_), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(opened.store.getInt("COINS"), 500);
+        expectWritesRefused(opened.store, "SQLITE_READONLY");
+    });
+}
+
+TEST_F(PrefsWriteFailureTest, UnopenableStoreFallsBackToMemoryAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a missing directory", dir_.file("no/such/dir/prefs.db")},
+        {"a path that is a directory", dir_.path()},
+        {"an empty path", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        auto opened = PrefsStore::open(c.path);
+        EXPECT_EQ(opened.status, PrefsOpenStatus::InMemory);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("progress will not be kept"), std::string::npos) << log.lines()[0];
+        EXPECT_FALSE(opened.store.persistent());
+        EXPECT_TRUE(opened.store.setInt("COINS", 10));
+        EXPECT_EQ(opened.store.addSaturating("COINS", 5), 15);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path())) << "a directory given as the path is left alone";
+}
+
+TEST_F(PrefsWriteFailureTest, UnwritableDirectoryWithoutAFileFallsBackToMemory) {
+    prefs_test::runUnprivileged(dir_.path(), [&] {
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+        engine::LogCapture log;
+        auto opened = PrefsStore::open(path_);
+        EXPECT_EQ(opened.status, PrefsOpenStatus::InMemory);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path_), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("progress will not be kept"), std::string::npos) << log.lines()[0];
+        EXPECT_TRUE(opened.store.setInt("COINS", 10));
+        EXPECT_EQ(opened.store.getInt("COINS"), 10);
+        EXPECT_FALSE(prefs_test::fileExists(path_));
+    });
+}
+
+} // namespace
