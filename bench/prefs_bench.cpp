@@ -55,34 +55,33 @@ void BM_RawPwriteFdatasync(benchmark::State& state) {
     fs::remove(path);
 }
 
-// `keys` other keys sit in the store; writes go round `touched` of them, the
-// way a level's end writes COINS and a level key.
-void runSetInt(benchmark::State& state, int keys, int touched) {
-    const std::string path = benchDir() + "/prefs.db";
-    {
-        auto opened = engine::PrefsStore::open(path);
-        if (opened.status != engine::PrefsOpenStatus::Created) return state.SkipWithError("cannot create the store");
-        engine::PrefsStore& store = opened.store;
-        std::vector<std::string> names;
-        for (int i = 0; i < keys; ++i) {
-            names.push_back("MAP_" + std::to_string(i / 15 + 1) + "_LEVEL_" + std::to_string(i % 15 + 1));
-            store.setInt(names.back(), 0);
-        }
-        int32_t value = 0;
-        size_t next = 0;
-        for (auto _ : state) {
-            if (!store.setInt(names[next], ++value)) {
-                state.SkipWithError("setInt failed");
-                break;
-            }
-            next = (next + 1) % static_cast<size_t>(touched);
-        }
+// A store file shared by every repetition, made once with `keys` keys. Each
+// repetition opens it like a new game session would and writes round
+// `touched` keys, the way a level's end writes COINS and a level key.
+void runSetInt(benchmark::State& state, const char* file, int keys, int touched) {
+    const std::string path = benchDir() + "/" + file;
+    auto opened = engine::PrefsStore::open(path);
+    if (opened.status != engine::PrefsOpenStatus::Created && opened.status != engine::PrefsOpenStatus::Opened)
+        return state.SkipWithError("cannot open the store");
+    engine::PrefsStore& store = opened.store;
+    std::vector<std::string> names;
+    for (int i = 0; i < keys; ++i) {
+        names.push_back("MAP_" + std::to_string(i / 15 + 1) + "_LEVEL_" + std::to_string(i % 15 + 1));
+        if (opened.status == engine::PrefsOpenStatus::Created) store.setInt(names.back(), 0);
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+    int32_t value = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        if (!store.setInt(names[next], ++value)) {
+            state.SkipWithError("setInt failed");
+            break;
+        }
+        next = (next + 1) % static_cast<size_t>(touched);
+    }
 }
 
-void BM_PrefsSetInt(benchmark::State& state) { runSetInt(state, 1, 1); }
-void BM_PrefsSetIntInFullStore(benchmark::State& state) { runSetInt(state, 300, 20); }
+void BM_PrefsSetInt(benchmark::State& state) { runSetInt(state, "small.db", 1, 1); }
+void BM_PrefsSetIntInFullStore(benchmark::State& state) { runSetInt(state, "full.db", 300, 20); }
 
 BENCHMARK(BM_RawPwriteFdatasync)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_PrefsSetInt)->UseRealTime()->MinTime(0.5);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds the game in a build folder.
+#   scripts/build.sh [release|asan|tsan]   (default: release) -> build/, build-asan/, build-tsan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind="${1:-release}"
+case "$kind" in
+  release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=address,undefined -DREEDWATER_BENCH=OFF) ;;
+  tsan)    dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=thread -DREEDWATER_BENCH=OFF) ;;
+  *) echo "usage: scripts/build.sh [release|asan|tsan]" >&2; exit 2 ;;
+esac
+jobs="${REEDWATER_JOBS:-$(nproc)}"
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
+echo "$dir"
