@@ -202,8 +202,17 @@ Attempt attemptOpen(const std::string& path, const PrefsOpenOptions& options, Mo
         rc = queryText(db, "PRAGMA journal_mode = WAL", journal);
         if (rc != SQLITE_OK) return classify(db, rc, mode);
         if (journal != "wal") return fail(Outcome::CannotWrite, "cannot switch the journal to WAL (it stays " + journal + ")");
-        rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 100", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return classify(db, rc, mode);
+        // Keep the -wal file between runs and checkpoint it every 100 frames:
+        // once it has reached that size, every commit overwrites it in place,
+        // which costs one data flush, while a file that grows (as a deleted
+        // and re-created -wal does each run) also flushes its size on every
+        // commit: 2.5x the cost of a raw write here instead of about 1.4x.
+        int persist = 1;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist) != SQLITE_OK) {
+            // Only speed depends on this; writes stay just as durable.
+        }
         if (contents == Contents::Empty) {
             rc = sqlite3_exec(db, kCreateSchemaSql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
@@ -303,7 +312,8 @@ PrefsOpenResult PrefsStore::open(const std::string& path, const PrefsOpenOptions
         return {PrefsOpener::make(std::move(fresh.impl)), PrefsOpenStatus::Recovered, *moved.movedTo};
     }
 
-    logLine("prefs: cannot open " + path + " (" + first.reason + ")" + kInMemoryTail);
+    logLine("prefs: cannot open " + (path.empty() ? std::string("the store") : path) + " (" + first.reason + ")" +
+            kInMemoryTail);
     return inMemoryResult();
 }
 

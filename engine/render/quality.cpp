@@ -10,12 +10,13 @@ namespace {
 // no anti-aliasing and trims the far shore; 1 softens shadows and draws
 // further; 3 adds 4x anti-aliasing and fine shadows across the whole lake.
 constexpr QualityLevel kLevels[kQualityLevelCount] = {
-    {"Lowest", 512, 20.0f, 1, 0, 60.0f},
-    {"Low", 1024, 35.0f, 1, 0, 120.0f},
-    {"Medium", 1024, 50.0f, 4, 2, 180.0f},
-    {"High", 2048, 70.0f, 4, 4, 300.0f},
-    {"Very high", 2048, 100.0f, 4, 4, 500.0f},
-    {"Ultra", 4096, 150.0f, 4, 8, 1000.0f},
+    // name         map   distance smooth taps msaa draw distance
+    {"Lowest",      512,  20.0f,   false, 1,   0,   60.0f},
+    {"Low",         1024, 35.0f,   true,  1,   0,   120.0f},
+    {"Medium",      1024, 50.0f,   true,  4,   2,   180.0f},
+    {"High",        2048, 70.0f,   true,  4,   4,   300.0f},
+    {"Very high",   2048, 100.0f,  true,  4,   4,   500.0f},
+    {"Ultra",       4096, 150.0f,  true,  4,   8,   1000.0f},
 };
 } // namespace
 

@@ -11,7 +11,8 @@ struct QualityLevel {
     std::string_view name;
     int shadowMapSize;      // 0 means no shadows
     float shadowDistance;   // shadows drawn up to this distance from the camera
-    int shadowTaps;         // 1 sharp (nearest at level 0), 4 soft
+    bool shadowSmooth;      // compare with linear filtering (false: hard texel edges)
+    int shadowTaps;         // comparisons per pixel: 1, or 4 for soft edges
     int msaaSamples;        // 0 or 1: no anti-aliasing
     float drawDistance;     // items beyond it (from the camera) are not drawn
 };

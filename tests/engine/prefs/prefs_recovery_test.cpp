@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -84,12 +85,19 @@ protected:
             ASSERT_TRUE(store.setInt("COINS", 1000));
         }
         log.clear();
-        const auto before = dirEntries(dir_.path());
+        const size_t asideFiles = countAsideFiles();
         auto reopened = PrefsStore::open(path_);
         EXPECT_EQ(reopened.status, PrefsOpenStatus::Opened);
         EXPECT_EQ(reopened.store.getInt("COINS"), 1000);
         EXPECT_TRUE(log.lines().empty());
-        EXPECT_EQ(dirEntries(dir_.path()).size(), before.size() + 2) << "only the new -wal and -shm appear";
+        EXPECT_EQ(countAsideFiles(), asideFiles) << "the fresh store is not moved aside again";
+    }
+
+    size_t countAsideFiles() const {
+        const auto names = dirEntries(dir_.path());
+        return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const std::string& n) {
+            return n.find(".corrupt-") != std::string::npos;
+        }));
     }
 
     prefs_test::ScratchDir dir_;
@@ -148,6 +156,11 @@ TEST_F(PrefsRecoveryTest, CompanionFilesMoveWithTheCorruptFile) {
 TEST_F(PrefsRecoveryTest, RepeatedCorruptionKeepsEveryOldFile) {
     std::vector<std::string> asides;
     for (unsigned round = 0; round < 3; ++round) {
+        // The file alone is damaged each time; a -wal kept from the fresh
+        // store would still hold good copies of its pages, and SQLite would
+        // rightly read those instead.
+        std::filesystem::remove(path_ + "-wal");
+        std::filesystem::remove(path_ + "-shm");
         writeFile(path_, randomBytes(4096, 10 + round));
         auto opened = PrefsStore::open(path_);
         ASSERT_EQ(opened.status, PrefsOpenStatus::Recovered);

@@ -129,8 +129,12 @@ TEST_F(PrefsWriteFailureTest, ReadOnlyFileIsReadButRefusesWrites) {
     });
 }
 
-TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryIsReadButRefusesWrites) {
+TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryWithoutCompanionsIsReadButRefusesWrites) {
+    // A file restored from a backup into a directory we may not write: SQLite
+    // can create neither its -wal nor its -shm there.
     seed();
+    std::filesystem::remove(path_ + "-wal");
+    std::filesystem::remove(path_ + "-shm");
     prefs_test::runUnprivileged(dir_.path(), [&] {
         ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
         engine::LogCapture log;
@@ -140,6 +144,24 @@ TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryIsReadButRefusesWrites) {
         EXPECT_NE(log.lines()[0].find(path_), std::string::npos) << log.lines()[0];
         EXPECT_EQ(opened.store.getInt("COINS"), 500);
         expectWritesRefused(opened.store, "SQLITE_READONLY");
+    });
+}
+
+TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryStillWritesThroughTheKeptCompanions) {
+    // The store keeps its -wal and -shm between runs, so a directory that
+    // became read-only later does not stop saving: no new file is needed.
+    seed();
+    ASSERT_TRUE(prefs_test::fileExists(path_ + "-wal"));
+    prefs_test::runUnprivileged(dir_.path(), [&] {
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+        {
+            engine::LogCapture log;
+            auto opened = PrefsStore::open(path_);
+            ASSERT_EQ(opened.status, PrefsOpenStatus::Opened);
+            EXPECT_TRUE(opened.store.setInt("COINS", 900));
+            EXPECT_TRUE(log.lines().empty());
+        }
+        EXPECT_EQ(PrefsStore::open(path_).store.getInt("COINS"), 900);
     });
 }
 

@@ -67,6 +67,15 @@ public:
         return found;
     }
 
+    bool waitForCount(size_t total) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kTimeout, [&] { return events_.size() >= total; });
+    }
+    size_t countPrefix(const std::string& prefix) const {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(
+            std::count_if(events_.begin(), events_.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+    }
     size_t count(const std::string& event) const {
         std::lock_guard lock(mutex_);
         return static_cast<size_t>(std::count(events_.begin(), events_.end(), event));

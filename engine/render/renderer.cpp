@@ -1,0 +1,440 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/shader_prelude.h"
+#include "engine/render/shadow_map.h"
+
+namespace engine::render {
+
+namespace {
+
+struct ItemInfo {
+    glm::vec3 centre{0.0f};
+    float radius = -1.0f; // negative: the item cannot be drawn
+    glm::mat3 normalMatrix{1.0f};
+};
+
+struct Visible {
+    std::uint32_t item;
+    std::uint32_t program;
+    std::uint32_t variant;
+    int queue;
+    bool transparent;
+    float distance;
+    const Material* material;
+    const Mesh* mesh;
+};
+
+struct Planes {
+    glm::vec4 p[5]; // left, right, bottom, top, near; the far plane is left to the draw distance
+};
+
+glm::vec4 row(const glm::mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
+
+Planes frustumPlanes(const glm::mat4& viewProjection) {
+    const glm::vec4 r0 = row(viewProjection, 0), r1 = row(viewProjection, 1), r2 = row(viewProjection, 2),
+                    r3 = row(viewProjection, 3);
+    Planes out{{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2}};
+    for (glm::vec4& plane : out.p) {
+        const float len = glm::length(glm::vec3(plane));
+        if (len > 0.0f) plane /= len;
+    }
+    return out;
+}
+
+bool outside(const Planes& planes, const glm::vec3& centre, float radius) {
+    for (const glm::vec4& plane : planes.p)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return true;
+    return false;
+}
+
+float fogModeValue(FogMode mode) {
+    switch (mode) {
+    case FogMode::Off: return 0.0f;
+    case FogMode::Linear: return 1.0f;
+    case FogMode::Exponential: return 2.0f;
+    case FogMode::ExponentialSquared: return 3.0f;
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    GLuint frameBuffer = 0; // the uniform buffer holding the frame block
+    GLuint emptyVao = 0;    // for the sky's screen triangle
+    detail::ShadowMap shadow;
+    int shadowLevel = -1;   // quality level the shadow map was made for
+    GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
+    glm::ivec2 msaaSize{0};
+    int msaaSamples = 0;
+    detail::FrameBlock block{};
+    std::vector<std::uint32_t> cameraOrder;
+    std::vector<ItemInfo> info;
+    std::vector<Visible> visible;
+    bool warnedBadItem = false;
+    bool warnedNotReady = false;
+
+    void releaseMsaa() {
+        if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+        if (msaaColour) glDeleteRenderbuffers(1, &msaaColour);
+        if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+        msaaFbo = msaaColour = msaaDepth = 0;
+        msaaSize = glm::ivec2(0);
+        msaaSamples = 0;
+    }
+
+    bool ensureMsaa(glm::ivec2 size, int samples) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, static_cast<int>(maxSamples));
+        if (samples < 2) return false;
+        if (msaaFbo && msaaSize == size && msaaSamples == samples) return true;
+        releaseMsaa();
+        glGenRenderbuffers(1, &msaaColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            logLine("renderer: no " + std::to_string(samples) + "x anti-aliasing target; drawing without it");
+            releaseMsaa();
+            return false;
+        }
+        msaaSize = size;
+        msaaSamples = samples;
+        return true;
+    }
+
+    void upload() {
+        glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(block), &block);
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { shutdown(); }
+
+bool Renderer::init() {
+    if (initialised_) return true;
+    if (glGetString(GL_VERSION) == nullptr || epoxy_gl_version() < 33) {
+        logLine("renderer: needs a current OpenGL 3.3 core context (open the window first)");
+        return false;
+    }
+    if (!shaders_.createBuiltins()) {
+        logLine("renderer: the built-in shaders did not build; nothing can be drawn");
+        return false;
+    }
+    glGenBuffers(1, &impl_->frameBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, impl_->frameBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(detail::FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, detail::kFrameBlockBinding, impl_->frameBuffer);
+    impl_->block = detail::FrameBlock{};
+    impl_->upload();
+    glGenVertexArrays(1, &impl_->emptyVao);
+    initialised_ = true;
+    return true;
+}
+
+void Renderer::shutdown() {
+    if (!initialised_) return;
+    impl_->shadow.resize(0, false);
+    impl_->shadowLevel = -1;
+    impl_->releaseMsaa();
+    if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
+    if (impl_->frameBuffer) glDeleteBuffers(1, &impl_->frameBuffer);
+    impl_->emptyVao = impl_->frameBuffer = 0;
+    shaders_.clear();
+    initialised_ = false;
+}
+
+void Renderer::setQuality(int level) { quality_ = clampQuality(level); }
+
+int Renderer::shadowMapSize() const {
+    return impl_->shadowLevel == quality_ ? impl_->shadow.size() : 0;
+}
+
+void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
+    stats_ = RenderStats{};
+    Impl& m = *impl_;
+    if (!initialised_) {
+        if (!m.warnedNotReady) logLine("renderer: render() before init(); nothing drawn");
+        m.warnedNotReady = true;
+        return;
+    }
+    static const RenderSettings kDefaults{};
+    const RenderSettings& settings = frame.settings ? *frame.settings : kDefaults;
+    const QualityLevel& q = qualitySettings();
+    const float drawDistance = q.drawDistance;
+
+    // Bounding spheres and normal matrices once per frame, shared by all passes.
+    m.info.resize(frame.items.size());
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& item = frame.items[i];
+        ItemInfo& info = m.info[i];
+        if (!item.mesh || !item.material || item.layer < 0 || item.layer > 31) {
+            info.radius = -1.0f;
+            if (!m.warnedBadItem)
+                logLine("renderer: draw item " + std::to_string(i) +
+                        " has no mesh, no material or a layer outside 0..31; such items are skipped");
+            m.warnedBadItem = true;
+            continue;
+        }
+        const glm::mat3 basis(item.model);
+        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+        info.centre = glm::vec3(item.model * glm::vec4(item.mesh->bounds().centre(), 1.0f));
+        info.radius = item.mesh->bounds().radius() * scale;
+        info.normalMatrix = glm::transpose(glm::inverse(basis));
+    }
+
+    m.cameraOrder.resize(frame.cameras.size());
+    std::iota(m.cameraOrder.begin(), m.cameraOrder.end(), 0u);
+    std::stable_sort(m.cameraOrder.begin(), m.cameraOrder.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+
+    // ------------------------------------------------------------ light and shadows
+    const DirectionalLight& light = settings.light;
+    const glm::vec3 travel = glm::length(light.direction) > 0.0f ? glm::normalize(light.direction)
+                                                                  : glm::vec3(0.0f, -1.0f, 0.0f);
+    const bool lit = light.enabled;
+    const Camera* shadowCamera = nullptr;
+    for (std::uint32_t ci : m.cameraOrder)
+        if (!frame.cameras[ci].target || !shadowCamera) shadowCamera = &frame.cameras[ci];
+    bool shadows = lit && light.shadows && q.shadowMapSize > 0 && shadowCamera;
+    if (shadows) {
+        shadows = m.shadow.resize(q.shadowMapSize, q.shadowSmooth);
+        m.shadowLevel = shadows ? quality_ : -1;
+    }
+    detail::FrameBlock& b = m.block;
+    if (shadows) {
+        const Camera& sc = *shadowCamera;
+        const glm::ivec2 size = sc.target ? glm::ivec2(sc.target->width(), sc.target->height()) : screenSize;
+        const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+        const detail::ShadowFit fit = detail::fitShadow(sc.viewMatrix(), sc.fieldOfView, sc.aspectOverride.value_or(aspect),
+                                                        sc.nearClip, q.shadowDistance, travel, m.shadow.size(), 60.0f);
+        b.lightViewProjection = fit.lightViewProjection;
+        b.shadowMatrix = fit.shadowMatrix;
+        m.upload();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
+        glViewport(0, 0, m.shadow.size(), m.shadow.size());
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE); // reeds and leaves are single sheets: both sides cast
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        const Shader& caster = *shaders_.shadowCaster();
+        glUseProgram(caster.program(0));
+        const GLint modelLoc = caster.modelLocation(0);
+        for (size_t i = 0; i < frame.items.size(); ++i) {
+            const DrawItem& item = frame.items[i];
+            const ItemInfo& info = m.info[i];
+            if (info.radius < 0.0f || !item.castShadows || !(sc.cullingMask & layerBit(item.layer))) continue;
+            if (item.material->transparent()) continue;
+            const glm::vec4 c = fit.lightViewProjection * glm::vec4(info.centre, 1.0f);
+            const float margin = 1.0f + info.radius / fit.radius;
+            if (std::abs(c.x) > margin || std::abs(c.y) > margin) continue;
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+            glBindVertexArray(item.mesh->vertexArray());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
+            ++stats_.shadowCasters;
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        b.shadowParams = {1.0f, 1.0f / static_cast<float>(m.shadow.size()), q.shadowDistance * 0.8f, q.shadowDistance};
+        b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias,
+                          1.5f * 2.0f * fit.radius / static_cast<float>(m.shadow.size()), 0.0f};
+    } else {
+        b.shadowParams = glm::vec4(0.0f);
+        b.shadowFilter = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow.texture() : 0);
+
+    b.lightDirection = glm::vec4(-travel, lit ? 1.0f : 0.0f);
+    b.lightColor = glm::vec4(lit ? light.color * light.intensity : glm::vec3(0.0f), light.shadowStrength);
+    b.ambientSky = settings.ambientSky;
+    b.ambientGround = settings.ambientGround;
+    b.fogColor = settings.fog.color;
+    b.fogParams = {fogModeValue(settings.fog.mode), settings.fog.density, settings.fog.start, settings.fog.end};
+
+    // ------------------------------------------------------------ screen target
+    bool anyScreen = false;
+    for (const Camera& c : frame.cameras) anyScreen = anyScreen || !c.target;
+    const bool msaa = anyScreen && screenSize.x > 0 && screenSize.y > 0 && q.msaaSamples > 1 &&
+                      m.ensureMsaa(screenSize, q.msaaSamples);
+    if (!msaa && m.msaaFbo && q.msaaSamples <= 1) m.releaseMsaa();
+
+    // ------------------------------------------------------------ cameras
+    for (std::uint32_t ci : m.cameraOrder) {
+        const Camera& cam = frame.cameras[ci];
+        const RenderTexture* rt = cam.target.get();
+        const glm::ivec2 size = rt ? glm::ivec2(rt->width(), rt->height()) : screenSize;
+        if (size.x <= 0 || size.y <= 0) continue;
+        ++stats_.cameras;
+        const GLuint fbo = rt ? rt->framebuffer() : (msaa ? m.msaaFbo : 0);
+        const glm::vec4 vp = glm::clamp(cam.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(size.x)));
+        const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(size.y)));
+        const int w = std::max(1, static_cast<int>(std::lround(vp.z * static_cast<float>(size.x))));
+        const int h = std::max(1, static_cast<int>(std::lround(vp.w * static_cast<float>(size.y))));
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(x, y, w, h);
+        const bool partial = x != 0 || y != 0 || w != size.x || h != size.y;
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const glm::mat4 view = cam.viewMatrix();
+        const glm::mat4 projection = cam.projectionMatrix(aspect);
+        const glm::vec3 eye = cam.eyePosition();
+        b.view = view;
+        b.projection = projection;
+        b.viewProjection = projection * view;
+        b.skyInverse = glm::inverse(cam.baseProjection(aspect) * glm::mat4(glm::mat3(view)));
+        b.cameraPosition = glm::vec4(eye, frame.time);
+        b.clipPlane = cam.clipPlane.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        m.upload();
+
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        switch (cam.clearFlags) {
+        case ClearFlags::Sky:
+        case ClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case ClearFlags::Nothing: break;
+        }
+        const Material* sky = cam.skyMaterial ? cam.skyMaterial.get() : settings.skyMaterial.get();
+        if (cam.clearFlags == ClearFlags::Sky && sky) {
+            const size_t variant = sky->shader().activeVariant();
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky->shader().program(variant));
+            sky->apply(variant);
+            glBindVertexArray(m.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+        }
+
+        // Cull and sort.
+        const Planes planes = frustumPlanes(b.viewProjection);
+        m.visible.clear();
+        for (size_t i = 0; i < frame.items.size(); ++i) {
+            const DrawItem& item = frame.items[i];
+            const ItemInfo& info = m.info[i];
+            if (info.radius < 0.0f) continue;
+            if (!(cam.cullingMask & layerBit(item.layer))) {
+                ++stats_.culledByMask;
+                continue;
+            }
+            const float distance = glm::length(info.centre - eye);
+            if (distance - info.radius > drawDistance) {
+                ++stats_.culledByDistance;
+                continue;
+            }
+            if (outside(planes, info.centre, info.radius)) {
+                ++stats_.culledByFrustum;
+                continue;
+            }
+            const Shader& shader = item.material->shader();
+            const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
+            const bool transparent = item.material->transparent();
+            m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
+                                 item.material->renderState().queue, transparent, distance,
+                                 item.material, item.mesh});
+        }
+        std::sort(m.visible.begin(), m.visible.end(), [](const Visible& a, const Visible& c) {
+            if (a.transparent != c.transparent) return !a.transparent; // opaque first
+            if (a.queue != c.queue) return a.queue < c.queue;
+            if (a.transparent) return a.distance > c.distance;         // far to near
+            if (a.program != c.program) return a.program < c.program;
+            if (a.material != c.material) return a.material < c.material;
+            if (a.mesh != c.mesh) return a.mesh < c.mesh;
+            return a.distance < c.distance;
+        });
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (cam.clipPlane) glEnable(GL_CLIP_DISTANCE0);
+        GLuint program = 0;
+        const Material* material = nullptr;
+        for (const Visible& v : m.visible) {
+            const DrawItem& item = frame.items[v.item];
+            const Shader& shader = v.material->shader();
+            if (v.program != program) {
+                glUseProgram(v.program);
+                program = v.program;
+                material = nullptr;
+            }
+            if (v.material != material) {
+                v.material->apply(v.variant);
+                detail::applyRenderState(v.material->renderState(), v.material->transparent(), cam.invertCulling);
+                material = v.material;
+            }
+            glUniformMatrix4fv(shader.modelLocation(v.variant), 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniformMatrix3fv(shader.normalMatrixLocation(v.variant), 1, GL_FALSE,
+                               glm::value_ptr(m.info[v.item].normalMatrix));
+            glBindVertexArray(v.mesh->vertexArray());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += v.mesh->triangleCount();
+        }
+        glDisable(GL_CLIP_DISTANCE0);
+    }
+
+    if (msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenSize.x, screenSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+} // namespace engine::render
