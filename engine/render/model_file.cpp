@@ -151,8 +151,8 @@ void checkFields(const Json& object, std::initializer_list<const char*> allowed,
 }
 
 MeshData shapeMesh(const Json& part, const std::string& shape) {
-    const auto common = {"name", "shape", "position", "rotation", "scale", "colour", "material", "mirror",
-                         "scatter"};
+    const auto common = {"name", "shape", "offset", "position", "rotation", "scale", "colour", "material",
+                         "mirror", "scatter"};
     auto allow = [&](std::initializer_list<const char*> extra) {
         std::vector<const char*> all(common.begin(), common.end());
         all.insert(all.end(), extra.begin(), extra.end());
@@ -163,7 +163,7 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
             std::string list;
             for (const char* a : extra) list += (list.empty() ? "" : ", ") + std::string(a);
             fail("unknown field '" + it.key() + "' (" + shape + " parts take: " + list +
-                 " besides name, shape, position, rotation, scale, colour, material, mirror, scatter)");
+                 " besides name, shape, offset, position, rotation, scale, colour, material, mirror, scatter)");
         }
     };
     if (shape == "box") {
@@ -242,7 +242,9 @@ std::vector<glm::mat4> placements(const Json& part) {
             if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) fail("field 'scale' must not hold 0");
         }
     }
-    const glm::mat4 local = eulerDegrees(rotation) * glm::scale(glm::mat4(1.0f), scale);
+    const glm::vec3 offset = vector<3>(part, "offset", glm::vec3(0.0f));
+    const glm::mat4 local =
+        eulerDegrees(rotation) * glm::scale(glm::mat4(1.0f), scale) * glm::translate(glm::mat4(1.0f), offset);
     std::vector<glm::mat4> out;
     if (!part.contains("scatter")) {
         out.push_back(glm::translate(glm::mat4(1.0f), position) * local);

@@ -6,7 +6,7 @@
 //
 // File format (all fields but "shape" optional; unknown fields are errors):
 //   { "name": "duck", "parts": [ { "name": "body", "shape": "sphere",
-//       "radius": 0.5, "segments": 12, "rings": 8,
+//       "radius": 0.5, "segments": 12, "rings": 8, "offset": [0, 0.5, 0],
 //       "position": [0, 0.3, 0], "rotation": [0, 90, 0], "scale": [1, 0.8, 1.4],
 //       "colour": "#6b5a48", "material": "lit", "mirror": "x",
 //       "scatter": { "count": 12, "radius": 0.4, "seed": 3, "scale": [0.7, 1.2],
@@ -14,8 +14,11 @@
 // Shapes and their fields: box (size [x,y,z]); sphere (radius, segments,
 // rings); capsule (radius, height, segments, rings); cylinder (radius or
 // radiusBottom/radiusTop, height, segments, caps); cone (radius, height,
-// segments, caps); plane (size [x,z], cells [x,z]). Rotation is in degrees,
-// applied as yaw (Y), then pitch (X), then roll (Z). "mirror" adds a copy
+// segments, caps); plane (size [x,z], cells [x,z]). Shapes are centred on
+// their own origin; "offset" moves the shape before it is scaled and turned
+// (so [0, height/2, 0] makes a blade grow and lean from its base). Rotation is
+// in degrees, applied as yaw (Y), then pitch (X), then roll (Z), after the
+// scale. Models face +Z with +Y up; units are metres. "mirror" adds a copy
 // reflected across the named axis' plane; "scatter" places `count` copies at
 // random (seeded, reproducible) points within `radius` of the position.
 //

@@ -241,6 +241,9 @@ bool ShaderLibrary::createBuiltins() {
         }
         add(std::move(shader));
     }
+    // Water shows the sky colours until a mirror provides a reflection texture
+    // and raises the level of detail.
+    shaders_.at("water")->setMaximumLod(100);
     shadowCaster_ = Shader::create({"shadow caster", kShadowVertex, kShadowFragment, {}, {}});
     if (!shadowCaster_) {
         clear();

@@ -14,7 +14,8 @@
 //            _Distortion, _Alpha, _ReflectionTex, _ProjMatrix (world -> reflection
 //            texture coordinates). Variants by level of detail: 100 sky colours,
 //            opaque; 150 sky colours, blended by _Alpha; 200 reflection texture,
-//            opaque; 250 reflection texture, blended.
+//            opaque; 250 reflection texture, blended. Its maximum level of
+//            detail starts at 100 (no reflection texture yet).
 // Owns: shared pointers to the shaders; the internal shadow-caster program.
 // Callers must not: use it before createBuiltins() succeeded (find() then
 // returns null with a log line).

@@ -1,1 +1,297 @@
-int main() { return 0; }
+// Lakeside at dusk: a sample of the renderer on its own (no scene objects).
+// Builds a lake basin from a height function, places water, reeds, trees,
+// rocks, lily pads and two ducks (plus one flying by), lights it with a low
+// sun, shadows and fog, and writes a frame to a PNG.
+//
+//   SDL_VIDEODRIVER=offscreen render_sample_lakeside out.png --width 1280 --height 720 --quality 3
+//
+// Reading order: materials(), buildScene(), then main().
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/window.h"
+#include "engine/core/log.h"
+#include "engine/render/capture.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/model.h"
+#include "engine/render/primitives.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+using namespace engine::render;
+
+namespace {
+
+struct Options {
+    std::string output = "lakeside.png";
+    int width = 1280;
+    int height = 720;
+    int quality = 3;
+    int frames = 3;
+    bool offscreen = false;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](int& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || v < 0 || v > 16384) return false;
+            out = static_cast<int>(v);
+            return true;
+        };
+        bool ok = true;
+        if (a == "--width") ok = next(o.width);
+        else if (a == "--height") ok = next(o.height);
+        else if (a == "--quality") ok = next(o.quality);
+        else if (a == "--frames") ok = next(o.frames);
+        else if (a == "--offscreen") o.offscreen = true;
+        else if (!a.empty() && a[0] != '-') o.output = a;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr,
+                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--frames N] [--offscreen]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    return o.width > 0 && o.height > 0 && o.frames > 0;
+}
+
+// Small reproducible random numbers for placing things.
+struct Rng {
+    std::uint32_t s;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    }
+    float range(float a, float b) { return a + (b - a) * next(); }
+};
+
+constexpr float kLakeRadius = 34.0f;
+
+// The basin: under water inside the lake radius, a sandy rim, then rolling
+// grass with a ridge behind the far shore to close the view.
+float groundHeight(float x, float z) {
+    const float r = std::sqrt(x * x + z * z) + 2.5f * std::sin(x * 0.11f) * std::cos(z * 0.09f);
+    const float t = std::clamp((r - (kLakeRadius - 6.0f)) / 14.0f, 0.0f, 1.0f);
+    const float basin = -1.6f + 2.4f * t * t * (3.0f - 2.0f * t);
+    const float hills = 0.6f * std::sin(x * 0.07f + 1.3f) * std::sin(z * 0.05f) * t;
+    const float ridge = std::max(0.0f, -z - 55.0f) * 0.12f;
+    return basin + hills + ridge;
+}
+
+glm::u8vec4 groundColour(float height, float noise) {
+    const glm::vec4 mud(0.22f, 0.2f, 0.14f, 1.0f), sand(0.5f, 0.44f, 0.3f, 1.0f), grass(0.3f, 0.4f, 0.19f, 1.0f),
+        darkGrass(0.21f, 0.3f, 0.14f, 1.0f);
+    glm::vec4 c;
+    if (height < -0.3f) c = mud;
+    else if (height < 0.25f) c = glm::mix(mud, sand, (height + 0.3f) / 0.55f);
+    else if (height < 0.7f) c = glm::mix(sand, grass, (height - 0.25f) / 0.45f);
+    else c = glm::mix(grass, darkGrass, std::clamp((height - 0.7f) / 2.0f, 0.0f, 1.0f));
+    c *= 0.85f + 0.3f * noise;
+    c.a = 1.0f;
+    return toBytes(c);
+}
+
+struct Scene {
+    MaterialTable materials;
+    std::shared_ptr<Material> ground;
+    std::shared_ptr<Mesh> terrain;
+    std::vector<std::shared_ptr<Model>> models;
+    std::vector<DrawItem> items;
+    RenderSettings settings;
+};
+
+bool materials(Renderer& renderer, Scene& scene) {
+    ShaderLibrary& lib = renderer.shaders();
+    auto lit = Material::create(lib.find("lit"), "lit");
+    auto reed = Material::create(lib.find("lit"), "reed", {CullMode::Off});
+    auto leaves = Material::create(lib.find("lit"), "leaves");
+    auto water = Material::create(lib.find("water"), "water");
+    auto sky = Material::create(lib.find("sky"), "dusk sky");
+    scene.ground = Material::create(lib.find("lit"), "ground");
+    if (!lit || !reed || !leaves || !water || !sky || !scene.ground) return false;
+    reed->setFloat("_Sway", 0.015f);
+    reed->setFloat("_Wrap", 0.5f);
+    leaves->setFloat("_Wrap", 0.35f);
+    leaves->setFloat("_Sway", 0.0015f);
+
+    const glm::vec4 horizon(0.98f, 0.62f, 0.38f, 1.0f), zenith(0.2f, 0.27f, 0.5f, 1.0f);
+    sky->setColor("_HorizonColor", horizon);
+    sky->setColor("_ZenithColor", zenith);
+    sky->setColor("_GroundColor", glm::vec4(0.3f, 0.22f, 0.2f, 1.0f));
+    sky->setColor("_SunColor", glm::vec4(1.0f, 0.78f, 0.45f, 1.0f));
+    sky->setFloat("_SunSize", 2.2f);
+    sky->setFloat("_SunGlow", 0.9f);
+    sky->setFloat("_Exponent", 0.45f);
+
+    water->setColor("_Color", glm::vec4(0.06f, 0.1f, 0.13f, 1.0f));
+    water->setColor("_HorizonColor", glm::vec4(0.95f, 0.6f, 0.4f, 1.0f));
+    water->setColor("_ZenithColor", glm::vec4(0.28f, 0.3f, 0.5f, 1.0f));
+    water->setFloat("_WaveScale", 1.6f);
+    water->setFloat("_WaveStrength", 0.1f);
+    water->setFloat("_Specular", 3.0f);
+
+    auto grain = Texture::create(makeNoise(128, 128, 8, 4, 42, glm::vec4(0.82f, 0.82f, 0.82f, 1.0f), glm::vec4(1.0f)),
+                                 "ground grain");
+    scene.ground->setTexture("_MainTex", grain);
+    scene.ground->setFloat("_TexScale", 40.0f);
+
+    scene.materials = {{"lit", lit}, {"reed", reed}, {"leaves", leaves}, {"water", water}};
+    scene.settings.skyMaterial = sky;
+    return true;
+}
+
+std::shared_ptr<Model> loadModel(const std::string& name, const Scene& scene) {
+    const std::string path = std::string(REEDWATER_CONTENT_DIR) + "/models/" + name + ".json";
+    ModelLoadResult loaded = loadModelFile(path);
+    if (!loaded) return nullptr;
+    return Model::create(*loaded.model, scene.materials);
+}
+
+glm::mat4 place(float x, float y, float z, float yawDegrees, float scale) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
+    m = glm::rotate(m, glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+    return glm::scale(m, glm::vec3(scale));
+}
+
+bool buildScene(Scene& scene) {
+    MeshData ground = makeTerrain(groundHeight, glm::vec2(260.0f, 260.0f), glm::ivec2(72, 72));
+    for (Vertex& v : ground.vertices)
+        v.colour = groundColour(v.position.y, tileableNoise(v.uv.x, v.uv.y, 12, 3, 9));
+    scene.terrain = Mesh::create(ground, "lake basin");
+    if (!scene.terrain) return false;
+    scene.items.push_back({scene.terrain.get(), scene.ground.get(), glm::mat4(1.0f), 0, true});
+
+    auto water = loadModel("water", scene);
+    auto reeds = loadModel("reeds", scene);
+    auto pine = loadModel("tree_pine", scene);
+    auto broadleaf = loadModel("tree_broadleaf", scene);
+    auto duck = loadModel("duck", scene);
+    auto flying = loadModel("duck_flying", scene);
+    auto pads = loadModel("lily_pads", scene);
+    auto rock = loadModel("rock", scene);
+    if (!water || !reeds || !pine || !broadleaf || !duck || !flying || !pads || !rock) return false;
+    scene.models = {water, reeds, pine, broadleaf, duck, flying, pads, rock};
+
+    // Water on layer 4, as the game's mirror expects; it receives but casts no shadow.
+    water->addDrawItems(scene.items, glm::scale(glm::mat4(1.0f), glm::vec3(260.0f, 1.0f, 260.0f)), 4, false);
+
+    Rng rng{7};
+    // Trees in a loose ring behind the shore, denser on the far side.
+    for (int i = 0; i < 70; ++i) {
+        const float a = rng.range(0.0f, 6.2832f);
+        const bool far = std::sin(a) < 0.2f; // the half the camera faces
+        const float r = rng.range(kLakeRadius + 7.0f, kLakeRadius + (far ? 40.0f : 22.0f));
+        const float x = std::cos(a) * r, z = std::sin(a) * r;
+        if (z > 30.0f && std::abs(x) < 14.0f) continue; // keep the view from the shore open
+        const bool isPine = rng.next() < 0.55f;
+        (isPine ? pine : broadleaf)
+            ->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.8f, 1.5f)));
+    }
+    // Reeds along the waterline, in clumps.
+    for (int i = 0; i < 64; ++i) {
+        const float a = rng.range(0.0f, 6.2832f);
+        const float r = rng.range(kLakeRadius - 6.5f, kLakeRadius - 3.0f);
+        const float x = std::cos(a) * r, z = std::sin(a) * r;
+        reeds->addDrawItems(scene.items, place(x, groundHeight(x, z) + 0.05f, z, rng.range(0, 360), rng.range(0.8f, 1.3f)));
+    }
+    // A reed bed close to the camera frames the picture.
+    for (float x : {-5.5f, -4.4f, -3.6f, 4.2f, 5.0f, 6.1f}) {
+        const float z = 30.5f + rng.range(-0.8f, 0.8f);
+        reeds->addDrawItems(scene.items, place(x, groundHeight(x, z), z, rng.range(0, 360), rng.range(1.0f, 1.3f)));
+    }
+    for (int i = 0; i < 9; ++i) {
+        const float a = rng.range(0.0f, 6.2832f), r = rng.range(10.0f, kLakeRadius - 8.0f);
+        pads->addDrawItems(scene.items, place(std::cos(a) * r, 0.0f, std::sin(a) * r, rng.range(0, 360), 1.0f), 0, false);
+    }
+    for (int i = 0; i < 14; ++i) {
+        const float a = rng.range(0.0f, 6.2832f), r = rng.range(kLakeRadius - 3.0f, kLakeRadius + 3.0f);
+        const float x = std::cos(a) * r, z = std::sin(a) * r;
+        rock->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.7f, 1.8f)));
+    }
+    // Two ducks swimming towards the camera's left, one flying across the sunset.
+    duck->addDrawItems(scene.items, place(-1.6f, -0.03f, 22.0f, 215.0f, 1.6f));
+    duck->addDrawItems(scene.items, place(1.2f, -0.03f, 19.5f, 240.0f, 1.6f));
+    glm::mat4 f = place(-6.0f, 7.5f, 0.0f, 100.0f, 2.2f);
+    f = glm::rotate(f, glm::radians(-12.0f), glm::vec3(0, 0, 1));
+    flying->addDrawItems(scene.items, f, 0, true);
+    return true;
+}
+
+void lightAndFog(RenderSettings& s) {
+    s.light.direction = glm::normalize(glm::vec3(0.25f, -0.16f, 1.0f)); // low sun over the far shore
+    s.light.color = glm::vec3(1.0f, 0.72f, 0.48f);
+    s.light.intensity = 1.15f;
+    s.light.shadowStrength = 0.75f;
+    s.ambientSky = glm::vec4(0.42f, 0.42f, 0.56f, 1.0f);
+    s.ambientGround = glm::vec4(0.25f, 0.2f, 0.17f, 1.0f);
+    s.fog.mode = FogMode::ExponentialSquared;
+    s.fog.color = glm::vec4(0.86f, 0.6f, 0.46f, 1.0f);
+    s.fog.density = 0.011f;
+    s.fog.start = 8.0f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) return 2;
+    engine::Window window;
+    engine::WindowOptions wo;
+    wo.title = "Lakeside";
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = false;
+    wo.offscreen = options.offscreen;
+    if (!window.open(wo)) return 1;
+    engine::logLine("lakeside: " + window.glRenderer() + ", " + window.glVersion() +
+                    (window.isOffscreen() ? " (offscreen)" : ""));
+    int status = 0;
+    {
+        Renderer renderer;
+        if (!renderer.init()) return 1;
+        renderer.setQuality(options.quality);
+        Scene scene;
+        if (!materials(renderer, scene) || !buildScene(scene)) return 1;
+        lightAndFog(scene.settings);
+
+        Camera camera;
+        lookAt(camera, glm::vec3(0.0f, 1.7f, 31.5f), glm::vec3(-2.0f, 2.2f, 0.0f));
+        camera.fieldOfView = 55.0f;
+        camera.farClip = 400.0f;
+
+        for (int frame = 0; frame < options.frames; ++frame) {
+            window.pumpEvents();
+            const glm::ivec2 size = window.drawableSize();
+            RenderFrame f;
+            f.cameras = {&camera, 1};
+            f.items = scene.items;
+            f.settings = &scene.settings;
+            f.time = 2.0f + static_cast<float>(frame) / 60.0f;
+            renderer.render(f, size);
+            if (frame + 1 == options.frames && !saveScreenshot(options.output, size)) status = 1;
+            window.swap();
+        }
+        const RenderStats& st = renderer.stats();
+        engine::logLine("lakeside: quality " + std::to_string(renderer.quality()) + ", " + std::to_string(st.drawCalls) +
+                        " draws, " + std::to_string(st.triangles) + " triangles, " + std::to_string(st.culledByFrustum) +
+                        " outside the view, " + std::to_string(st.culledByDistance) + " beyond draw distance, " +
+                        std::to_string(st.shadowCasters) + " shadow casters, shadow map " +
+                        std::to_string(renderer.shadowMapSize()) + " -> " + options.output);
+        // Everything GPU-side goes before the window and its context.
+    }
+    window.close();
+    return status;
+}

@@ -34,12 +34,11 @@ class Recorder {
 public:
     static constexpr std::chrono::seconds kTimeout{10};
 
+    // Notifies under the lock: a waiter may destroy the recorder as soon as it wakes.
     void add(const std::string& event) {
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(event);
-            threads_.push_back(std::this_thread::get_id());
-        }
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+        threads_.push_back(std::this_thread::get_id());
         changed_.notify_all();
     }
     std::function<void()> callback(const std::string& event) {
@@ -71,6 +70,26 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, kTimeout, [&] { return events_.size() >= total; });
     }
+    // Waits for an event at index >= from that starts with one of the prefixes
+    // and returns it ("" on time-out).
+    std::string waitForNew(size_t from, const std::vector<std::string>& prefixes) {
+        std::unique_lock lock(mutex_);
+        std::string found;
+        changed_.wait_for(lock, kTimeout, [&] {
+            for (size_t i = from; i < events_.size(); ++i)
+                for (const auto& p : prefixes)
+                    if (events_[i].rfind(p, 0) == 0) {
+                        found = events_[i];
+                        return true;
+                    }
+            return false;
+        });
+        return found;
+    }
+    size_t size() const {
+        std::lock_guard lock(mutex_);
+        return events_.size();
+    }
     size_t countPrefix(const std::string& prefix) const {
         std::lock_guard lock(mutex_);
         return static_cast<size_t>(
@@ -100,10 +119,8 @@ private:
 class Gate {
 public:
     void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard lock(mutex_);
+        open_ = true;
         cv_.notify_all();
     }
     bool wait() {

@@ -40,8 +40,9 @@ protected:
     // Loads and waits for the answer: "loaded" or "failed:<code>".
     template <class Ad>
     std::string loadAndWait(Ad& ad, const std::string& name) {
+        size_t from = rec.size();
         ad.load(AdRequest{});
-        std::string event = rec.waitForPrefix(name + ":");
+        std::string event = rec.waitForNew(from, {name + ":loaded", name + ":failed"});
         return event.empty() ? "timeout" : event.substr(name.size() + 1);
     }
     void finishCountdown() {

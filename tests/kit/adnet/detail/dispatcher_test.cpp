@@ -14,9 +14,9 @@ using kit::adnet::detail::Dispatcher;
 using std::chrono::milliseconds;
 
 TEST(Dispatcher, RunsTasksOnItsOwnThreadByDueTimeThenPostingOrder) {
-    Dispatcher d("adnet-test");
     Recorder rec;
     Gate gate;
+    Dispatcher d("adnet-test"); // stopped before the recorder goes
     // Hold the worker so every later task is queued before any runs.
     d.post(milliseconds(0), [&] {
         rec.add("hold");
