@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,7 +28,10 @@ const std::string& benchDir() {
     static const std::string dir = [] {
         const char* base = std::getenv("REEDWATER_BENCH_DIR");
         std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "reedwater-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "prefs_bench: cannot create a directory from %s\n", pattern.c_str());
+            std::exit(1);
+        }
         return pattern;
     }();
     return dir;

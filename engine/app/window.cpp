@@ -136,6 +136,10 @@ void Window::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+bool Window::makeCurrent() {
+    return window_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
+
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 size(0);
     if (window_) SDL_GL_GetDrawableSize(window_, &size.x, &size.y);

@@ -55,6 +55,8 @@ public:
 
     // Presents the back buffer. Read pixels for a capture before calling this.
     void swap();
+    // Makes this window's context current again (after another was used).
+    bool makeCurrent();
 
     // Size of the default framebuffer in pixels (what GL draws into), and the
     // window's size in screen coordinates (differs on high-density screens).

@@ -6,7 +6,7 @@
 
 #include "engine/audio/source.h"
 #include "engine/audio/system_impl.h"
-#include "engine/core/log.h"
+#include "engine/log/log.h"
 
 namespace engine::audio {
 
@@ -80,7 +80,7 @@ int AudioSystem::oneShotVoices() const { return static_cast<int>(impl_->pool.siz
 int AudioSystem::oneShotsPlaying() const {
     int n = 0;
     for (const PooledVoice& p : impl_->pool) {
-        if (p.owner && impl_->state(p.voice) != PlayState::Stopped) ++n;
+        if (p.owner && impl_->state(p.voice) == PlayState::Playing) ++n;
     }
     return n;
 }

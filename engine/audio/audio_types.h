@@ -48,7 +48,8 @@ struct AudioEvent {
 };
 
 // Told of every play, pause, stop and end, on the main thread, at the moment
-// it happens. For tests and diagnostics; the game never needs one.
+// it happens. For tests and diagnostics; the game never needs one. It must
+// not create or destroy sources, or play, from inside the call.
 class AudioObserver {
 public:
     virtual ~AudioObserver() = default;

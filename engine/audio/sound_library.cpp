@@ -5,7 +5,7 @@
 
 #include "engine/audio/synth/recipe.h"
 #include "engine/audio/synth/render.h"
-#include "engine/core/log.h"
+#include "engine/log/log.h"
 
 namespace engine::audio {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/system_impl.h"
-#include "engine/core/log.h"
+#include "engine/log/log.h"
 
 namespace engine::audio {
 
@@ -269,7 +269,7 @@ int Source::oneShotsPlaying() const {
     if (!sys_) return 0;
     int n = 0;
     for (const PooledVoice& p : sys_->pool) {
-        if (p.owner == this && sys_->state(p.voice) != PlayState::Stopped) ++n;
+        if (p.owner == this && sys_->state(p.voice) == PlayState::Playing) ++n;
     }
     return n;
 }

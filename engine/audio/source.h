@@ -70,7 +70,7 @@ public:
     PlayState state() const;
     bool isPlaying() const { return state() == PlayState::Playing; }
     double time() const;                   // seconds into the clip; 0 when stopped
-    int oneShotsPlaying() const;           // this source's sounding one-shots
+    int oneShotsPlaying() const;           // this source's one-shots playing now (not paused)
 
     // What the mixer was last given for this source: gain after volume,
     // roll-off and master volume; pitch after Doppler.

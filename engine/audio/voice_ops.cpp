@@ -4,7 +4,7 @@
 
 #include "engine/audio/clip.h"
 #include "engine/audio/system_impl.h"
-#include "engine/core/log.h"
+#include "engine/log/log.h"
 
 namespace engine::audio {
 

@@ -13,6 +13,7 @@
 // enums (their numeric value), std::vector<T>, Ref<GameObject>, Ref<C> for a
 // component type C, Prefab and MethodCall.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -115,6 +116,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool read(const Json& j, E& out, FieldReader& r) {
         long long v = 0;
         if (!codec_detail::readEnumValue(j, v, r)) return false;
+        // A value its underlying type cannot hold would silently become another one.
+        using U = std::underlying_type_t<E>;
+        const bool tooLow = v < static_cast<long long>(std::numeric_limits<U>::min());
+        const bool tooHigh =
+            v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<U>::max());
+        if (tooLow || tooHigh) return r.fail("integer out of range");
         out = static_cast<E>(v);
         return true;
     }

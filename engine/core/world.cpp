@@ -29,6 +29,7 @@ World::World() {
 }
 
 World::~World() {
+    ++flushHolds_; // everything is freed below; nothing is flushed on the way
     // Let every component see its onDisable / onDestroy (a network shuts down its thread there).
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
@@ -148,6 +149,7 @@ void World::updateRuns(Component& c) {
 // ---- lifecycle -------------------------------------------------------------------
 
 void World::componentAttached(Component& c) {
+    FlushHold hold(*this);
     GameObject& o = *c.owner_;
     if (o.destroying_) { // added to an object that is going away: it never runs
         c.destroying_ = true;
@@ -172,6 +174,7 @@ void World::componentAttached(Component& c) {
 
 void World::setComponentEnabled(Component& c, bool on) {
     if (c.enabled_ == on || c.destroying_) return;
+    FlushHold hold(*this);
     c.enabled_ = on;
     if (c.awakened_ && c.owner_->activeInHierarchy_) {
         if (on) {
@@ -189,6 +192,7 @@ void World::setComponentEnabled(Component& c, bool on) {
 
 void World::refreshActivation(GameObject& o) {
     if (o.destroying_) return;
+    FlushHold hold(*this);
     const Transform* parent = o.transform_.parent();
     const bool shouldBe =
         o.activeSelf_ && sceneRunning(o) && (!parent || parent->gameObject().activeInHierarchy_);
@@ -257,22 +261,36 @@ void World::tearDown(GameObject& o) {
 
 void World::destroy(GameObject& object) {
     if (object.destroying_ || !object.alive()) return;
-    object.destroying_ = true; // find() stops seeing it now; callbacks run at the end of the frame
-    for (auto& c : object.components_) {
-        c->runs_ = false;
+    FlushHold hold(*this);
+    // The object and its children as they are now: from here on none of them is
+    // found and none of their hooks, frame tasks or delayed calls runs; their
+    // onDisable / onDestroy run at the end of the frame.
+    std::vector<GameObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        GameObject& o = *subtree[i];
+        o.destroying_ = true;
+        for (auto& c : o.components_) {
+            c->runs_ = false;
+            endComponentWork(*c);
+        }
+        for (Transform* child : o.transform_.children())
+            if (!child->gameObject().destroying_) subtree.push_back(&child->gameObject());
     }
-    destroyQueue_.push_back(&object);
-    if (!inFrame_) endOfFrame();
+    // Children are queued too, so that one moved away from its parent before the
+    // end of the frame still goes (a child still attached goes with its parent).
+    destroyQueue_.insert(destroyQueue_.end(), subtree.begin(), subtree.end());
 }
 
 void World::destroy(Component& component) {
     if (component.destroying_ || !component.alive()) return;
+    FlushHold hold(*this);
     component.runs_ = false;
+    endComponentWork(component);
     componentDestroyQueue_.push_back(&component);
-    if (!inFrame_) endOfFrame();
 }
 
 void World::endOfFrame() {
+    ++flushHolds_; // what the callbacks below destroy joins the queues this loop drains
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<GameObject*> objects;
         objects.swap(destroyQueue_);
@@ -284,6 +302,7 @@ void World::endOfFrame() {
         comps.swap(componentDestroyQueue_);
         for (Component* c : comps) tearDown(*c);
     }
+    --flushHolds_;
 
     if (anyTornDown_) {
         anyTornDown_ = false;
@@ -312,6 +331,7 @@ Scene& World::createScene(std::string name) {
 }
 
 void World::activateScene(Scene& scene, bool replaceOthers) {
+    FlushHold hold(*this); // the end of the frame drops the replaced scenes; between frames, on return
     scene.keep_ = false;
     if (replaceOthers) {
         for (auto& s : scenes_) {
@@ -330,21 +350,21 @@ void World::activateScene(Scene& scene, bool replaceOthers) {
         GameObject& o = *objects_[i];
         if (o.scene_ == &scene && o.alive() && !o.transform_.parent()) refreshActivation(o);
     }
-    anyTornDown_ = true; // let the end of the frame drop the replaced scenes
-    if (!inFrame_) endOfFrame();
+    anyTornDown_ = true;
 }
 
 void World::discardScene(Scene& scene) {
     if (scene.loaded_ || &scene == persistent_) return;
+    FlushHold hold(*this);
     for (auto& o : objects_)
         if (o->scene_ == &scene && o->alive() && !o->transform_.parent()) tearDown(*o);
     scene.keep_ = false;
     anyTornDown_ = true;
-    if (!inFrame_) endOfFrame();
 }
 
 void World::mergeScene(Scene& from, Scene& into) {
     if (&from == &into || from.loaded_) return;
+    FlushHold hold(*this);
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (o->scene_ == &from && o->alive()) {

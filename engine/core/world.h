@@ -133,6 +133,24 @@ private:
     void updateRuns(Component& c);
     bool sceneRunning(const GameObject& o) const { return o.scene_->loaded_; }
 
+    // Between frames destruction is carried out at once, but only when the
+    // outermost world call returns: while the world is inside a callback or
+    // walking its lists, destroying only queues, so no list it walks shrinks
+    // under it and no object it is working on is freed.
+    class FlushHold {
+    public:
+        explicit FlushHold(World& w) : w_(w) { ++w_.flushHolds_; }
+        ~FlushHold() {
+            if (--w_.flushHolds_ == 0 && !w_.inFrame_) w_.endOfFrame();
+        }
+        FlushHold(const FlushHold&) = delete;
+        FlushHold& operator=(const FlushHold&) = delete;
+
+    private:
+        World& w_;
+    };
+    int flushHolds_ = 0;
+
     Time time_;
     TaskScheduler tasks_{time_};
     DelayedCalls calls_{time_};

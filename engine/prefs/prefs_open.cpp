@@ -191,7 +191,8 @@ Attempt attemptOpen(const std::string& path, const PrefsOpenOptions& options, Mo
     Contents contents = Contents::Empty;
     rc = readContents(db, contents);
     if (rc != SQLITE_OK) return classify(db, rc, mode);
-    if (contents == Contents::Foreign) return fail(Outcome::Unusable, "it holds a database that is not a preference store");
+    if (contents == Contents::Foreign)
+        return fail(Outcome::Unusable, "it holds a database that is not a preference store");
 
     // SQLite falls back to reading a file it may not write, without an error.
     const bool writable = mode == Mode::ReadWrite && sqlite3_db_readonly(db, "main") == 0;
@@ -201,25 +202,25 @@ Attempt attemptOpen(const std::string& path, const PrefsOpenOptions& options, Mo
         std::string journal;
         rc = queryText(db, "PRAGMA journal_mode = WAL", journal);
         if (rc != SQLITE_OK) return classify(db, rc, mode);
-        if (journal != "wal") return fail(Outcome::CannotWrite, "cannot switch the journal to WAL (it stays " + journal + ")");
+        if (journal != "wal")
+            return fail(Outcome::CannotWrite, "cannot switch the journal to WAL (it stays " + journal + ")");
         rc = sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 100", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return classify(db, rc, mode);
         // Keep the -wal file between runs and checkpoint it every 100 frames:
         // once it has reached that size, every commit overwrites it in place,
         // which costs one data flush, while a file that grows (as a deleted
-        // and re-created -wal does each run) also flushes its size on every
-        // commit: 2.5x the cost of a raw write here instead of about 1.4x.
+        // and re-created -wal does each run) also flushes its new size on
+        // every commit. bench/prefs_bench.cpp measured about 1.8x a raw 4 KiB
+        // pwrite + fdatasync for the growing file and 1.3-1.5x for this.
         int persist = 1;
         if (sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist) != SQLITE_OK) {
             // Only speed depends on this; writes stay just as durable.
         }
         if (contents == Contents::Empty) {
+            // On failure the connection closes on return, which rolls back
+            // whatever part of the script ran.
             rc = sqlite3_exec(db, kCreateSchemaSql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                Attempt a = classify(db, rc, mode);
-                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return a;
-            }
+            if (rc != SQLITE_OK) return classify(db, rc, mode);
             done.created = true;
         }
     } else if (contents == Contents::Empty) {

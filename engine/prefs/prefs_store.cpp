@@ -55,12 +55,29 @@ int32_t clampToInt32(sqlite3_int64 v) {
                                                           std::numeric_limits<int32_t>::max()));
 }
 
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+// The key in quotes for a log line; control bytes are escaped so that a key
+// can never break the line in two.
+std::string quoted(std::string_view key) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : key) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
 
 // A failed statement in autocommit mode rolls itself back; this makes sure no
 // half-open transaction could hold the write lock if SQLite ever left one.
 void endAnyTransaction(sqlite3* db) {
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db)) return;
+    const int rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) logLine("prefs: cannot roll back a failed write: " + describeSqlite(db, rc));
 }
 
 // False for a moved-from store and for the inert one inMemory() builds when

@@ -20,7 +20,7 @@ struct DirectionalLight {
     float intensity = 1.0f;
     bool shadows = true;
     float shadowStrength = 0.8f; // 0 no darkening, 1 fully dark shadows
-    float shadowBias = 0.0015f;  // in shadow-map depth, against self-shadowing stripes
+    float shadowBias = 0.05f;    // world units towards the light, against self-shadowing stripes
 };
 
 enum class FogMode { Off, Linear, Exponential, ExponentialSquared };

@@ -60,6 +60,10 @@ bool outside(const Planes& planes, const glm::vec3& centre, float radius) {
     return false;
 }
 
+// How far towards the light, beyond the shadowed part of the view, things
+// still cast into it (tall trees behind the camera, a hill's crest).
+constexpr float kCasterReach = 60.0f;
+
 float fogModeValue(FogMode mode) {
     switch (mode) {
     case FogMode::Off: return 0.0f;
@@ -234,7 +238,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         const glm::ivec2 size = sc.target ? glm::ivec2(sc.target->width(), sc.target->height()) : screenSize;
         const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
         const detail::ShadowFit fit = detail::fitShadow(sc.viewMatrix(), sc.fieldOfView, sc.aspectOverride.value_or(aspect),
-                                                        sc.nearClip, q.shadowDistance, travel, m.shadow.size(), 60.0f);
+                                                        sc.nearClip, q.shadowDistance, travel, m.shadow.size(), kCasterReach);
         b.lightViewProjection = fit.lightViewProjection;
         b.shadowMatrix = fit.shadowMatrix;
         m.upload();
@@ -269,7 +273,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         b.shadowParams = {1.0f, 1.0f / static_cast<float>(m.shadow.size()), q.shadowDistance * 0.8f, q.shadowDistance};
-        b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias,
+        b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
                           1.5f * 2.0f * fit.radius / static_cast<float>(m.shadow.size()), 0.0f};
     } else {
         b.shadowParams = glm::vec4(0.0f);

@@ -146,17 +146,20 @@ uniform sampler2D _ReflectionTex;
 uniform mat4 _ProjMatrix;
 in vec3 v_world;
 
-// Slope of a few travelling sine waves; fewer of them far away, where they
-// would only shimmer.
+// Slope of travelling sine waves in scattered directions with unrelated
+// frequencies, so no single stripe pattern shows; the finer ones fade out
+// with distance, where they would only shimmer.
 vec2 wave(vec2 p, float t, float dist) {
-    vec2 g = vec2(0.0);
-    const vec2 d0 = vec2(0.80, 0.60), d1 = vec2(-0.45, 0.89), d2 = vec2(0.97, -0.24), d3 = vec2(-0.70, -0.71);
+    const vec2 d0 = vec2(0.96, 0.28), d1 = vec2(-0.53, 0.85), d2 = vec2(0.31, -0.95);
+    const vec2 d3 = vec2(-0.88, -0.47), d4 = vec2(0.71, 0.70), d5 = vec2(-0.17, 0.99);
     float s = _WaveScale;
-    g += d0 * cos(dot(d0, p) * s * 1.00 + t * 1.10) * 1.00;
-    g += d1 * cos(dot(d1, p) * s * 1.73 + t * 1.60) * 0.55;
-    float nearFactor = clamp(1.0 - dist / 60.0, 0.0, 1.0);
-    g += d2 * cos(dot(d2, p) * s * 3.10 + t * 2.30) * 0.35 * nearFactor;
-    g += d3 * cos(dot(d3, p) * s * 5.30 + t * 3.10) * 0.20 * nearFactor;
+    vec2 g = d0 * cos(dot(d0, p) * s * 0.61 + t * 0.71) * 0.45;
+    g += d1 * cos(dot(d1, p) * s * 0.97 + t * 1.13) * 0.40;
+    g += d2 * cos(dot(d2, p) * s * 1.43 + t * 1.37) * 0.33;
+    float fine = clamp(1.0 - dist / 45.0, 0.0, 1.0);
+    g += d3 * cos(dot(d3, p) * s * 2.29 + t * 1.91) * 0.27 * fine;
+    g += d4 * cos(dot(d4, p) * s * 3.71 + t * 2.53) * 0.20 * fine;
+    g += d5 * cos(dot(d5, p) * s * 5.87 + t * 3.17) * 0.14 * fine;
     return g;
 }
 
@@ -183,7 +186,7 @@ void main() {
     vec3 body = _Color.rgb * (rw_ambient(vec3(0.0, 1.0, 0.0)) + u_lightColor.rgb * (sunUp * 0.4 * shadow));
     vec3 colour = mix(body, reflected, fresnel);
     vec3 h = normalize(u_lightDirection.xyz + v);
-    float glint = pow(max(dot(n, h), 0.0), 220.0) * _Specular * shadow * u_lightDirection.w;
+    float glint = pow(max(dot(n, h), 0.0), 400.0) * _Specular * shadow * u_lightDirection.w;
     colour += u_lightColor.rgb * glint;
     float alpha = 1.0;
 #if TRANSPARENT

@@ -49,6 +49,7 @@ ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float
     fit.shadowMatrix = bias * fit.lightViewProjection;
     fit.centre = centre;
     fit.radius = radius;
+    fit.depthRange = 2.0f * radius + casterReach;
     return fit;
 }
 

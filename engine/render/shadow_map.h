@@ -14,6 +14,7 @@ struct ShadowFit {
     glm::mat4 shadowMatrix{1.0f};        // world -> (u, v, depth) in 0..1
     glm::vec3 centre{0.0f};
     float radius = 0.0f;                 // half the light box's width, world units
+    float depthRange = 1.0f;             // the light box's depth, world units
     glm::mat4 lightView{1.0f};
 };
 

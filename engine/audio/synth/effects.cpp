@@ -18,10 +18,12 @@ void applyDelay(const DelayEffect& d, std::span<float> s, int rate) {
     float lp = 0.0f;
     size_t pos = 0;
     for (float& x : s) {
+        // Each echo comes back darker, as sound off trees and water does:
+        // the low-pass sits on the way out, so it also shapes the feedback.
         const float echoed = line[pos];
-        lp = echoed + damp * (lp - echoed); // one-pole low-pass in the loop
+        lp = echoed + damp * (lp - echoed);
         line[pos] = x + lp * fb;
-        x = x * (1.0f - mix) + echoed * mix;
+        x = x * (1.0f - mix) + lp * mix;
         pos = pos + 1 == len ? 0 : pos + 1;
     }
 }

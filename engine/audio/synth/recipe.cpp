@@ -175,8 +175,9 @@ Modulation readModulation(Obj o, double maxDepth) {
     return m;
 }
 
-// Reads the voice fields of `o` (a layer or an instrument). `fixedPitch`:
-// true when "freq" must be given (layers of a tone).
+// Reads the voice fields of `o` (a layer or an instrument). A layer of a
+// tone must give "freq"; an instrument takes its pitch from each note unless
+// it gives one (drums).
 VoiceParams readVoice(Obj& o, int rate, bool layer) {
     VoiceParams v;
     const double nyquist = rate * 0.5;
@@ -205,7 +206,7 @@ VoiceParams readVoice(Obj& o, int rate, bool layer) {
     if (auto e = o.object("env")) v.env = readEnvelope(std::move(*e));
     v.gain = o.number("gain", 1.0, 0.0, 10.0);
     if (auto f = o.object("filter")) {
-        FilterSpec fs;
+        FilterSettings fs;
         const std::string type = f->requiredString("type");
         const auto ft = filterTypeFromName(type);
         if (!ft) fail(f->field("type"), "unknown filter \"" + type + "\" (expected lowpass, highpass or bandpass)");

@@ -59,6 +59,8 @@ void renderVoice(const VoiceParams& v, const NoteOn& note, std::span<float> out,
             if (idx < 0) idx += n;
         } else if (idx >= n) {
             break;
+        } else if (idx < 0) {
+            continue; // started before the buffer: only its later part lands
         }
         const double t = i / rate;
         if (i % kControlStep == 0) {
@@ -69,7 +71,7 @@ void renderVoice(const VoiceParams& v, const NoteOn& note, std::span<float> out,
                 formants[f].set(FilterType::BandPass, c, fm.q, rate);
             }
             if (v.filter) {
-                const FilterSpec& fs = *v.filter;
+                const FilterSettings& fs = *v.filter;
                 const double c = fs.cutoffEnd > 0.0 ? expLerp(fs.cutoff, fs.cutoffEnd, sweep) : fs.cutoff;
                 filter.set(fs.type, c, fs.q, rate);
             }

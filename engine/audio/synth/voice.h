@@ -18,7 +18,7 @@
 
 namespace engine::audio::synth {
 
-struct FilterSpec {
+struct FilterSettings {
     FilterType type = FilterType::LowPass;
     double cutoff = 1000.0;     // Hz at the start of the voice
     double cutoffEnd = 0.0;     // Hz at the end of the sweep; 0 = no sweep
@@ -49,7 +49,7 @@ struct VoiceParams {
     double sweepTime = 0.0;     // seconds of filter/formant sweeps; 0 = the whole voice
     Adsr env;
     double gain = 1.0;
-    std::optional<FilterSpec> filter;
+    std::optional<FilterSettings> filter;
     std::vector<Formant> formants;
     Modulation vibrato;
     Modulation tremolo;

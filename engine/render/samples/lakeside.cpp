@@ -23,6 +23,7 @@
 #include "engine/render/model.h"
 #include "engine/render/primitives.h"
 #include "engine/render/procedural_textures.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
@@ -37,6 +38,8 @@ struct Options {
     int quality = 3;
     int frames = 3;
     bool offscreen = false;
+    bool mirror = true;
+    int view = 0;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -55,12 +58,14 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--height") ok = next(o.height);
         else if (a == "--quality") ok = next(o.quality);
         else if (a == "--frames") ok = next(o.frames);
+        else if (a == "--view") ok = next(o.view);
         else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--no-mirror") o.mirror = false;
         else if (!a.empty() && a[0] != '-') o.output = a;
         else ok = false;
         if (!ok) {
             std::fprintf(stderr,
-                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--frames N] [--offscreen]\n",
+                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--frames N] [--view 0|1] [--offscreen] [--no-mirror]\n",
                          argv[0]);
             return false;
         }
@@ -78,16 +83,18 @@ struct Rng {
     float range(float a, float b) { return a + (b - a) * next(); }
 };
 
-constexpr float kLakeRadius = 34.0f;
+constexpr float kLakeRadius = 34.0f; // where the ground meets the water (height 0)
 
-// The basin: under water inside the lake radius, a sandy rim, then rolling
-// grass with a ridge behind the far shore to close the view.
+// The basin: a shallow shelf for reeds inside the shoreline, deeper water in
+// the middle, gently rising grass outside and a ridge behind the far shore.
 float groundHeight(float x, float z) {
-    const float r = std::sqrt(x * x + z * z) + 2.5f * std::sin(x * 0.11f) * std::cos(z * 0.09f);
-    const float t = std::clamp((r - (kLakeRadius - 6.0f)) / 14.0f, 0.0f, 1.0f);
-    const float basin = -1.6f + 2.4f * t * t * (3.0f - 2.0f * t);
-    const float hills = 0.6f * std::sin(x * 0.07f + 1.3f) * std::sin(z * 0.05f) * t;
-    const float ridge = std::max(0.0f, -z - 55.0f) * 0.12f;
+    const float wobble = 2.0f * std::sin(x * 0.11f) * std::cos(z * 0.09f);
+    const float r = std::sqrt(x * x + z * z) + wobble;
+    const float t = std::clamp((r - (kLakeRadius - 10.0f)) / 10.0f, 0.0f, 1.0f);
+    const float basin = -1.4f + 1.4f * t * t * (3.0f - 2.0f * t);
+    const float land = std::max(r - kLakeRadius, 0.0f);
+    const float hills = (0.05f * land + 0.5f * std::sin(x * 0.07f + 1.3f) * std::sin(z * 0.05f) * std::min(land * 0.1f, 1.0f));
+    const float ridge = std::max(0.0f, -z - 60.0f) * 0.15f;
     return basin + hills + ridge;
 }
 
@@ -200,16 +207,16 @@ bool buildScene(Scene& scene) {
         (isPine ? pine : broadleaf)
             ->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.8f, 1.5f)));
     }
-    // Reeds along the waterline, in clumps.
+    // Reeds along the waterline, in clumps standing in the shallows.
     for (int i = 0; i < 64; ++i) {
         const float a = rng.range(0.0f, 6.2832f);
-        const float r = rng.range(kLakeRadius - 6.5f, kLakeRadius - 3.0f);
+        const float r = rng.range(kLakeRadius - 3.5f, kLakeRadius - 0.5f);
         const float x = std::cos(a) * r, z = std::sin(a) * r;
         reeds->addDrawItems(scene.items, place(x, groundHeight(x, z) + 0.05f, z, rng.range(0, 360), rng.range(0.8f, 1.3f)));
     }
     // A reed bed close to the camera frames the picture.
-    for (float x : {-5.5f, -4.4f, -3.6f, 4.2f, 5.0f, 6.1f}) {
-        const float z = 30.5f + rng.range(-0.8f, 0.8f);
+    for (float x : {-4.6f, -3.7f, -2.9f, -5.4f, 3.4f, 4.3f, 5.2f}) {
+        const float z = kLakeRadius - 1.5f + rng.range(-0.6f, 0.6f);
         reeds->addDrawItems(scene.items, place(x, groundHeight(x, z), z, rng.range(0, 360), rng.range(1.0f, 1.3f)));
     }
     for (int i = 0; i < 9; ++i) {
@@ -219,12 +226,13 @@ bool buildScene(Scene& scene) {
     for (int i = 0; i < 14; ++i) {
         const float a = rng.range(0.0f, 6.2832f), r = rng.range(kLakeRadius - 3.0f, kLakeRadius + 3.0f);
         const float x = std::cos(a) * r, z = std::sin(a) * r;
+        if (z > kLakeRadius - 8.0f && std::abs(x) < 9.0f) continue; // not in the camera's face
         rock->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.7f, 1.8f)));
     }
     // Two ducks swimming towards the camera's left, one flying across the sunset.
-    duck->addDrawItems(scene.items, place(-1.6f, -0.03f, 22.0f, 215.0f, 1.6f));
-    duck->addDrawItems(scene.items, place(1.2f, -0.03f, 19.5f, 240.0f, 1.6f));
-    glm::mat4 f = place(-6.0f, 7.5f, 0.0f, 100.0f, 2.2f);
+    duck->addDrawItems(scene.items, place(-1.4f, -0.02f, 27.0f, 215.0f, 1.0f));
+    duck->addDrawItems(scene.items, place(0.9f, -0.02f, 25.2f, 250.0f, 1.0f));
+    glm::mat4 f = place(-4.0f, 6.0f, 12.0f, 100.0f, 1.0f);
     f = glm::rotate(f, glm::radians(-12.0f), glm::vec3(0, 0, 1));
     flying->addDrawItems(scene.items, f, 0, true);
     return true;
@@ -241,6 +249,34 @@ void lightAndFog(RenderSettings& s) {
     s.fog.color = glm::vec4(0.86f, 0.6f, 0.46f, 1.0f);
     s.fog.density = 0.011f;
     s.fog.start = 8.0f;
+}
+
+// A planar reflection of everything but the water (layer 4) in the plane
+// y = 0: the viewing camera mirrored, with an oblique near plane so nothing
+// under the surface shows, drawn into a texture the water material samples.
+void updateReflection(const Camera& viewer, float aspect, Camera& reflection, Material& water,
+                      const std::shared_ptr<RenderTexture>& texture) {
+    const glm::vec3 point(0.0f), normal(0.0f, 1.0f, 0.0f);
+    const float clipOffset = 0.05f;
+    const glm::mat4 mirror = reflectionMatrix(glm::vec4(normal, -glm::dot(normal, point) - clipOffset));
+    const glm::mat4 view = viewer.viewMatrix() * mirror;
+    reflection.viewOverride = view;
+    reflection.fieldOfView = viewer.fieldOfView;
+    reflection.nearClip = viewer.nearClip;
+    reflection.farClip = viewer.farClip;
+    reflection.aspectOverride = aspect;
+    reflection.projectionOverride =
+        obliqueProjection(viewer.projectionMatrix(aspect), cameraSpacePlane(view, point, normal, 1.0f, clipOffset));
+    reflection.cullingMask = kAllLayers & ~layerBit(4);
+    reflection.invertCulling = true;
+    reflection.depth = viewer.depth - 1.0f;
+    reflection.target = texture;
+    reflection.clearFlags = ClearFlags::Sky;
+
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    water.setTexture("_ReflectionTex", texture->colour());
+    water.setMatrix("_ProjMatrix", toTexture * viewer.projectionMatrix(aspect) * viewer.viewMatrix());
+    water.shader().setMaximumLod(200);
 }
 
 } // namespace
@@ -268,15 +304,33 @@ int main(int argc, char** argv) {
         lightAndFog(scene.settings);
 
         Camera camera;
-        lookAt(camera, glm::vec3(0.0f, 1.7f, 31.5f), glm::vec3(-2.0f, 2.2f, 0.0f));
+        // View 0 looks across the lake into the sunset; view 1 stands on the west
+        // shore with the sun to the left, where the trees' shadows show.
+        if (options.view == 1)
+            lookAt(camera, glm::vec3(-kLakeRadius - 2.0f, 2.2f, 8.0f), glm::vec3(0.0f, 0.5f, 22.0f));
+        else
+            lookAt(camera, glm::vec3(0.0f, 1.75f, kLakeRadius + 1.5f), glm::vec3(-2.0f, 1.4f, 0.0f));
         camera.fieldOfView = 55.0f;
         camera.farClip = 400.0f;
 
+        std::shared_ptr<RenderTexture> reflectionTexture;
+        if (options.mirror) {
+            reflectionTexture = RenderTexture::create(512, 512, "lake reflection", 16);
+            if (!reflectionTexture) return 1;
+        }
+        std::vector<Camera> cameras(1, camera);
         for (int frame = 0; frame < options.frames; ++frame) {
             window.pumpEvents();
             const glm::ivec2 size = window.drawableSize();
+            cameras.resize(1);
+            if (reflectionTexture) {
+                Camera reflection;
+                updateReflection(camera, static_cast<float>(size.x) / static_cast<float>(size.y), reflection,
+                                 *scene.materials.at("water"), reflectionTexture);
+                cameras.push_back(reflection);
+            }
             RenderFrame f;
-            f.cameras = {&camera, 1};
+            f.cameras = cameras;
             f.items = scene.items;
             f.settings = &scene.settings;
             f.time = 2.0f + static_cast<float>(frame) / 60.0f;

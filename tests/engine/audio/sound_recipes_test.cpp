@@ -82,13 +82,22 @@ TEST(SoundRecipes, LoopsAreSeamless) {
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
         const float p999 = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::fabs(s.front() - s.back()), p999);
-        // The level carries across the seam: 20 ms either side within 6 dB,
-        // and the start is not silence (tails wrapped onto it).
-        const size_t w = static_cast<size_t>(r.pcm.sampleRate / 50);
-        const float head = windowRms(s, 0, w);
-        const float tail = windowRms(s, s.size() - w, w);
-        EXPECT_GT(db(head), -60.0f);
-        EXPECT_NEAR(db(head) - db(tail), 0.0f, 6.0f);
+        // The start is not silence: tails of the end were wrapped onto it.
+        const size_t w = static_cast<size_t>(r.pcm.sampleRate / 50); // 20 ms
+        EXPECT_GT(db(windowRms(s, 0, w)), -60.0f);
+        // The level changes across the seam no more than between any two
+        // neighbouring moments inside the loop (a downbeat may follow it,
+        // as it follows every bar, but no cut or fade).
+        const size_t windows = s.size() / w;
+        float biggestInside = 0.0f;
+        for (size_t i = 1; i < windows; ++i) {
+            biggestInside = std::max(biggestInside, std::fabs(db(windowRms(s, i * w, w)) - db(windowRms(s, (i - 1) * w, w))));
+        }
+        const float seam = std::fabs(db(windowRms(s, 0, w)) - db(windowRms(s, s.size() - w, w)));
+        EXPECT_LE(seam, biggestInside);
+        // Over a second either side the loop neither fades in nor out.
+        const size_t second = static_cast<size_t>(r.pcm.sampleRate);
+        EXPECT_NEAR(db(windowRms(s, 0, second)) - db(windowRms(s, s.size() - second, second)), 0.0f, 6.0f);
     }
 }
 

@@ -10,10 +10,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <regex>
 
 namespace {
 
@@ -48,6 +48,18 @@ std::string foreignDatabaseBytes(const std::string& scratchPath) {
     return readFile(scratchPath);
 }
 
+// "YYYYMMDDTHHMMSSZ", optionally followed by "-N".
+bool isUtcStamp(const std::string& s) {
+    const std::string shape = "DDDDDDDDTDDDDDDZ";
+    if (s.size() < shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'D' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != shape[i]) return false;
+    const std::string rest = s.substr(shape.size());
+    if (rest.empty()) return true;
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    return rest.size() >= 2 && rest[0] == '-' && std::all_of(rest.begin() + 1, rest.end(), digit);
+}
+
 std::vector<std::string> dirEntries(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -69,7 +81,7 @@ protected:
             const std::string& aside = opened.movedAsidePath;
             const std::string prefix = path_ + ".corrupt-";
             ASSERT_EQ(aside.substr(0, prefix.size()), prefix);
-            EXPECT_TRUE(std::regex_match(aside.substr(prefix.size()), std::regex(R"(\d{8}T\d{6}Z(-\d+)?)"))) << aside;
+            EXPECT_TRUE(isUtcStamp(aside.substr(prefix.size()))) << aside;
             EXPECT_EQ(readFile(aside), bytes) << "the unusable file is kept byte for byte";
 
             const std::vector<std::string> lines = log.lines();

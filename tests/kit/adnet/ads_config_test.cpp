@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
         engine::setLogToStdout(true);
     }
     std::string write(const std::string& name, const std::string& text) {
-        std::string path = std::string(REEDWATER_TEST_BIN_DIR) + "/" + name;
+        // Unique per process: the same test may run in several builds at once.
+        std::string path = std::string(REEDWATER_TEST_BIN_DIR) + "/" + std::to_string(getpid()) + "_" + name;
         std::ofstream(path, std::ios::binary) << text;
         written_.push_back(path);
         return path;
@@ -34,7 +36,7 @@ protected:
     std::vector<std::string> written_;
 };
 
-TEST(AdsConfig, DefaultsFillAlwaysWithSubSecondLatencyAndKnowTheDesignPlacements) {
+TEST(AdsConfig, DefaultsFillAlwaysWithSubSecondLatencyAndKnowTheGamesPlacements) {
     AdsConfig c = defaultAdsConfig();
     for (const auto* k : {&c.admob.banner, &c.admob.interstitial, &c.admob.rewarded, &c.admob.rewardedInterstitial,
                           &c.orvo.interstitial, &c.orvo.rewarded}) {

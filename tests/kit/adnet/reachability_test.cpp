@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST(Reachability, DefaultRouteOnARealInterfaceWithTheUpFlag) {
 }
 
 TEST(Reachability, ReadsARouteFileAndAnUnreadableOneIsOffline) {
-    std::string path = std::string(REEDWATER_TEST_BIN_DIR) + "/route_sample.txt";
+    // Unique per process: the same test may run in several builds at once.
+    std::string path = std::string(REEDWATER_TEST_BIN_DIR) + "/route_sample_" + std::to_string(getpid()) + ".txt";
     {
         std::ofstream out(path);
         out << kHeader << "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";

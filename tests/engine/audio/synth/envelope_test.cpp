@@ -39,14 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Envelope, SegmentsAreMonotonic) {
     double last = -1.0;
-    for (double t = 0.0; t <= 0.1; t += 0.001) {
-        const double v = envelopeAt(kEnv, t, 1.0);
-        EXPECT_GE(v, last);
+    for (int ms = 0; ms <= 100; ++ms) { // attack rises
+        const double v = envelopeAt(kEnv, ms / 1000.0, 1.0);
+        EXPECT_GE(v, last) << ms;
         last = v;
     }
-    for (double t = 0.1; t <= 1.6; t += 0.001) {
-        const double v = envelopeAt(kEnv, t, 1.0);
-        EXPECT_LE(v, last + 1e-12) << t;
+    for (int ms = 100; ms <= 1600; ++ms) { // then only falls or holds
+        const double v = envelopeAt(kEnv, ms / 1000.0, 1.0);
+        EXPECT_LE(v, last + 1e-12) << ms;
         last = v;
     }
     EXPECT_DOUBLE_EQ(envelopeLength(kEnv, 1.0), 1.4);

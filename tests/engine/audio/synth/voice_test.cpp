@@ -86,6 +86,18 @@ TEST(Voice, TailWrapsOntoTheStartOnlyWhenAsked) {
     EXPECT_LT(std::fabs(wrapped.front() - wrapped.back()), 0.07f);
 }
 
+TEST(Voice, NoteStartedBeforeTheBufferLandsOnlyItsLaterPart) {
+    VoiceParams v = plainSine();
+    v.freq = 440.0;
+    NoteOn on;
+    on.gate = 0.3;
+    on.startFrame = -kRate / 10;
+    std::vector<float> out(kRate, 0.0f);
+    renderVoice(v, on, out, kRate, false);
+    EXPECT_GT(measure(window(out, 0.0, 0.19)).rms, 0.6f);
+    EXPECT_EQ(measure(window(out, 0.21, 1.0)).peak, 0.0f);
+}
+
 TEST(Voice, TremoloDipsTheLevelAtItsRate) {
     VoiceParams v = plainSine();
     v.freq = 1000.0;
@@ -94,9 +106,11 @@ TEST(Voice, TremoloDipsTheLevelAtItsRate) {
     NoteOn on;
     on.gate = 1.0;
     renderVoice(v, on, out, kRate, false);
-    // Full depth: silent at each cycle's start, full level half way through.
-    EXPECT_LT(measure(window(out, 0.098, 0.102)).peak, 0.05f);
-    EXPECT_GT(measure(window(out, 0.148, 0.152)).peak, 0.95f);
+    // Full depth: full level at each cycle's start (no dip at the onset),
+    // silent half way through.
+    EXPECT_GT(measure(window(out, 0.098, 0.102)).peak, 0.95f);
+    EXPECT_LT(measure(window(out, 0.148, 0.152)).peak, 0.05f);
+    EXPECT_GT(measure(window(out, 0.198, 0.202)).peak, 0.95f);
 }
 
 TEST(Voice, FormantBankPassesItsBandsOnly) {
@@ -111,10 +125,18 @@ TEST(Voice, FormantBankPassesItsBandsOnly) {
     v.formants.clear();
     std::vector<float> raw(kRate, 0.0f);
     renderVoice(v, on, raw, kRate, false);
-    // A narrow band of white noise carries a small share of its power.
+    // A narrow band of white noise carries a small share of its power...
     EXPECT_LT(measure(formed).rms, measure(raw).rms * 0.3f);
-    // ...and sounds at about the formant's frequency.
-    EXPECT_NEAR(static_cast<double>(risingZeroCrossings(formed)), 1000.0, 150.0);
+    // ...and most of what is left sits around the formant.
+    const auto shareNear = [&](double centre) {
+        Biquad probe;
+        probe.set(FilterType::BandPass, centre, 2.0, kRate);
+        std::vector<float> band(formed.size());
+        for (size_t i = 0; i < band.size(); ++i) band[i] = probe.process(formed[i]);
+        return measure(band).rms / measure(formed).rms;
+    };
+    EXPECT_GT(shareNear(1000.0), 0.8f);
+    EXPECT_LT(shareNear(4000.0), 0.3f);
 }
 
 } // namespace

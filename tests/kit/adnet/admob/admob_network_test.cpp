@@ -387,15 +387,20 @@ TEST_F(AdmobTest, DestroyingAnAdWithAnAnswerInFlightDropsTheAnswer) {
     ASSERT_TRUE(rec.waitFor("holding"));
     auto doomed = std::make_unique<InterstitialAd>(net(), "doomed");
     auto doomedBanner = std::make_unique<BannerView>(net(), "doomed-banner", AdSize::banner(), BannerAnchor::Top);
+    BannerView emptiedBanner(net(), "emptied-banner", AdSize::banner(), BannerAnchor::Top);
     InterstitialAd survivor(net(), "survivor");
     record(*doomed, "doomed");
     record(*doomedBanner, "doomed-banner");
+    record(emptiedBanner, "emptied-banner");
     record(survivor, "survivor");
     doomed->load(AdRequest{});
     doomedBanner->load(AdRequest{});
-    survivor.load(AdRequest{}); // answered after the doomed ones
+    emptiedBanner.load(AdRequest{});
+    survivor.load(AdRequest{});
+    survivor.load(AdRequest{}); // replaces the one before: only this one answers, last of all
     doomed.reset();
     doomedBanner.reset();
+    emptiedBanner.destroy(); // the view stays, its load in flight answers nothing
     gate.open();
     ASSERT_TRUE(rec.waitFor("survivor:loaded"));
     EXPECT_EQ(rec.events(), (std::vector<std::string>{"holding", "survivor:loaded"}));

@@ -120,9 +120,9 @@ TEST_F(OrvoTest, LoadAnswersFollowTheConfiguration) {
         config.orvo.interstitial.fill = c.fill;
         config.orvo.rewarded.fill = c.fill;
         config.internet = c.internet;
-        rec.add("--");
+        const size_t initsBefore = rec.count("init-complete");
         net().initialize("game-1", c.testMode, listener);
-        ASSERT_TRUE(rec.waitFor("init-complete", rec.count("init-complete") + 1)) << c.name;
+        ASSERT_TRUE(rec.waitFor("init-complete", initsBefore + 1)) << c.name;
         EXPECT_EQ(loadAndWait(c.placement), c.expected) << c.name;
     }
     EXPECT_TRUE(listener->messageSeen());
@@ -150,13 +150,14 @@ TEST_F(OrvoTest, ShowStartsAndCompletesWithTheStateOfTheWatch) {
     initialise();
     for (const auto& c : cases) {
         ASSERT_EQ(loadAndWait(c.placement), "loaded:" + c.placement) << c.name;
+        const size_t startsBefore = rec.count("start:" + c.placement);
         net().show(c.placement, listener);
         auto f = screen.fullScreen();
         ASSERT_TRUE(f.has_value()) << c.name;
         EXPECT_EQ(f->network, AdNetworkId::Orvo);
         EXPECT_EQ(f->rewarded, c.placement == kRewarded) << c.name;
         EXPECT_TRUE(screen.blocksInput());
-        ASSERT_TRUE(rec.waitFor("start:" + c.placement, rec.count("start:" + c.placement) + 1)) << c.name;
+        ASSERT_TRUE(rec.waitFor("start:" + c.placement, startsBefore + 1)) << c.name;
         if (c.click) {
             EXPECT_TRUE(screen.pressAd());
             ASSERT_TRUE(rec.waitFor("click:" + c.placement)) << c.name;

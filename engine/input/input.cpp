@@ -1,0 +1,47 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+InputSubscription Input::addFeeder(std::function<void(Input&)> feeder) {
+    auto slot = std::make_shared<Slot<std::function<void(Input&)>>>(Slot<std::function<void(Input&)>>{std::move(feeder)});
+    feeders_.push_back(slot);
+    return slot;
+}
+
+InputSubscription Input::addObserver(std::function<void(const InputSnapshot&)> observer) {
+    using S = Slot<std::function<void(const InputSnapshot&)>>;
+    auto slot = std::make_shared<S>(S{std::move(observer)});
+    observers_.push_back(slot);
+    return slot;
+}
+
+void Input::buildFrame(std::uint64_t frame) {
+    // Copies, so that a feeder or observer may subscribe or drop out while they run.
+    const auto feeders = feeders_;
+    for (const auto& weak : feeders)
+        if (auto f = weak.lock()) f->fn(*this);
+    std::erase_if(feeders_, [](const auto& w) { return w.expired(); });
+
+    std::vector<InputEvent> events;
+    events.swap(queued_);
+    previous_ = std::move(now_);
+    now_ = nextSnapshot(previous_, events, frame);
+
+    const auto observers = observers_;
+    for (const auto& weak : observers)
+        if (auto o = weak.lock()) o->fn(now_);
+    std::erase_if(observers_, [](const auto& w) { return w.expired(); });
+}
+
+Input& installInput(World& world) {
+    if (Input* existing = world.service<Input>()) return *existing;
+    Input& input = world.provide(std::make_shared<Input>());
+    world.addSystem(FramePhase::Input, [&world, &input] { input.buildFrame(world.time().frameCount); });
+    return input;
+}
+
+} // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/render/material.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/model.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace engine::render {
+namespace {
+
+using MaterialTest = testing::GlTest;
+
+TEST_F(MaterialTest, PropertiesAreSetAndReadByName) {
+    auto water = Material::create(renderer().shaders().find("water"), "lake");
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->getFloat("_Alpha"), 1.0f); // declared default
+    EXPECT_TRUE(water->setFloat("_Alpha", 0.4f));
+    EXPECT_EQ(water->getFloat("_Alpha"), 0.4f);
+    EXPECT_TRUE(water->setColor("_Color", {0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(water->getColor("_Color"), glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    glm::mat4 m(2.0f);
+    m[3] = glm::vec4(1, 2, 3, 1);
+    EXPECT_TRUE(water->setMatrix("_ProjMatrix", m));
+    EXPECT_EQ(water->getMatrix("_ProjMatrix"), m);
+    EXPECT_EQ(water->getTexture("_ReflectionTex"), std::shared_ptr<const Texture>());
+    auto tex = Texture::create(Image::filled(2, 2, {1, 2, 3, 4}), "t");
+    ASSERT_TRUE(tex);
+    EXPECT_TRUE(water->setTexture("_ReflectionTex", tex));
+    EXPECT_EQ(water->getTexture("_ReflectionTex"), std::shared_ptr<const Texture>(tex));
+}
+
+TEST_F(MaterialTest, AWrongNameOrTypeIsRefusedWithAClearLine) {
+    auto duck = Material::create(renderer().shaders().find("lit"), "duck");
+    ASSERT_TRUE(duck);
+    LogCapture log;
+    EXPECT_FALSE(duck->setFloat("_Colour", 1.0f));
+    EXPECT_EQ(log.count("material 'duck': cannot set '_Colour': shader 'lit' has no such property "
+                        "(it has _Color, _MainTex, _TexScale, _Sway, _Wrap)"),
+              1u);
+    EXPECT_FALSE(duck->getColor("_Tint").has_value());
+    EXPECT_TRUE(log.contains("material 'duck': cannot get '_Tint'"));
+    EXPECT_FALSE(duck->setFloat("_Color", 1.0f));
+    EXPECT_TRUE(log.contains("material 'duck': cannot set '_Color' as a float: it is a colour"));
+    EXPECT_FALSE(duck->setTexture("_Sway", nullptr));
+    EXPECT_TRUE(log.contains("cannot set '_Sway' as a texture: it is a float"));
+    // Refused calls change nothing.
+    EXPECT_EQ(duck->getColor("_Color"), glm::vec4(1.0f));
+    EXPECT_EQ(duck->getFloat("_Sway"), 0.0f);
+}
+
+TEST_F(MaterialTest, ClonesKeepTheirOwnValues) {
+    auto a = Material::create(renderer().shaders().find("lit"), "a");
+    ASSERT_TRUE(a);
+    a->setFloat("_Sway", 0.2f);
+    auto b = a->clone("b");
+    b->setFloat("_Sway", 0.7f);
+    EXPECT_EQ(a->getFloat("_Sway"), 0.2f);
+    EXPECT_EQ(b->getFloat("_Sway"), 0.7f);
+    EXPECT_EQ(b->name(), "b");
+}
+
+TEST_F(MaterialTest, TheLevelOfDetailPicksTheWaterVariant) {
+    std::shared_ptr<Shader> water = renderer().shaders().find("water");
+    ASSERT_TRUE(water);
+    auto m = Material::create(water, "lake");
+    struct Case {
+        int maximumLod;
+        int activeLod;
+        bool transparent;
+    };
+    const Case cases[] = {{100, 100, false}, {150, 150, true}, {199, 150, true}, {200, 200, false},
+                          {250, 250, true},  {10000, 250, true}, {50, 100, false}};
+    for (const Case& c : cases) {
+        water->setMaximumLod(c.maximumLod);
+        EXPECT_EQ(water->variantLod(water->activeVariant()), c.activeLod) << c.maximumLod;
+        EXPECT_EQ(m->transparent(), c.transparent) << c.maximumLod;
+    }
+    water->setMaximumLod(100);
+}
+
+TEST_F(MaterialTest, ShaderMistakesAreCaughtWhenTheShaderIsMade) {
+    LogCapture log;
+    ShaderSource broken{"broken", "void main() { gl_Position = vec4(0.0); }",
+                        "void main() { o_colour = vec4(oops); }", {}, {}};
+    EXPECT_EQ(Shader::create(broken), nullptr);
+    EXPECT_TRUE(log.contains("shader 'broken' (lod 100): fragment stage does not compile:"));
+
+    ShaderSource mistyped{"mistyped", "void main() { gl_Position = vec4(0.0); }",
+                          "uniform vec4 _Tint; void main() { o_colour = _Tint; }",
+                          {{"_Tint", PropertyType::Float}}, {}};
+    EXPECT_EQ(Shader::create(mistyped), nullptr);
+    EXPECT_TRUE(log.contains("shader 'mistyped' (lod 100): property '_Tint' is declared as float"));
+
+    ShaderSource undeclared{"undeclared", "void main() { gl_Position = vec4(0.0); }",
+                            "uniform vec4 _Tint; void main() { o_colour = _Tint; }", {}, {}};
+    EXPECT_NE(Shader::create(undeclared), nullptr);
+    EXPECT_TRUE(log.contains("shader 'undeclared' (lod 100): uniform '_Tint' is not a declared property"));
+
+    EXPECT_EQ(renderer().shaders().find("toon"), nullptr);
+    EXPECT_TRUE(log.contains("shaders: no shader named 'toon' (known: lit, sky, unlit, water)"));
+    EXPECT_EQ(Material::create(nullptr, "orphan"), nullptr);
+    EXPECT_TRUE(log.contains("material 'orphan': refused a missing shader"));
+}
+
+TEST_F(MaterialTest, GpuResourcesRefuseBadInputClearly) {
+    LogCapture log;
+    MeshData bad = makeBox({1, 1, 1});
+    bad.indices.push_back(999);
+    bad.indices.push_back(0);
+    bad.indices.push_back(1);
+    EXPECT_EQ(Mesh::create(bad, "bent"), nullptr);
+    EXPECT_TRUE(log.contains("mesh 'bent': refused indices past the vertex list"));
+    EXPECT_EQ(Mesh::create(MeshData{}, "nothing"), nullptr);
+    EXPECT_TRUE(log.contains("mesh 'nothing': refused empty data"));
+    EXPECT_EQ(RenderTexture::create(0, 64, "flat"), nullptr);
+    EXPECT_TRUE(log.contains("render texture 'flat': refused size 0x64"));
+    EXPECT_EQ(Texture::load("/no/such/texture.png"), nullptr);
+    EXPECT_TRUE(log.contains("image: cannot load '/no/such/texture.png'"));
+
+    ModelData data;
+    data.name = "duck";
+    data.batches.push_back({"feathers", makeSphere(1, 6, 4)});
+    EXPECT_EQ(Model::create(data, MaterialTable{}), nullptr);
+    EXPECT_TRUE(log.contains("model 'duck': no material named 'feathers' (known: none)"));
+}
+
+TEST_F(MaterialTest, ModelsAddOneDrawItemPerMaterial) {
+    ModelData data;
+    data.name = "post";
+    data.batches.push_back({"lit", makeBox({1, 1, 1})});
+    data.batches.push_back({"glow", makeSphere(1, 6, 4)});
+    auto lit = Material::create(renderer().shaders().find("lit"), "lit");
+    auto glow = Material::create(renderer().shaders().find("unlit"), "glow");
+    auto model = Model::create(data, {{"lit", lit}, {"glow", glow}});
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->triangleCount(), 12u + 2u * 6u * 3u);
+    std::vector<DrawItem> items;
+    model->addDrawItems(items, glm::mat4(2.0f), 7, false);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].material, lit.get());
+    EXPECT_EQ(items[1].material, glow.get());
+    EXPECT_EQ(items[1].layer, 7);
+    EXPECT_FALSE(items[1].castShadows);
+    EXPECT_EQ(items[1].model, glm::mat4(2.0f));
+}
+
+} // namespace
+} // namespace engine::render

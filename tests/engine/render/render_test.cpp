@@ -1,0 +1,377 @@
+#include "engine/render/renderer.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/capture.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_texture.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace engine::render {
+namespace {
+
+// A small scene: a camera at the origin looking down -Z over a black
+// background, plus whatever items a test adds.
+class RenderTest : public testing::GlTest {
+protected:
+    void SetUp() override {
+        testing::GlTest::SetUp();
+        if (HasFatalFailure()) return;
+        box = Mesh::create(makeBox({1, 1, 1}), "box");
+        ASSERT_TRUE(box);
+        camera.clearFlags = ClearFlags::SolidColor;
+        camera.backgroundColor = {0, 0, 0, 1};
+        settings.light.enabled = false;
+        settings.ambientSky = settings.ambientGround = {1, 1, 1, 1};
+    }
+
+    std::shared_ptr<Material> unlit(const glm::vec4& colour, const RenderState& state = {}) {
+        auto m = Material::create(renderer().shaders().find("unlit"), "unlit", state);
+        m->setColor("_Color", colour);
+        materials.push_back(m);
+        return m;
+    }
+
+    void add(const Mesh& mesh, const Material& material, const glm::mat4& model, int layer = 0) {
+        items.push_back({&mesh, &material, model, layer, true});
+    }
+
+    Image render(float time = 0.0f) {
+        std::vector<Camera> cams = extraCameras;
+        cams.push_back(camera);
+        RenderFrame frame;
+        frame.cameras = cams;
+        frame.items = items;
+        frame.settings = &settings;
+        frame.time = time;
+        renderer().render(frame, screen());
+        return readScreen(screen());
+    }
+
+    // Where a world point lands on screen (top-left origin), for `camera`.
+    glm::ivec2 pixelOf(const glm::vec3& p) const {
+        const glm::ivec2 s = screen();
+        const glm::vec4 c = camera.projectionMatrix(float(s.x) / float(s.y)) * camera.viewMatrix() * glm::vec4(p, 1.0f);
+        const glm::vec2 ndc = glm::vec2(c) / c.w;
+        return {int((ndc.x * 0.5f + 0.5f) * float(s.x)), int((0.5f - ndc.y * 0.5f) * float(s.y))};
+    }
+
+    static glm::mat4 at(const glm::vec3& p, float scale = 1.0f) {
+        return glm::scale(glm::translate(glm::mat4(1.0f), p), glm::vec3(scale));
+    }
+
+    std::shared_ptr<Mesh> box;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<DrawItem> items;
+    std::vector<Camera> extraCameras;
+    Camera camera;
+    RenderSettings settings;
+};
+
+void expectNear(glm::u8vec4 actual, glm::u8vec4 expected, int tolerance, const char* what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i << " is " << int(actual[i])
+                                                       << ", expected " << int(expected[i]);
+}
+
+TEST_F(RenderTest, TheClearColourFillsTheScreen) {
+    camera.backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    const Image image = render();
+    ASSERT_EQ(image.width, testing::kScreenWidth);
+    ASSERT_EQ(image.height, testing::kScreenHeight);
+    for (int y = 0; y < image.height; y += 7)
+        for (int x = 0; x < image.width; x += 7) ASSERT_EQ(image.pixel(x, y), glm::u8vec4(51, 102, 153, 255));
+}
+
+TEST_F(RenderTest, ABoxLandsWhereTheCameraProjectsIt) {
+    const glm::vec3 where(1.5f, 0.8f, -6.0f);
+    add(*box, *unlit({1, 0, 0, 1}), at(where, 0.6f));
+    const Image image = render();
+    const glm::ivec2 p = pixelOf(where);
+    ASSERT_GT(p.x, testing::kScreenWidth / 2); // right of centre, above it
+    ASSERT_LT(p.y, testing::kScreenHeight / 2);
+    expectNear(image.pixel(p.x, p.y), {255, 0, 0, 255}, 0, "box centre");
+    const glm::ivec2 mirrored = pixelOf({-where.x, -where.y, where.z});
+    expectNear(image.pixel(mirrored.x, mirrored.y), {0, 0, 0, 255}, 0, "opposite corner");
+    expectNear(image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), {0, 0, 0, 255}, 0, "centre");
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    EXPECT_EQ(renderer().stats().triangles, 12u);
+}
+
+TEST_F(RenderTest, TheCullingMaskHidesItemsOfOtherLayers) {
+    add(*box, *unlit({0, 1, 0, 1}), at({0, 0, -5}), 3);
+    const glm::ivec2 c(testing::kScreenWidth / 2, testing::kScreenHeight / 2);
+    struct Case {
+        std::uint32_t mask;
+        bool visible;
+    };
+    for (const Case& k : {Case{kAllLayers, true}, Case{layerBit(3), true}, Case{kAllLayers & ~layerBit(3), false},
+                          Case{layerBit(0) | layerBit(4), false}, Case{0u, false}}) {
+        camera.cullingMask = k.mask;
+        const Image image = render();
+        expectNear(image.pixel(c.x, c.y), k.visible ? glm::u8vec4(0, 255, 0, 255) : glm::u8vec4(0, 0, 0, 255), 0,
+                   "centre");
+        EXPECT_EQ(renderer().stats().culledByMask, k.visible ? 0 : 1) << std::hex << k.mask;
+    }
+}
+
+TEST_F(RenderTest, FogMovesADistantPixelTowardsTheFogColour) {
+    // A wall whose front face is 20 units ahead fills the centre of the screen.
+    add(*box, *unlit({1, 0, 0, 1}), glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -20.5f}), {8, 8, 1}));
+    settings.fog.color = {0, 0, 1, 1};
+    struct Case {
+        const char* name;
+        FogMode mode;
+        float density, start, end;
+        float expectedClear; // share of the wall's own colour left at 20 units
+    };
+    const Case cases[] = {
+        {"off", FogMode::Off, 0.05f, 0.0f, 30.0f, 1.0f},
+        {"linear", FogMode::Linear, 0.0f, 10.0f, 30.0f, 0.5f},
+        {"linear beyond the end", FogMode::Linear, 0.0f, 5.0f, 15.0f, 0.0f},
+        {"exponential", FogMode::Exponential, 0.04f, 0.0f, 0.0f, std::exp(-0.8f)},
+        {"exponential squared", FogMode::ExponentialSquared, 0.04f, 0.0f, 0.0f, std::exp(-0.64f)},
+        {"exponential after a clear start", FogMode::Exponential, 0.1f, 10.0f, 0.0f, std::exp(-1.0f)},
+    };
+    for (const Case& c : cases) {
+        settings.fog.mode = c.mode;
+        settings.fog.density = c.density;
+        settings.fog.start = c.start;
+        settings.fog.end = c.end;
+        const Image image = render();
+        const glm::u8vec4 expected = toBytes({c.expectedClear, 0.0f, 1.0f - c.expectedClear, 1.0f});
+        expectNear(image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), expected, 2, c.name);
+    }
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+    Camera back = camera;
+    back.depth = 5.0f; // listed first but drawn last
+    back.backgroundColor = {1, 0, 0, 1};
+    back.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    extraCameras.push_back(back);
+    camera.depth = 1.0f;
+    camera.backgroundColor = {0, 0, 1, 1};
+    const Image image = render();
+    expectNear(image.pixel(10, 60), {0, 0, 255, 255}, 0, "left half");
+    expectNear(image.pixel(150, 60), {255, 0, 0, 255}, 0, "right half");
+    EXPECT_EQ(renderer().stats().cameras, 2);
+
+    // A depth-only camera on top keeps the colour below and adds its items.
+    extraCameras.clear();
+    Camera base = camera;
+    base.depth = -1.0f;
+    extraCameras.push_back(base);
+    camera.clearFlags = ClearFlags::DepthOnly;
+    add(*box, *unlit({0, 1, 0, 1}), at({0, 0, -5}));
+    camera.cullingMask = layerBit(0);
+    extraCameras[0].cullingMask = layerBit(9); // the base camera draws nothing
+    const Image layered = render();
+    expectNear(layered.pixel(5, 5), {0, 0, 255, 255}, 0, "base colour kept");
+    expectNear(layered.pixel(80, 60), {0, 255, 0, 255}, 0, "item of the top camera");
+}
+
+TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOut) {
+    add(*box, *unlit({1, 1, 0, 1}), at({0, 0, -100}, 4.0f));
+    camera.farClip = 500.0f;
+    renderer().setQuality(0); // draws to 60
+    expectNear(render().pixel(80, 60), {0, 0, 0, 255}, 0, "quality 0");
+    EXPECT_EQ(renderer().stats().culledByDistance, 1);
+    renderer().setQuality(3); // draws to 300
+    expectNear(render().pixel(80, 60), {255, 255, 0, 255}, 0, "quality 3");
+    EXPECT_EQ(renderer().stats().culledByDistance, 0);
+}
+
+TEST_F(RenderTest, ItemsOutsideTheViewAreNotSubmitted) {
+    add(*box, *unlit({1, 1, 1, 1}), at({0, 0, 5}));  // behind
+    add(*box, *unlit({1, 1, 1, 1}), at({50, 0, -5})); // far to the right
+    add(*box, *unlit({1, 1, 1, 1}), at({0, 0, -5}));
+    render();
+    EXPECT_EQ(renderer().stats().culledByFrustum, 2);
+    EXPECT_EQ(renderer().stats().triangles, 12u);
+}
+
+TEST_F(RenderTest, AClipPlaneRemovesWhatLiesBehindIt) {
+    add(*box, *unlit({1, 0, 0, 1}), at({0, 0, -4}, 2.0f));
+    camera.clipPlane = glm::vec4(0, 1, 0, 0); // keep y >= 0
+    const Image image = render();
+    const glm::ivec2 above = pixelOf({0, 0.5f, -3}), below = pixelOf({0, -0.5f, -3});
+    expectNear(image.pixel(above.x, above.y), {255, 0, 0, 255}, 0, "above the plane");
+    expectNear(image.pixel(below.x, below.y), {0, 0, 0, 255}, 0, "below the plane");
+}
+
+TEST_F(RenderTest, InvertedCullingShowsTheOtherSideOfSheets) {
+    auto sheet = Mesh::create(makePlane({2, 2}), "sheet");
+    // Stand the plane up so its front faces the camera.
+    add(*sheet, *unlit({1, 1, 1, 1}), glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, -4}), glm::radians(90.0f), {1, 0, 0}));
+    expectNear(render().pixel(80, 60), {255, 255, 255, 255}, 0, "front side");
+    camera.invertCulling = true;
+    expectNear(render().pixel(80, 60), {0, 0, 0, 255}, 0, "culled when mirrored");
+}
+
+TEST_F(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheirOrder) {
+    RenderState glass;
+    glass.transparent = true;
+    add(*box, *unlit({1, 0, 0, 0.5f}, glass), at({0, 0, -3}));
+    add(*box, *unlit({0, 0, 1, 1}), at({0, 0, -6}, 3.0f));
+    expectNear(render().pixel(80, 60), {128, 0, 128, 255}, 2, "red glass over blue");
+}
+
+TEST_F(RenderTest, TheSkyShowsItsHorizonAndZenithColours) {
+    auto sky = Material::create(renderer().shaders().find("sky"), "sky");
+    sky->setColor("_HorizonColor", {1.0f, 0.5f, 0.0f, 1});
+    sky->setColor("_ZenithColor", {0.0f, 0.0f, 1.0f, 1});
+    sky->setFloat("_Exponent", 1.0f);
+    settings.skyMaterial = sky;
+    camera.clearFlags = ClearFlags::Sky;
+    camera.fieldOfView = 90.0f; // the top row looks 45 degrees up
+    const Image image = render();
+    expectNear(image.pixel(80, 59), {255, 128, 0, 255}, 3, "level with the eye");
+    const float up = std::sin(glm::radians(45.0f)) * (float(testing::kScreenHeight - 1) / testing::kScreenHeight);
+    expectNear(image.pixel(80, 0), toBytes(glm::mix(glm::vec4(1, 0.5f, 0, 1), glm::vec4(0, 0, 1, 1), up)), 4, "top");
+    camera.clearFlags = ClearFlags::SolidColor;
+    expectNear(render().pixel(80, 0), {0, 0, 0, 255}, 0, "solid colour ignores the sky");
+}
+
+// Shadows: a flat roof floating 3 units over a lit floor, light straight down.
+class ShadowTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (HasFatalFailure()) return;
+        floor = Mesh::create(makePlane({40, 40}), "floor");
+        lit = Material::create(renderer().shaders().find("lit"), "white");
+        settings.light.enabled = true;
+        settings.light.direction = {0, -1, 0};
+        settings.light.color = glm::vec3(0.8f);
+        settings.light.shadowStrength = 1.0f;
+        settings.ambientSky = settings.ambientGround = {0.2f, 0.2f, 0.2f, 1};
+    }
+
+    // Red channel of the floor one unit inside the shadow's near edge and of
+    // the floor beside the shadow, with the roof `distance` ahead.
+    std::pair<int, int> underAndBeside(float distance) {
+        items.clear();
+        const glm::vec3 spot(0, 0, -distance);
+        add(*floor, *lit, glm::translate(glm::mat4(1.0f), spot));
+        add(*box, *lit, glm::scale(glm::translate(glm::mat4(1.0f), spot + glm::vec3(0, 3, 0)), {4, 0.2f, 4}));
+        const glm::vec3 under = spot + glm::vec3(0, 0, 1), beside = spot + glm::vec3(6, 0, 1);
+        // From above and in front the floor under the roof's front half stays in sight.
+        lookAt(camera, glm::vec3(0, distance, 0), under);
+        camera.fieldOfView = 20.0f;
+        camera.farClip = 500.0f;
+        const Image image = render();
+        const glm::ivec2 u = pixelOf(under), b = pixelOf(beside);
+        return {image.pixel(u.x, u.y).r, image.pixel(b.x, b.y).r};
+    }
+
+    std::shared_ptr<Mesh> floor;
+    std::shared_ptr<Material> lit;
+};
+
+TEST_F(ShadowTest, ABoxDarkensTheFloorBelowIt) {
+    for (int level : {0, 1, 3}) {
+        renderer().setQuality(level);
+        const auto [under, beside] = underAndBeside(8.0f);
+        EXPECT_NEAR(beside, 255, 2) << "quality " << level;
+        EXPECT_NEAR(under, 51, 6) << "quality " << level; // ambient only
+        EXPECT_GT(renderer().stats().shadowCasters, 0);
+    }
+    settings.light.shadows = false;
+    const auto [under, beside] = underAndBeside(8.0f);
+    EXPECT_EQ(under, beside);
+    EXPECT_EQ(renderer().stats().shadowCasters, 0);
+}
+
+TEST_F(ShadowTest, QualityLevelsDifferInShadowMapSizeAndReach) {
+    struct Case {
+        int level;
+        int mapSize;
+        bool shadowAt35;
+    };
+    // The floor under the roof is about 49 units from the camera: within the
+    // shadow distance of level 3 (70), beyond those of levels 0 (20) and 1 (35).
+    for (const Case& c : {Case{0, 512, false}, Case{1, 1024, false}, Case{3, 2048, true}}) {
+        renderer().setQuality(c.level);
+        const auto [under, beside] = underAndBeside(35.0f);
+        EXPECT_EQ(renderer().shadowMapSize(), c.mapSize) << "quality " << c.level;
+        if (c.shadowAt35) EXPECT_LT(under, beside / 2) << "quality " << c.level;
+        else EXPECT_EQ(under, beside) << "quality " << c.level;
+    }
+}
+
+TEST_F(RenderTest, AntiAliasingFollowsTheQualityLevel) {
+    add(*box, *unlit({1, 1, 1, 1}), glm::rotate(at({0, 0, -4}, 1.5f), glm::radians(30.0f), {0, 0, 1}));
+    auto partlyCovered = [&] {
+        const Image image = render();
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) count += image.pixel(x, y).r > 10 && image.pixel(x, y).r < 245;
+        return count;
+    };
+    renderer().setQuality(0);
+    EXPECT_EQ(partlyCovered(), 0);
+    renderer().setQuality(3);
+    EXPECT_GT(partlyCovered(), 40);
+}
+
+TEST_F(RenderTest, ARenderTextureIsCapturedAndSampledByAMaterial) {
+    auto target = RenderTexture::create(32, 16, "probe");
+    ASSERT_TRUE(target);
+    Camera probe = camera;
+    probe.target = target;
+    probe.depth = -1.0f;
+    probe.backgroundColor = {0, 1, 0, 1};
+    probe.cullingMask = layerBit(5);
+    add(*box, *unlit({1, 0, 1, 1}), at({0, 0, -3}), 5); // only the probe sees it
+    extraCameras.push_back(probe);
+    auto screenMaterial = unlit({1, 1, 1, 1});
+    ASSERT_TRUE(screenMaterial->setTexture("_MainTex", target->colour()));
+    add(*box, *screenMaterial, at({0, 0, -3}, 1.5f));
+    const Image onScreen = render();
+
+    const Image captured = readRenderTexture(*target);
+    ASSERT_EQ(captured.width, 32);
+    ASSERT_EQ(captured.height, 16);
+    expectNear(captured.pixel(1, 1), {0, 255, 0, 255}, 0, "probe background");
+    expectNear(captured.pixel(16, 8), {255, 0, 255, 255}, 0, "probe's own item");
+    // The screen's box shows the probe's picture: the edge of each face is green background.
+    expectNear(onScreen.pixel(80, 60), {255, 0, 255, 255}, 2, "middle of the textured face");
+    const glm::ivec2 nearEdge = pixelOf({0.68f, 0.68f, -2.25f});
+    expectNear(onScreen.pixel(nearEdge.x, nearEdge.y), {0, 255, 0, 255}, 8, "corner of the textured face");
+}
+
+TEST_F(RenderTest, AScreenshotFileHoldsWhatWasRendered) {
+    camera.backgroundColor = {0.5f, 0.25f, 1.0f, 1.0f};
+    add(*box, *unlit({1, 1, 0, 1}), at({0, 1, -5}));
+    const Image image = render();
+    const std::string path = std::string(REEDWATER_TEST_BIN_DIR) + "/screenshot.png";
+    ASSERT_TRUE(saveScreenshot(path, screen()));
+    const std::optional<Image> file = loadPng(path);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->rgba, image.rgba);
+    // Not upside down: the box above the centre is in the upper half of the file.
+    EXPECT_EQ(file->pixel(80, 40), glm::u8vec4(255, 255, 0, 255));
+    std::filesystem::remove(path);
+    LogCapture log;
+    EXPECT_FALSE(saveScreenshot(path, {0, 0}));
+    EXPECT_TRUE(log.contains("screenshot: nothing to capture"));
+}
+
+TEST_F(RenderTest, DrawItemsWithoutAMeshAreSkippedNotFollowed) {
+    items.push_back({nullptr, unlit({1, 1, 1, 1}).get(), glm::mat4(1.0f), 0, true});
+    items.push_back({box.get(), unlit({1, 1, 1, 1}).get(), at({0, 0, -5}), 40, true});
+    add(*box, *unlit({0, 0, 1, 1}), at({0, 0, -5}));
+    expectNear(render().pixel(80, 60), {0, 0, 255, 255}, 0, "the valid item");
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+}
+
+} // namespace
+} // namespace engine::render
