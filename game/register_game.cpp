@@ -1,12 +1,16 @@
 #include "game/register_game.h"
 
+#include "engine/audio/audio_service.h"
 #include "engine/ui/register_ui.h"
+#include "game/shell/sound_manager.h"
 #include "game/shell/splash_manager.h"
 
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerUiComponents(registry);
+    engine::registerAudioComponents(registry);
+    registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
 }
 

@@ -6,7 +6,9 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
+#include "engine/app/quality_settings.h"
 #include "engine/app/screen.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
         engine::PrefsOpenResult opened = openPrefs(options);
         world.provide(std::make_shared<engine::PrefsStore>(std::move(opened.store)));
         world.provide(std::make_shared<engine::Screen>());
+        world.provide(std::make_shared<engine::QualitySettings>());
+        // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
+        if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
+        engine::AudioService::install(world, contentDir(options) + "/sounds", engine::audio::AudioOptions{});
         game::registerGameComponents(world.types());
         engine::SceneManager& scenes = engine::SceneManager::install(world, contentDir(options));
 

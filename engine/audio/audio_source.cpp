@@ -1,0 +1,101 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/audio_service.h"
+#include "engine/audio/source.h"
+
+namespace engine {
+
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() = default;
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("dopplerLevel", &AudioSource::dopplerLevel)
+        .method("Play", &AudioSource::play)
+        .method("Pause", &AudioSource::pause)
+        .method("Stop", &AudioSource::stop);
+}
+
+void AudioSource::bind() {
+    if (source_) return;
+    AudioService* s = world().service<AudioService>();
+    if (!s) return;
+    source_ = std::make_unique<audio::Source>(s->system(), gameObject().name());
+}
+
+void AudioSource::ensureClip() {
+    // Clips are rendered on first play, not when the source wakes: a scene
+    // full of sources would otherwise synthesize every one of them up front.
+    if (!source_ || clip.empty() || boundClip_ == clip) return;
+    AudioService* s = world().service<AudioService>();
+    source_->setClip(s->library().clip(clip));
+    boundClip_ = clip;
+}
+
+void AudioSource::awake() {
+    bind();
+    lateUpdate();
+    if (playOnAwake) play();
+}
+
+void AudioSource::lateUpdate() {
+    if (!source_) return;
+    source_->setVolume(volume);
+    source_->setPitch(pitch);
+    source_->setLoop(loop);
+    source_->setSpatialBlend(spatialBlend);
+    source_->setMinDistance(minDistance);
+    source_->setMaxDistance(maxDistance > minDistance ? maxDistance : minDistance + 0.01f);
+    source_->setDopplerLevel(dopplerLevel);
+    source_->setPosition(transform().position());
+}
+
+void AudioSource::play() {
+    bind();
+    ++plays_;
+    state_ = State::Playing;
+    if (source_) {
+        ensureClip();
+        lateUpdate();
+        source_->play(); // a paused source resumes: paused music goes on where it stopped
+    }
+}
+
+void AudioSource::pause() {
+    if (state_ != State::Playing) return;
+    state_ = State::Paused;
+    if (source_) source_->pause();
+}
+
+void AudioSource::stop() {
+    state_ = State::Stopped;
+    if (source_) source_->stop();
+}
+
+void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
+    bind();
+    if (!source_) return;
+    AudioService* s = world().service<AudioService>();
+    if (const audio::Clip* c = s->library().clip(clipName)) source_->playOneShot(c, volumeScale);
+}
+
+bool AudioSource::isPlaying() const {
+    if (source_) return source_->isPlaying();
+    return state_ == State::Playing;
+}
+
+bool AudioSource::isPaused() const {
+    if (source_) return source_->state() == audio::PlayState::Paused;
+    return state_ == State::Paused;
+}
+
+void AudioSource::onDestroy() { source_.reset(); }
+
+} // namespace engine

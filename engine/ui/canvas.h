@@ -1,0 +1,52 @@
+#pragma once
+// The root of a user-interface tree: its rect is the whole screen, and it
+// decides how many pixels one layout unit is.
+//
+// ScaleWithScreenSize (the default): a layout made at `referenceResolution`
+// is scaled to the screen; `matchWidthOrHeight` 0 follows the width, 1 the
+// height, and values between blend the two (logarithmically, so a screen of
+// twice the width and half the height keeps scale 1 at 0.5). So a
+// 1920x1080 layout fills 1280x720 at scale 2/3, and on 800x600 its anchors
+// keep every widget on screen. ConstantPixelSize: one unit is `scaleFactor`
+// pixels whatever the screen.
+//
+// Widgets outside any Canvas lay out on the screen as under a default Canvas.
+// Canvases draw in order of `sortOrder` (higher on top), then scene order.
+#include <glm/vec2.hpp>
+
+#include "engine/core/component_type.h"
+#include "engine/ui/named_enum.h"
+
+namespace engine {
+
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+ENGINE_UI_DECLARE_NAMED_ENUM(CanvasScaleMode);
+
+constexpr glm::vec2 kDefaultReferenceResolution{1920.0f, 1080.0f};
+
+// Pixels per layout unit.
+float canvasScale(CanvasScaleMode mode, glm::vec2 referenceResolution, float matchWidthOrHeight, float scaleFactor,
+                  glm::vec2 screenSize);
+
+class Canvas : public Component {
+public:
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution = kDefaultReferenceResolution;
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1.0f;
+    int sortOrder = 0;
+
+    float scaleFor(glm::vec2 screenSize) const {
+        return canvasScale(scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, screenSize);
+    }
+
+    static void describe(TypeBuilder<Canvas>& t) {
+        t.field("scaleMode", &Canvas::scaleMode)
+            .field("referenceResolution", &Canvas::referenceResolution)
+            .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+            .field("scaleFactor", &Canvas::scaleFactor)
+            .field("sortOrder", &Canvas::sortOrder);
+    }
+};
+
+} // namespace engine
