@@ -2,6 +2,9 @@
 
 #include "engine/audio/audio_service.h"
 #include "engine/ui/register_ui.h"
+#include "game/ads/ads_manager.h"
+#include "game/progression/store_manager.h"
+#include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
 #include "game/shell/splash_manager.h"
 
@@ -12,6 +15,9 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerAudioComponents(registry);
     registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
+    registry.add<MenuManager>("MenuManager");
+    registry.add<StoreManager>("StoreManager");
+    registry.add<AdsManager>("AdsManager");
 }
 
 } // namespace game

@@ -10,12 +10,16 @@
 #include "engine/app/screen.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/replay/replay.h"
+#include "engine/ui/ui_system.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
 #include "game/register_game.h"
 #include "game/shell/scene_names.h"
+#include "kit/adnet/ad_platform.h"
 
 namespace {
 
@@ -65,11 +69,28 @@ int main(int argc, char** argv) {
         world.provide(std::make_shared<engine::PrefsStore>(std::move(opened.store)));
         world.provide(std::make_shared<engine::Screen>());
         world.provide(std::make_shared<engine::QualitySettings>());
+        engine::installInput(world);
+        engine::UiOptions uiOptions;
+        uiOptions.contentDir = contentDir(options);
+        uiOptions.screenSize = [&world] {
+            const engine::Screen* s = world.service<engine::Screen>();
+            return glm::vec2(s->width(), s->height());
+        };
+        engine::UiSystem& ui = engine::UiSystem::install(world, uiOptions);
+        if (!options.replayFile.empty() && !engine::startReplay(world, options.replayFile, ui.widgetLocator()))
+            return 2;
+        if (!options.recordFile.empty() && !engine::startRecording(world, options.recordFile)) return 2;
         // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
         if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
         engine::AudioService::install(world, contentDir(options) + "/sounds", engine::audio::AudioOptions{});
         game::registerGameComponents(world.types());
         engine::SceneManager& scenes = engine::SceneManager::install(world, contentDir(options));
+        // The ad networks, before the splash creates the ad manager. A missing or
+        // bad file is logged once by its loader and the built-in defaults play.
+        const std::string adsConfig = options.adsConfigFile.empty()
+                                          ? contentDir(options) + "/" + std::string(kit::adnet::kAdsConfigFile)
+                                          : options.adsConfigFile;
+        kit::adnet::AdPlatform& ads = kit::adnet::AdPlatform::install(world, kit::adnet::loadAdsConfig(adsConfig).config);
 
         if (!scenes.loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";
@@ -81,6 +102,7 @@ int main(int argc, char** argv) {
         // Until the window exists every run is headless; an unlimited run keeps real time.
         loop.paceToWallClock = !options.frames && !options.seconds;
         exitCode = engine::runMainLoop(world, loop);
+        ads.shutdown(); // the networks' threads end while the world's main queue is still there
     }
     engine::closeLogFile();
     return exitCode;

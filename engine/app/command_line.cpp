@@ -23,6 +23,10 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--log", options.logFile, "also write the log to FILE");
     auto* seedOpt = app.add_option("--seed", options.seed, "seed for the random numbers (repeatable runs)");
     app.add_option("--content", options.contentDir, "the game's data folder")->check(CLI::ExistingDirectory);
+    app.add_option("--replay", options.replayFile, "play the input script FILE (see docs/replay.md)");
+    app.add_option("--record", options.recordFile, "write this session's input to FILE as a replay script");
+    // Not checked here: a missing or bad file is reported by its loader, and the built-in defaults play.
+    app.add_option("--ads-config", options.adsConfigFile, "how the ad networks behave (fill, latency, reachability)");
 
     CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
     // Everything after "prefs" goes to the tool as typed, so that a negative

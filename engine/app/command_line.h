@@ -3,7 +3,7 @@
 // usage message and the program exits with status 2 without touching anything.
 //
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
-//             [--seed N] [--content DIR]
+//             [--seed N] [--content DIR] [--replay FILE] [--record FILE] [--ads-config FILE]
 //   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
 //   reedwater --help | --version
 #include <cstdint>
@@ -23,6 +23,9 @@ struct AppOptions {
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::string contentDir;               // empty: the built-in default
+    std::string adsConfigFile;            // empty: ads/ads_config.json in the content folder
+    std::string replayFile;               // --replay FILE: play this input script (docs/replay.md)
+    std::string recordFile;               // --record FILE: write this session's input as a replay script
     std::vector<std::string> prefsCommand; // non-empty: run the prefs tool with these words
 };
 

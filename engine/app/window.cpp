@@ -104,6 +104,9 @@ bool Window::open(const WindowOptions& options) {
                     std::to_string(epoxy_gl_version() % 10));
 
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (options.vsync && !vsync_)
+        logLine(std::string("window: vsync is not available here (") + SDL_GetError() +
+                "); frames are not paced by the display");
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     glRenderer_ = glString(GL_RENDERER);
     glVersion_ = glString(GL_VERSION);

@@ -10,8 +10,9 @@
 // context can be made; nothing is left half-open.
 //
 // Callers must not: destroy the SDL_Window or the GL context themselves, make
-// another GL context current on this thread while drawing for this window, or
-// call GL after close(). Input is not handled here: whoever polls SDL events
+// another GL context current on this thread while drawing for this window,
+// call GL after close(), or start SDL's video subsystem before open() (the
+// driver is chosen when video starts). Input is not handled here: whoever polls SDL events
 // hands each one to handleEvent() so quit and resize are seen; programs with
 // no input system call pumpEvents() instead.
 #include <string>

@@ -151,11 +151,14 @@ template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject> && std::is_base_of_v<Component, C>>> {
     static bool read(const Json& j, Ref<C>& out, FieldReader& r) {
         Component* c = nullptr;
-        if (!codec_detail::readComponentRef(
-                j, typeid(C), [](const Component& x) { return dynamic_cast<const C*>(&x) != nullptr; }, c, r))
-            return false;
+        if (!codec_detail::readComponentRef(j, typeid(C), fits, c, r)) return false;
         out = Ref<C>(c ? dynamic_cast<C*>(c) : nullptr);
         return true;
+    }
+    // Any component fits a Ref<Component> (a field that takes whichever the object has first).
+    static bool fits([[maybe_unused]] const Component& x) {
+        if constexpr (std::is_same_v<C, Component>) return true;
+        else return dynamic_cast<const C*>(&x) != nullptr;
     }
 };
 

@@ -365,12 +365,16 @@ void World::discardScene(Scene& scene) {
 void World::mergeScene(Scene& from, Scene& into) {
     if (&from == &into || from.loaded_) return;
     FlushHold hold(*this);
-    std::vector<GameObject*> roots;
+    // The tops of the moved hierarchies: objects with no parent, or with one
+    // outside `from` (a template's copy placed under an object of `into`).
+    std::vector<GameObject*> moved, roots;
     for (auto& o : objects_)
         if (o->scene_ == &from && o->alive()) {
-            o->scene_ = &into;
-            if (!o->transform_.parent()) roots.push_back(o.get());
+            moved.push_back(o.get());
+            const Transform* parent = o->transform_.parent();
+            if (!parent || parent->gameObject().scene_ != &from) roots.push_back(o.get());
         }
+    for (GameObject* o : moved) o->scene_ = &into;
     from.keep_ = false;
     anyTornDown_ = true; // drops the empty scene at the end of the frame
     for (GameObject* r : roots) refreshActivation(*r);

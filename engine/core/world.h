@@ -86,7 +86,10 @@ public:
     // ---- objects ----
     // In the given scene, or the active scene (the persistent one when none is loaded).
     GameObject& createObject(std::string name, Scene* scene = nullptr);
-    // Deferred to the end of the frame; children go with their parent.
+    // onDisable / onDestroy are deferred to the end of the frame (between frames, to
+    // the return of the outermost world call); children go with their parent. From
+    // the call on, what is destroyed is not found and runs no hooks, frame tasks or
+    // delayed calls.
     void destroy(GameObject& object);
     void destroy(Component& component);
     std::vector<GameObject*> objectsOf(const Scene& scene) const;

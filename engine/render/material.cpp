@@ -122,7 +122,7 @@ void Material::apply(size_t variant) const {
         case PropertyType::Color: glUniform4fv(loc, 1, glm::value_ptr(v.vector)); break;
         case PropertyType::Matrix: glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(v.matrix)); break;
         case PropertyType::Texture: {
-            const Texture* t = v.texture ? v.texture.get() : shader_->whiteTexture().get();
+            const Texture* t = v.texture ? v.texture.get() : shader_->defaultTexture(p).get();
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(shader_->textureUnit(p)));
             glBindTexture(GL_TEXTURE_2D, t ? t->glName() : 0);
             break;

@@ -46,7 +46,8 @@ public:
     bool setMatrix(std::string_view name, const glm::mat4& value);
     std::optional<float> getFloat(std::string_view name) const;
     std::optional<glm::vec4> getColor(std::string_view name) const;
-    // Set texture, or nullptr when the property is valid but unset (it then samples white).
+    // Set texture, or nullptr when the property is valid but unset (it then
+    // samples the shader's default for it).
     std::optional<std::shared_ptr<const Texture>> getTexture(std::string_view name) const;
     std::optional<glm::mat4> getMatrix(std::string_view name) const;
 

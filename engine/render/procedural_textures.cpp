@@ -76,6 +76,25 @@ float tileableNoise(float u, float v, int cells, int octaves, std::uint32_t seed
     return sum / total;
 }
 
+Image makeRippleSlopes(int size, int cells, std::uint32_t seed) {
+    Image image = Image::filled(size, size, {128, 128, 255, 255});
+    if (image.empty()) return image;
+    const float step = 1.0f / static_cast<float>(size);
+    auto h = [&](int x, int y) {
+        return tileableNoise(static_cast<float>(x) * step, static_cast<float>(y) * step, cells, 3, seed);
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Slope per texture repeat; the noise wraps, so neighbours wrap too.
+            const float du = (h((x + 1) % size, y) - h((x + size - 1) % size, y)) / (2.0f * step);
+            const float dv = (h(x, (y + 1) % size) - h(x, (y + size - 1) % size)) / (2.0f * step);
+            const float k = 1.0f / (static_cast<float>(std::max(cells, 1)) * 4.0f);
+            image.setPixel(x, y, toBytes({0.5f + 0.5f * std::clamp(du * k, -1.0f, 1.0f),
+                                          0.5f + 0.5f * std::clamp(dv * k, -1.0f, 1.0f), 1.0f, h(x, y)}));
+        }
+    return image;
+}
+
 Image makeNoise(int width, int height, int cells, int octaves, std::uint32_t seed,
                 const glm::vec4& low, const glm::vec4& high) {
     Image image = Image::filled(width, height, {0, 0, 0, 0});

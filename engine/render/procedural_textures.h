@@ -25,6 +25,11 @@ Image makeChecker(int width, int height, int cellSize, const glm::vec4& a, const
 Image makeNoise(int width, int height, int cells, int octaves, std::uint32_t seed,
                 const glm::vec4& low, const glm::vec4& high);
 
+// Slopes of a tileable noise height field, for ripples on water: red and
+// green hold the slope along u and v (0.5 flat; scaled so the usual steepest
+// slopes reach 0 and 1), blue is 1 and alpha the height itself.
+Image makeRippleSlopes(int size, int cells, std::uint32_t seed);
+
 // The noise alone, sampled at (u, v) in 0..1 (tiles with period 1).
 float tileableNoise(float u, float v, int cells, int octaves, std::uint32_t seed);
 

@@ -9,14 +9,16 @@ namespace {
 // the game offers looks clearly different: 0 has hard, blocky, short shadows,
 // no anti-aliasing and trims the far shore; 1 softens shadows and draws
 // further; 3 adds 4x anti-aliasing and fine shadows across the whole lake.
+// Anti-aliasing is 0 or 4 samples only: Mesa's software rasteriser has a
+// fast path for 4, and 2 measured slower than 4 there.
 constexpr QualityLevel kLevels[kQualityLevelCount] = {
     // name         map   distance smooth taps msaa draw distance
-    {"Lowest",      512,  20.0f,   false, 1,   0,   60.0f},
-    {"Low",         1024, 35.0f,   true,  1,   0,   120.0f},
-    {"Medium",      1024, 50.0f,   true,  4,   2,   180.0f},
+    {"Lowest",      512,  20.0f,   false, 1,   0,   80.0f},
+    {"Low",         1024, 35.0f,   true,  1,   0,   150.0f},
+    {"Medium",      1024, 50.0f,   true,  4,   0,   200.0f},
     {"High",        2048, 70.0f,   true,  4,   4,   300.0f},
     {"Very high",   2048, 100.0f,  true,  4,   4,   500.0f},
-    {"Ultra",       4096, 150.0f,  true,  4,   8,   1000.0f},
+    {"Ultra",       4096, 150.0f,  true,  4,   4,   1000.0f},
 };
 } // namespace
 

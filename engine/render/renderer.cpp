@@ -216,17 +216,32 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
 
     m.cameraOrder.resize(frame.cameras.size());
     std::iota(m.cameraOrder.begin(), m.cameraOrder.end(), 0u);
-    std::stable_sort(m.cameraOrder.begin(), m.cameraOrder.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // Equal depths keep their order in the list (the index breaks the tie), as
+    // a stable sort would, without the buffer std::stable_sort allocates.
+    std::sort(m.cameraOrder.begin(), m.cameraOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const float da = frame.cameras[a].depth, db = frame.cameras[b].depth;
+        return da != db ? da < db : a < b;
+    });
 
     // ------------------------------------------------------------ light and shadows
     const DirectionalLight& light = settings.light;
     const glm::vec3 travel = glm::length(light.direction) > 0.0f ? glm::normalize(light.direction)
                                                                   : glm::vec3(0.0f, -1.0f, 0.0f);
     const bool lit = light.enabled;
+    // Shadows are fitted to the view of the last camera that paints the screen
+    // (clears it to sky or colour): the main view, not an overlay on top of it
+    // nor a reflection drawn into a texture.
     const Camera* shadowCamera = nullptr;
-    for (std::uint32_t ci : m.cameraOrder)
-        if (!frame.cameras[ci].target || !shadowCamera) shadowCamera = &frame.cameras[ci];
+    int rank = -1;
+    for (std::uint32_t ci : m.cameraOrder) {
+        const Camera& c = frame.cameras[ci];
+        const bool paints = c.clearFlags == ClearFlags::Sky || c.clearFlags == ClearFlags::SolidColor;
+        const int r = !c.target ? (paints ? 2 : 1) : 0;
+        if (r >= rank) {
+            rank = r;
+            shadowCamera = &c;
+        }
+    }
     bool shadows = lit && light.shadows && q.shadowMapSize > 0 && shadowCamera;
     if (shadows) {
         shadows = m.shadow.resize(q.shadowMapSize, q.shadowSmooth);
@@ -342,10 +357,16 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case ClearFlags::Nothing: break;
         }
-        const Material* sky = cam.skyMaterial ? cam.skyMaterial.get() : settings.skyMaterial.get();
-        if (cam.clearFlags == ClearFlags::Sky && sky) {
+        // The sky goes after the opaque items, at the far plane behind a
+        // depth test, so only the pixels nothing covers pay for it; then the
+        // transparent items blend over both.
+        auto drawSky = [&](const Camera& c) {
+            const Material* sky = c.skyMaterial ? c.skyMaterial.get() : settings.skyMaterial.get();
+            if (c.clearFlags != ClearFlags::Sky || !sky) return;
             const size_t variant = sky->shader().activeVariant();
-            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CLIP_DISTANCE0);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
             glDisable(GL_BLEND);
             glDepthMask(GL_FALSE);
@@ -354,7 +375,8 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
             glBindVertexArray(m.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats_.drawCalls;
-        }
+            if (c.clipPlane) glEnable(GL_CLIP_DISTANCE0);
+        };
 
         // Cull and sort.
         const Planes planes = frustumPlanes(b.viewProjection);
@@ -387,10 +409,11 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
             if (a.transparent != c.transparent) return !a.transparent; // opaque first
             if (a.queue != c.queue) return a.queue < c.queue;
             if (a.transparent) return a.distance > c.distance;         // far to near
+            // Opaque: by shader, then near to far so hidden pixels are rejected
+            // by the depth test before they are shaded.
             if (a.program != c.program) return a.program < c.program;
-            if (a.material != c.material) return a.material < c.material;
-            if (a.mesh != c.mesh) return a.mesh < c.mesh;
-            return a.distance < c.distance;
+            if (a.distance != c.distance) return a.distance < c.distance;
+            return a.material < c.material;
         });
 
         glEnable(GL_DEPTH_TEST);
@@ -398,7 +421,13 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         if (cam.clipPlane) glEnable(GL_CLIP_DISTANCE0);
         GLuint program = 0;
         const Material* material = nullptr;
+        bool skyDrawn = false;
         for (const Visible& v : m.visible) {
+            if (v.transparent && !skyDrawn) {
+                drawSky(cam);
+                skyDrawn = true;
+                program = 0;
+            }
             const DrawItem& item = frame.items[v.item];
             const Shader& shader = v.material->shader();
             if (v.program != program) {
@@ -419,6 +448,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
             ++stats_.drawCalls;
             stats_.triangles += v.mesh->triangleCount();
         }
+        if (!skyDrawn) drawSky(cam);
         glDisable(GL_CLIP_DISTANCE0);
     }
 

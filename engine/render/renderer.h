@@ -6,10 +6,14 @@
 // Owns: the built-in shaders, the frame uniform buffer, the shadow map, the
 // multisampled screen target used for anti-aliasing, and scratch lists reused
 // every frame (no allocation per frame once they have grown).
-// Per camera: clear by its flags, draw the sky, then opaque items sorted by
-// shader and material, then transparent ones far to near. An item is left out
+// Per camera: clear by its flags, draw opaque items sorted by queue, shader
+// and distance (near first, so the depth test rejects hidden pixels before
+// they are shaded), then the sky behind whatever is not covered, then
+// transparent items far to near. An item is left out
 // when its layer is not in the camera's mask, it lies beyond the quality's
-// draw distance, or outside the view.
+// draw distance, or outside the view. The shadow map covers the view of the
+// last camera that paints the screen, up to the quality's shadow distance;
+// its casters are the items that camera's mask lets through.
 // GL state: render() sets what it needs and leaves the default framebuffer
 // bound with depth test, blending and culling off; whoever draws after it
 // (the GUI) sets its own state.

@@ -159,9 +159,14 @@ std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
         }
         glUseProgram(0);
     }
-    if (nextUnit > detail::kShadowMapUnit + 1)
-        shader->white_ = Texture::create(Image::filled(1, 1, {255, 255, 255, 255}), source.name + " white",
-                                         TextureFilter::Nearest);
+    for (const PropertyDecl& p : shader->properties_) {
+        std::shared_ptr<Texture> fallback;
+        if (p.type == PropertyType::Texture)
+            fallback = p.texture ? p.texture
+                                 : Texture::create(Image::filled(1, 1, toBytes(p.value)), source.name + " " + p.name,
+                                                   TextureFilter::Nearest);
+        shader->defaults_.push_back(std::move(fallback));
+    }
     return shader;
 }
 

@@ -3,7 +3,8 @@
 // detail) together with the declared list of material properties it reads.
 //
 // Owns: the GL programs, the cached location of every property in every
-// variant, and a 1x1 white texture that unset texture properties sample.
+// variant, and the default texture of each texture property (what a
+// material samples until it sets its own).
 // Properties are declared by the shader's author with a type and a default;
 // a material can set only those (a wrong name or type is refused there).
 // Uniforms whose names start with "u_" belong to the renderer (matrices,
@@ -35,8 +36,9 @@ const char* propertyTypeName(PropertyType type);
 struct PropertyDecl {
     std::string name;   // the GLSL uniform's name, e.g. "_Color"
     PropertyType type;
-    glm::vec4 value{0.0f};        // default: Float uses x, Color all four
+    glm::vec4 value{0.0f};        // default: Float uses x, Color all four; Texture: colour of a 1x1 default
     glm::mat4 matrix{1.0f};       // default for Matrix
+    std::shared_ptr<Texture> texture = nullptr; // default for Texture instead of the 1x1 colour, when set
 };
 
 struct ShaderVariant {
@@ -82,7 +84,7 @@ public:
     int normalMatrixLocation(size_t v) const { return variants_[v].normalMatrixLocation; }
     // Texture unit of a texture property (unit 0 is the shadow map).
     int textureUnit(size_t property) const { return textureUnits_[property]; }
-    const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
+    const std::shared_ptr<Texture>& defaultTexture(size_t property) const { return defaults_[property]; }
 
     // Draws one triangle offscreen with every variant in the given state so
     // the driver compiles what it needs now, not in the first real frame.
@@ -105,7 +107,7 @@ private:
     std::vector<int> textureUnits_;
     std::vector<Variant> variants_;
     int maximumLod_ = 1 << 30;
-    std::shared_ptr<Texture> white_;
+    std::vector<std::shared_ptr<Texture>> defaults_; // per property; null for non-textures
     mutable std::vector<std::uint32_t> warmedKeys_;
 };
 

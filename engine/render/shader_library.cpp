@@ -1,6 +1,8 @@
 #include "engine/render/shader_library.h"
 
 #include "engine/core/log.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/texture.h"
 
 namespace engine::render {
 
@@ -81,12 +83,22 @@ void main() {
 )";
 
 // ---------------------------------------------------------------- sky
+// Per-pixel transcendental functions are what a software rasteriser pays
+// most for, so the sky works out its constants per corner and shapes its
+// curves with multiplications.
 constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform float _SunSize;
+uniform float _Exponent;
+out vec3 v_ray;
+flat out vec3 v_shape; // gradient bend, cosines of the sun disc's outer and inner edge
 void main() {
-    // One triangle covering the screen, at the far plane.
+    // One triangle covering the screen, at the far plane. The view ray is
+    // linear across the screen, so it is found per corner.
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    vec4 far = u_skyInverse * vec4(p, 1.0, 1.0);
+    v_ray = far.xyz / far.w;
+    float size = radians(max(_SunSize, 0.01));
+    v_shape = vec3(exp2(max(_Exponent, 0.01)) - 1.0, cos(size), cos(size * 0.6));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -96,25 +108,28 @@ uniform vec4 _HorizonColor;
 uniform vec4 _ZenithColor;
 uniform vec4 _GroundColor;
 uniform vec4 _SunColor;
-uniform float _SunSize;
 uniform float _SunGlow;
-uniform float _Exponent;
-in vec2 v_ndc;
+in vec3 v_ray;
+flat in vec3 v_shape;
 void main() {
-    vec4 a = u_skyInverse * vec4(v_ndc, 1.0, 1.0);
-    vec4 b = u_skyInverse * vec4(v_ndc, -1.0, 1.0);
-    vec3 dir = normalize(a.xyz / a.w - b.xyz / b.w);
+    vec3 dir = normalize(v_ray);
     vec3 colour;
     if (dir.y >= 0.0) {
-        colour = mix(_HorizonColor.rgb, _ZenithColor.rgb, pow(dir.y, max(_Exponent, 0.01)));
+        // Like pow(y, _Exponent) (equal at 0, 1/2 and 1) for the price of a division.
+        float t = dir.y / (dir.y + v_shape.x * (1.0 - dir.y));
+        colour = mix(_HorizonColor.rgb, _ZenithColor.rgb, t);
     } else {
         colour = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(sqrt(-dir.y * 3.0), 0.0, 1.0));
     }
-    if (u_lightDirection.w > 0.5) {
-        float d = dot(dir, u_lightDirection.xyz);
-        float size = radians(max(_SunSize, 0.01));
-        float disc = smoothstep(cos(size), cos(size * 0.6), d);
-        float glow = _SunGlow * (0.35 * pow(max(d, 0.0), 12.0) + 0.65 * pow(max(d, 0.0), 180.0));
+    float d = dot(dir, u_lightDirection.xyz);
+    // Away from the sun (most of the sky) there is neither disc nor glow to add.
+    if (u_lightDirection.w > 0.5 && d > 0.0) {
+        float disc = smoothstep(v_shape.y, v_shape.z, d);
+        float d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+        float d128 = d16 * d16;
+        d128 = d128 * d128;
+        d128 = d128 * d128;
+        float glow = _SunGlow * (0.35 * d8 * d4 + 0.65 * d128);
         colour += _SunColor.rgb * (disc + glow);
     }
     o_colour = vec4(colour, 1.0);
@@ -136,6 +151,7 @@ constexpr const char* kWaterFragment = R"(
 uniform vec4 _Color;
 uniform vec4 _HorizonColor;
 uniform vec4 _ZenithColor;
+uniform sampler2D _WaveTex;
 uniform float _WaveScale;
 uniform float _WaveStrength;
 uniform float _WaveSpeed;
@@ -146,48 +162,36 @@ uniform sampler2D _ReflectionTex;
 uniform mat4 _ProjMatrix;
 in vec3 v_world;
 
-// Slope of travelling sine waves in scattered directions with unrelated
-// frequencies, so no single stripe pattern shows; the finer ones fade out
-// with distance, where they would only shimmer.
-vec2 wave(vec2 p, float t, float dist) {
-    const vec2 d0 = vec2(0.96, 0.28), d1 = vec2(-0.53, 0.85), d2 = vec2(0.31, -0.95);
-    const vec2 d3 = vec2(-0.88, -0.47), d4 = vec2(0.71, 0.70), d5 = vec2(-0.17, 0.99);
-    float s = _WaveScale;
-    vec2 g = d0 * cos(dot(d0, p) * s * 0.61 + t * 0.71) * 0.45;
-    g += d1 * cos(dot(d1, p) * s * 0.97 + t * 1.13) * 0.40;
-    g += d2 * cos(dot(d2, p) * s * 1.43 + t * 1.37) * 0.33;
-    float fine = clamp(1.0 - dist / 45.0, 0.0, 1.0);
-    g += d3 * cos(dot(d3, p) * s * 2.29 + t * 1.91) * 0.27 * fine;
-    g += d4 * cos(dot(d4, p) * s * 3.71 + t * 2.53) * 0.20 * fine;
-    g += d5 * cos(dot(d5, p) * s * 5.87 + t * 3.17) * 0.14 * fine;
-    return g;
-}
-
 void main() {
     vec3 toEye = u_cameraPosition.xyz - v_world;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.0001);
+    // Two layers of the ripple texture drifting different ways; mipmapping
+    // calms them with distance, so the far water reads as a mirror.
     float t = u_cameraPosition.w * _WaveSpeed;
-    // Ripples flatten with distance so the far water reads as a calm mirror.
-    float strength = _WaveStrength / (1.0 + dist * 0.04);
-    vec2 g = wave(v_world.xz, t, dist) * strength;
+    vec2 uv = v_world.xz * _WaveScale;
+    vec2 g = texture(_WaveTex, uv + vec2(0.021, 0.013) * t).rg +
+             texture(_WaveTex, uv * vec2(-0.61, 0.57) + vec2(-0.017, 0.026) * t).rg - 1.0;
+    g *= _WaveStrength;
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     float facing = max(dot(n, v), 0.0);
-    float fresnel = 0.03 + 0.97 * pow(1.0 - facing, 4.0);
-    vec3 r = reflect(-v, n);
+    float grazing = 1.0 - facing, g2 = grazing * grazing;
+    float fresnel = 0.03 + 0.97 * g2 * g2;
 #if REFLECTION
     vec4 pc = _ProjMatrix * vec4(v_world, 1.0);
     vec3 reflected = texture(_ReflectionTex, pc.xy / pc.w + n.xz * _Distortion).rgb;
 #else
-    vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, pow(clamp(r.y, 0.0, 1.0), 0.6));
+    vec3 r = reflect(-v, n);
+    vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
 #endif
     float shadow = rw_shadow(v_world, vec3(0.0, 1.0, 0.0));
     float sunUp = max(u_lightDirection.y, 0.0) * u_lightDirection.w;
     vec3 body = _Color.rgb * (rw_ambient(vec3(0.0, 1.0, 0.0)) + u_lightColor.rgb * (sunUp * 0.4 * shadow));
     vec3 colour = mix(body, reflected, fresnel);
-    vec3 h = normalize(u_lightDirection.xyz + v);
-    float glint = pow(max(dot(n, h), 0.0), 400.0) * _Specular * shadow * u_lightDirection.w;
-    colour += u_lightColor.rgb * glint;
+    // Sun glint: a tight highlight, raised to the 256th power by squaring.
+    float s = max(dot(n, normalize(u_lightDirection.xyz + v)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;
+    colour += u_lightColor.rgb * (s * _Specular * shadow * u_lightDirection.w);
     float alpha = 1.0;
 #if TRANSPARENT
     alpha = mix(_Alpha, 1.0, fresnel);
@@ -209,7 +213,9 @@ void main() {}
 
 PropertyDecl f(const char* name, float v) { return {name, PropertyType::Float, glm::vec4(v, 0, 0, 0)}; }
 PropertyDecl c(const char* name, glm::vec4 v) { return {name, PropertyType::Color, v}; }
-PropertyDecl tex(const char* name) { return {name, PropertyType::Texture}; }
+PropertyDecl tex(const char* name, glm::vec4 fallback = glm::vec4(1.0f), std::shared_ptr<Texture> texture = nullptr) {
+    return {name, PropertyType::Texture, fallback, glm::mat4(1.0f), std::move(texture)};
+}
 PropertyDecl mat(const char* name) { return {name, PropertyType::Matrix}; }
 
 } // namespace
@@ -217,6 +223,8 @@ PropertyDecl mat(const char* name) { return {name, PropertyType::Matrix}; }
 bool ShaderLibrary::createBuiltins() {
     clear();
     const glm::vec4 white(1.0f);
+    // Water ripples out of the box; a scene may set its own _WaveTex.
+    std::shared_ptr<Texture> ripples = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
     const ShaderSource sources[] = {
         {"lit", kLitVertex, kLitFragment,
          {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)}, {}},
@@ -228,9 +236,9 @@ bool ShaderLibrary::createBuiltins() {
          {}},
         {"water", kWaterVertex, kWaterFragment,
          {c("_Color", {0.05f, 0.12f, 0.14f, 1}), c("_HorizonColor", {0.8f, 0.7f, 0.6f, 1}),
-          c("_ZenithColor", {0.3f, 0.4f, 0.6f, 1}), f("_WaveScale", 1.2f), f("_WaveStrength", 0.12f),
-          f("_WaveSpeed", 1.0f), f("_Specular", 2.0f), f("_Distortion", 0.02f), f("_Alpha", 1.0f),
-          tex("_ReflectionTex"), mat("_ProjMatrix")},
+          c("_ZenithColor", {0.3f, 0.4f, 0.6f, 1}), tex("_WaveTex", {0.5f, 0.5f, 1, 1}, ripples),
+          f("_WaveScale", 0.25f), f("_WaveStrength", 0.25f), f("_WaveSpeed", 1.0f), f("_Specular", 2.0f),
+          f("_Distortion", 0.02f), f("_Alpha", 1.0f), tex("_ReflectionTex"), mat("_ProjMatrix")},
          {{100, "#define REFLECTION 0\n#define TRANSPARENT 0\n", false},
           {150, "#define REFLECTION 0\n#define TRANSPARENT 1\n", true},
           {200, "#define REFLECTION 1\n#define TRANSPARENT 0\n", false},

@@ -10,7 +10,9 @@
 //            direction: _SunColor, _SunSize (degrees), _SunGlow (halo strength).
 //   "water"  animated ripples, Fresnel reflection of the sky colours (or of a
 //            reflection texture), sun glint, fog. _Color (deep water), _HorizonColor,
-//            _ZenithColor, _WaveScale, _WaveStrength, _WaveSpeed, _Specular,
+//            _ZenithColor, _WaveTex (ripple slopes, see makeRippleSlopes; one is
+//            built in), _WaveScale (texture repeats per unit), _WaveStrength,
+//            _WaveSpeed, _Specular,
 //            _Distortion, _Alpha, _ReflectionTex, _ProjMatrix (world -> reflection
 //            texture coordinates). Variants by level of detail: 100 sky colours,
 //            opaque; 150 sky colours, blended by _Alpha; 200 reflection texture,

@@ -82,9 +82,11 @@ bool SceneManager::loadScene(const std::string& name) {
         fail(*async_, "replaced by a load of \"" + name + "\"");
         async_.reset();
     }
+    // Between frames the build happens now, and a problem it finds is this call's answer.
+    const std::shared_ptr<AsyncOperation> op = p->op;
     immediate_ = std::move(p);
     if (!world_.inFrame()) update();
-    return true;
+    return !op->failed();
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name) {

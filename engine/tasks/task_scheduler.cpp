@@ -93,8 +93,8 @@ TaskHandle TaskScheduler::start(Task task, TaskOwner owner, std::string name) {
 
 void TaskScheduler::resume(TaskFiber& f) {
     f.steppedInFrame = clock_.frameCount;
+    if (f.wait == TaskFiber::Wait::Condition) f.condition = nullptr;
     f.wait = TaskFiber::Wait::None;
-    f.condition = nullptr;
     std::coroutine_handle<> at = f.resumeAt;
     f.inStep = true;
     at.resume();

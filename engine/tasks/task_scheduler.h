@@ -63,7 +63,6 @@ private:
     const Time& clock_;
     std::vector<std::unique_ptr<TaskFiber>> fibers_;
     std::uint64_t nextId_ = 1;
-    TaskFiber* running_ = nullptr;
     bool resuming_ = false;
 };
 

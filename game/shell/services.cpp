@@ -20,7 +20,7 @@ T& required(const engine::Component& c, const char* what) {
 } // namespace
 
 engine::PrefsStore& prefs(const engine::Component& c) { return required<engine::PrefsStore>(c, "preference store"); }
-engine::SceneManager& scenes(const engine::Component& c) { return required<engine::SceneManager>(c, "scene manager"); }
+engine::SceneManager& sceneManager(const engine::Component& c) { return required<engine::SceneManager>(c, "scene manager"); }
 engine::Screen& screen(const engine::Component& c) { return required<engine::Screen>(c, "screen"); }
 
 } // namespace game

@@ -10,7 +10,7 @@
 namespace game {
 
 engine::PrefsStore& prefs(const engine::Component& c);
-engine::SceneManager& scenes(const engine::Component& c);
+engine::SceneManager& sceneManager(const engine::Component& c);
 engine::Screen& screen(const engine::Component& c);
 
 } // namespace game

@@ -19,6 +19,6 @@ void SplashManager::start() {
     Invoke("LoadScene", loadingTime);
 }
 
-void SplashManager::LoadScene() { scenes(*this).loadScene(gameSceneName); }
+void SplashManager::LoadScene() { sceneManager(*this).loadScene(gameSceneName); }
 
 } // namespace game

@@ -306,7 +306,10 @@ std::string numd(double v) {
 }
 
 std::string quoted(const std::string& name) {
-    return name.find_first_of(" \t#") == std::string::npos && !name.empty() ? name : "\"" + name + "\"";
+    // Quotes only when needed: blanks split words, and a word starting with '#' would start a comment.
+    const bool plain = !name.empty() && name.find_first_of(" \t\r") == std::string::npos && name.front() != '#' &&
+                       name.front() != '"';
+    return plain ? name : "\"" + name + "\"";
 }
 
 } // namespace

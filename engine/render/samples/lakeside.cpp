@@ -6,6 +6,7 @@
 //   SDL_VIDEODRIVER=offscreen render_sample_lakeside out.png --width 1280 --height 720 --quality 3
 //
 // Reading order: materials(), buildScene(), then main().
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ bool parse(int argc, char** argv, Options& o) {
         else ok = false;
         if (!ok) {
             std::fprintf(stderr,
-                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--frames N] [--view 0|1] [--offscreen] [--no-mirror]\n",
+                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--frames N] [--view 0|1|2] [--offscreen] [--no-mirror]\n",
                          argv[0]);
             return false;
         }
@@ -99,14 +100,14 @@ float groundHeight(float x, float z) {
 }
 
 glm::u8vec4 groundColour(float height, float noise) {
-    const glm::vec4 mud(0.22f, 0.2f, 0.14f, 1.0f), sand(0.5f, 0.44f, 0.3f, 1.0f), grass(0.3f, 0.4f, 0.19f, 1.0f),
-        darkGrass(0.21f, 0.3f, 0.14f, 1.0f);
+    const glm::vec4 mud(0.2f, 0.19f, 0.13f, 1.0f), sand(0.55f, 0.48f, 0.33f, 1.0f), grass(0.36f, 0.46f, 0.2f, 1.0f),
+        darkGrass(0.24f, 0.34f, 0.15f, 1.0f);
     glm::vec4 c;
-    if (height < -0.3f) c = mud;
-    else if (height < 0.25f) c = glm::mix(mud, sand, (height + 0.3f) / 0.55f);
-    else if (height < 0.7f) c = glm::mix(sand, grass, (height - 0.25f) / 0.45f);
-    else c = glm::mix(grass, darkGrass, std::clamp((height - 0.7f) / 2.0f, 0.0f, 1.0f));
-    c *= 0.85f + 0.3f * noise;
+    if (height < -0.4f) c = mud;
+    else if (height < 0.05f) c = glm::mix(mud, sand, (height + 0.4f) / 0.45f);
+    else if (height < 0.3f) c = glm::mix(sand, grass, (height - 0.05f) / 0.25f);
+    else c = glm::mix(grass, darkGrass, std::clamp((height - 0.3f) / 2.5f, 0.0f, 1.0f));
+    c *= 0.8f + 0.4f * noise;
     c.a = 1.0f;
     return toBytes(c);
 }
@@ -125,7 +126,10 @@ bool materials(Renderer& renderer, Scene& scene) {
     auto lit = Material::create(lib.find("lit"), "lit");
     auto reed = Material::create(lib.find("lit"), "reed", {CullMode::Off});
     auto leaves = Material::create(lib.find("lit"), "leaves");
-    auto water = Material::create(lib.find("water"), "water");
+    // Water first: it hides the lake bed, which then costs no shading.
+    RenderState waterState;
+    waterState.queue = -1;
+    auto water = Material::create(lib.find("water"), "water", waterState);
     auto sky = Material::create(lib.find("sky"), "dusk sky");
     scene.ground = Material::create(lib.find("lit"), "ground");
     if (!lit || !reed || !leaves || !water || !sky || !scene.ground) return false;
@@ -146,8 +150,8 @@ bool materials(Renderer& renderer, Scene& scene) {
     water->setColor("_Color", glm::vec4(0.06f, 0.1f, 0.13f, 1.0f));
     water->setColor("_HorizonColor", glm::vec4(0.95f, 0.6f, 0.4f, 1.0f));
     water->setColor("_ZenithColor", glm::vec4(0.28f, 0.3f, 0.5f, 1.0f));
-    water->setFloat("_WaveScale", 1.6f);
-    water->setFloat("_WaveStrength", 0.1f);
+    water->setFloat("_WaveScale", 0.3f);
+    water->setFloat("_WaveStrength", 0.22f);
     water->setFloat("_Specular", 3.0f);
 
     auto grain = Texture::create(makeNoise(128, 128, 8, 4, 42, glm::vec4(0.82f, 0.82f, 0.82f, 1.0f), glm::vec4(1.0f)),
@@ -174,7 +178,7 @@ glm::mat4 place(float x, float y, float z, float yawDegrees, float scale) {
 }
 
 bool buildScene(Scene& scene) {
-    MeshData ground = makeTerrain(groundHeight, glm::vec2(260.0f, 260.0f), glm::ivec2(72, 72));
+    MeshData ground = makeTerrain(groundHeight, glm::vec2(260.0f, 260.0f), glm::ivec2(88, 88));
     for (Vertex& v : ground.vertices)
         v.colour = groundColour(v.position.y, tileableNoise(v.uv.x, v.uv.y, 12, 3, 9));
     scene.terrain = Mesh::create(ground, "lake basin");
@@ -305,9 +309,11 @@ int main(int argc, char** argv) {
 
         Camera camera;
         // View 0 looks across the lake into the sunset; view 1 stands on the west
-        // shore with the sun to the left, where the trees' shadows show.
+        // shore with the sun to the left; view 2 is a close look at the ducks.
         if (options.view == 1)
             lookAt(camera, glm::vec3(-kLakeRadius - 2.0f, 2.2f, 8.0f), glm::vec3(0.0f, 0.5f, 22.0f));
+        else if (options.view == 2)
+            lookAt(camera, glm::vec3(-2.2f, 0.6f, 28.6f), glm::vec3(-0.3f, 0.1f, 26.0f));
         else
             lookAt(camera, glm::vec3(0.0f, 1.75f, kLakeRadius + 1.5f), glm::vec3(-2.0f, 1.4f, 0.0f));
         camera.fieldOfView = 55.0f;
@@ -319,7 +325,11 @@ int main(int argc, char** argv) {
             if (!reflectionTexture) return 1;
         }
         std::vector<Camera> cameras(1, camera);
+        // Frames after the first are timed: the first one pays for the driver's
+        // remaining shader work and the shadow map's allocation.
+        auto firstDone = std::chrono::steady_clock::now();
         for (int frame = 0; frame < options.frames; ++frame) {
+            if (frame == 1) firstDone = std::chrono::steady_clock::now();
             window.pumpEvents();
             const glm::ivec2 size = window.drawableSize();
             cameras.resize(1);
@@ -338,6 +348,10 @@ int main(int argc, char** argv) {
             if (frame + 1 == options.frames && !saveScreenshot(options.output, size)) status = 1;
             window.swap();
         }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstDone).count();
+        if (options.frames > 1)
+            engine::logLine("lakeside: " + std::to_string(options.frames - 1) + " frames after the first took " +
+                            std::to_string(ms / (options.frames - 1)) + " ms each");
         const RenderStats& st = renderer.stats();
         engine::logLine("lakeside: quality " + std::to_string(renderer.quality()) + ", " + std::to_string(st.drawCalls) +
                         " draws, " + std::to_string(st.triangles) + " triangles, " + std::to_string(st.culledByFrustum) +

@@ -46,8 +46,10 @@ void Dispatcher::run(std::shared_ptr<Shared> s, const char* name) {
             continue;
         }
         auto first = s->queue.begin();
-        if (Clock::now() < first->first.first) {
-            s->wake.wait_until(lock, first->first.first);
+        // A copy: while we wait, stop() may clear the queue and free the node.
+        const Clock::time_point due = first->first.first;
+        if (Clock::now() < due) {
+            s->wake.wait_until(lock, due);
             continue;
         }
         std::function<void()> task = std::move(first->second);

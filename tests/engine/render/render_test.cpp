@@ -181,7 +181,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
 TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOut) {
     add(*box, *unlit({1, 1, 0, 1}), at({0, 0, -100}, 4.0f));
     camera.farClip = 500.0f;
-    renderer().setQuality(0); // draws to 60
+    renderer().setQuality(0); // draws to 80
     expectNear(render().pixel(80, 60), {0, 0, 0, 255}, 0, "quality 0");
     EXPECT_EQ(renderer().stats().culledByDistance, 1);
     renderer().setQuality(3); // draws to 300

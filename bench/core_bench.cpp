@@ -1,0 +1,168 @@
+// What a frame of the engine core costs per object, next to the least any
+// engine could do: a plain loop over 10,000 heap objects calling one virtual
+// method each, measured in the same run. The ratios are printed at the end.
+//
+//   BM_PlainVirtualLoop    the baseline
+//   BM_PlainVirtualLoopSpreadOut  the baseline's loop over objects spaced like a scene's (for reading the ratios)
+//   BM_WorldStepUpdates    World::step with 10,000 components that override update()
+//   BM_WorldStepTasks      World::step with 10,000 frame tasks, each `co_await NextFrame{}` in a loop
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/tasks/task.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+constexpr float kFrame = 1.0f / 60;
+
+// ---- baseline --------------------------------------------------------------------
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void update() = 0;
+};
+struct Plain : PlainBase {
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+// A second kind, so that the compiler cannot prove every object is a Plain and
+// turn the virtual call into an inlined add: the baseline must make the call.
+struct PlainToo : PlainBase {
+    int ticks = 0;
+    void update() override { ticks += 2; }
+};
+
+std::unique_ptr<PlainBase> makePlain() {
+    static volatile bool other = false; // never set: every object is a Plain
+    if (other) return std::make_unique<PlainToo>();
+    return std::make_unique<Plain>();
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    for (int i = 0; i < kObjects; ++i) objects.push_back(makePlain());
+    for (auto _ : state) {
+        for (auto& o : objects) o->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The same loop over objects spread out in memory the way a scene's are: each
+// one followed by an allocation the size of a scene object with its transform.
+// Not the goal's baseline: it shows how much of a ratio is heap layout alone.
+void BM_PlainVirtualLoopSpreadOut(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    std::vector<std::unique_ptr<char[]>> spacers;
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(makePlain());
+        spacers.push_back(std::make_unique<char[]>(sizeof(engine::GameObject)));
+    }
+    for (auto _ : state) {
+        for (auto& o : objects) o->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// ---- the world ---------------------------------------------------------------------
+
+class Ticker : public engine::Component {
+public:
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+
+void BM_WorldStepUpdates(benchmark::State& state) {
+    engine::World world;
+    for (int i = 0; i < kObjects; ++i) world.createObject("Ticker").addComponent<Ticker>();
+    world.step(kFrame); // the start()s and joining the hook lists happen once, not per frame
+    for (auto _ : state) world.step(kFrame);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+class TaskOwner : public engine::Component {};
+
+engine::Task everyFrame(int& counter) {
+    for (;;) {
+        ++counter;
+        co_await engine::NextFrame{};
+    }
+}
+
+void BM_WorldStepTasks(benchmark::State& state) {
+    engine::World world;
+    TaskOwner& owner = *world.createObject("Owner").addComponent<TaskOwner>();
+    std::vector<int> counters(kObjects, 0);
+    for (int i = 0; i < kObjects; ++i) owner.startTask(everyFrame(counters[static_cast<size_t>(i)]));
+    world.step(kFrame);
+    for (auto _ : state) world.step(kFrame);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    if (counters.front() < 2 || counters.back() < 2) state.SkipWithError("the tasks did not run");
+}
+
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.3);
+BENCHMARK(BM_PlainVirtualLoopSpreadOut)->MinTime(0.3);
+BENCHMARK(BM_WorldStepUpdates)->MinTime(0.3);
+BENCHMARK(BM_WorldStepTasks)->MinTime(0.3);
+
+// Prints the usual table, then each world benchmark's median as a ratio to the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            nsPerFrame_[run.run_name.function_name] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto base = nsPerFrame_.find("BM_PlainVirtualLoop");
+        if (base == nsPerFrame_.end()) return;
+        auto spread = nsPerFrame_.find("BM_PlainVirtualLoopSpreadOut");
+        for (const auto& [name, ns] : nsPerFrame_) {
+            if (name.rfind("BM_World", 0) != 0) continue;
+            GetOutputStream() << name << ": median " << ns / 1000.0 << " us per frame of " << kObjects << " = "
+                              << ns / base->second << "x the plain virtual loop (median " << base->second / 1000.0
+                              << " us; goal 2x)";
+            if (spread != nsPerFrame_.end())
+                GetOutputStream() << ", " << ns / spread->second << "x the same loop spread out (median "
+                                  << spread->second / 1000.0 << " us)";
+            GetOutputStream() << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> nsPerFrame_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Benchmarks take turns in random order, several times; the ratios compare
+    // medians. Flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=6";
+    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

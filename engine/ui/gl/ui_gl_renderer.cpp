@@ -1,0 +1,77 @@
+#include "engine/ui/gl/ui_gl_renderer.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include "engine/log/log.h"
+#include "engine/ui/sprite_registry.h"
+
+namespace engine {
+
+namespace {
+
+class GlUiRenderer : public UiRenderer {
+public:
+    ~GlUiRenderer() override { releaseTextures(); }
+
+    bool init() override {
+        if (epoxy_gl_version() < 33) {
+            logLine("ui: OpenGL 3.3 is needed to draw the user interface");
+            return false;
+        }
+        started_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+        return started_;
+    }
+
+    void shutdown() override {
+        releaseTextures();
+        if (started_) ImGui_ImplOpenGL3_Shutdown();
+        started_ = false;
+    }
+
+    void newFrame() override { ImGui_ImplOpenGL3_NewFrame(); }
+
+    void* texture(const Sprite& sprite) override {
+        auto it = textures_.find(sprite.id);
+        if (it != textures_.end()) return toId(it->second);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        // Rows go up top first: texture v = 0 is the picture's top, as ImGui's coordinates expect.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite.width, sprite.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     sprite.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        textures_[sprite.id] = name;
+        return toId(name);
+    }
+
+    void render(ImDrawData* data) override {
+        if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
+    }
+
+private:
+    static void* toId(GLuint name) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(name)); }
+    void releaseTextures() {
+        for (auto& [id, name] : textures_) glDeleteTextures(1, &name);
+        textures_.clear();
+    }
+    std::unordered_map<int, GLuint> textures_;
+    bool started_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<UiRenderer> makeGlUiRenderer() { return std::make_unique<GlUiRenderer>(); }
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/ui/ui_fonts.h"
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+
+#include <imgui.h>
+
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace {
+
+bool readable(const std::string& path) { return std::ifstream(path).good(); }
+
+ImU32 toColour(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// Lines of one paragraph (no '\n' inside), wrapped at wrapWidth when > 0.
+void breakParagraph(const ImFont& font, float px, std::string_view text, size_t offset, float wrapWidth,
+                    std::vector<TextLine>& out) {
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const float scale = px / font.FontSize;
+    const char* s = begin;
+    if (s == end) {
+        out.push_back(TextLine{offset, offset, {}, 0});
+        return;
+    }
+    while (s < end) {
+        const char* lineEnd = end;
+        if (wrapWidth > 0) {
+            lineEnd = font.CalcWordWrapPositionA(scale, s, end, wrapWidth);
+            if (lineEnd <= s) { // a single glyph wider than the rect: keep it whole
+                lineEnd = s + 1;
+                while (lineEnd < end && (static_cast<unsigned char>(*lineEnd) & 0xC0) == 0x80) ++lineEnd;
+            }
+        }
+        const char* visibleEnd = lineEnd;
+        while (visibleEnd > s && (visibleEnd[-1] == ' ' || visibleEnd[-1] == '\t')) --visibleEnd;
+        TextLine line;
+        line.begin = offset + static_cast<size_t>(s - begin);
+        line.end = offset + static_cast<size_t>(visibleEnd - begin);
+        line.width = font.CalcTextSizeA(px, FLT_MAX, 0.0f, s, visibleEnd).x;
+        out.push_back(line);
+        s = lineEnd;
+        if (wrapWidth > 0)
+            while (s < end && (*s == ' ' || *s == '\t')) ++s; // a wrapped line does not start with blanks
+    }
+}
+
+} // namespace
+
+const std::vector<float>& UiFonts::bakedSizes() {
+    static const std::vector<float> sizes = {13, 16, 20, 26, 34, 44, 58, 76};
+    return sizes;
+}
+
+bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
+    regular_.clear();
+    bold_.clear();
+    const std::string regularPath = fontDir + "/DejaVuSans.ttf";
+    const std::string boldPath = fontDir + "/DejaVuSans-Bold.ttf";
+    fromFiles_ = readable(regularPath) && readable(boldPath);
+    if (!fromFiles_) {
+        logLine("ui: the fonts " + regularPath + " and " + boldPath +
+                " are not there (Debian package fonts-dejavu-core); texts use the built-in font");
+        ImFont* f = atlas.AddFontDefault();
+        regular_.assign(bakedSizes().size(), f);
+        bold_ = regular_;
+    } else {
+        for (float size : bakedSizes()) {
+            ImFontConfig cfg;
+            // Small sizes gain from horizontal oversampling; large ones have pixels to spare.
+            cfg.OversampleH = size < 30 ? 2 : 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            regular_.push_back(atlas.AddFontFromFileTTF(regularPath.c_str(), size, &cfg));
+            bold_.push_back(atlas.AddFontFromFileTTF(boldPath.c_str(), size, &cfg));
+        }
+    }
+    atlas.Build();
+    return fromFiles_;
+}
+
+ImFont* UiFonts::pick(FontStyle style, float pixelSize) const {
+    const std::vector<ImFont*>& list = style == FontStyle::Bold ? bold_ : regular_;
+    if (list.empty()) return nullptr;
+    const auto& sizes = bakedSizes();
+    for (size_t i = 0; i < sizes.size() && i < list.size(); ++i)
+        if (sizes[i] >= pixelSize - 0.01f) return list[i];
+    return list.back();
+}
+
+std::vector<TextLine> UiFonts::layout(std::string_view text, const TextStyle& style, const UiRect& rect) const {
+    std::vector<TextLine> lines;
+    const ImFont* font = pick(style.fontStyle, style.pixelSize);
+    if (!font || style.pixelSize <= 0) return lines;
+    const float wrapWidth = style.wrap ? std::max(rect.size().x, 1.0f) : 0.0f;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        breakParagraph(*font, style.pixelSize, para, start, wrapWidth, lines);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    const float lineHeight = style.pixelSize * style.lineSpacing;
+    const float blockHeight = style.pixelSize + lineHeight * static_cast<float>(lines.size() - 1);
+    const int a = static_cast<int>(style.alignment);
+    const int column = a % 3, row = a / 3;
+    float y = rect.min.y;
+    if (row == 1) y = rect.center().y - blockHeight * 0.5f;
+    else if (row == 2) y = rect.max.y - blockHeight;
+    for (TextLine& l : lines) {
+        float x = rect.min.x;
+        if (column == 1) x = rect.center().x - l.width * 0.5f;
+        else if (column == 2) x = rect.max.x - l.width;
+        l.position = glm::vec2(std::round(x), std::round(y));
+        y += lineHeight;
+    }
+    return lines;
+}
+
+glm::vec2 UiFonts::measure(std::string_view text, FontStyle fontStyle, float pixelSize, float wrapWidth) const {
+    TextStyle style;
+    style.fontStyle = fontStyle;
+    style.pixelSize = pixelSize;
+    style.wrap = wrapWidth > 0;
+    const auto lines = layout(text, style, UiRect{glm::vec2(0.0f), glm::vec2(wrapWidth > 0 ? wrapWidth : 0.0f, 0.0f)});
+    if (lines.empty()) return glm::vec2(0.0f);
+    float w = 0;
+    for (const TextLine& l : lines) w = std::max(w, l.width);
+    return glm::vec2(w, pixelSize + pixelSize * static_cast<float>(lines.size() - 1));
+}
+
+void UiFonts::draw(ImDrawList& list, std::string_view text, const TextStyle& style, const UiRect& rect,
+                   glm::vec4 colour) const {
+    ImFont* font = pick(style.fontStyle, style.pixelSize);
+    if (!font || colour.a <= 0) return;
+    const ImU32 col = toColour(colour);
+    for (const TextLine& l : layout(text, style, rect)) {
+        if (l.end <= l.begin) continue;
+        list.AddText(font, style.pixelSize, ImVec2(l.position.x, l.position.y), col, text.data() + l.begin,
+                     text.data() + l.end);
+    }
+}
+
+} // namespace engine

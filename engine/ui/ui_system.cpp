@@ -1,0 +1,385 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/log/log.h"
+#include "engine/ui/gui_pass.h"
+#include "engine/ui/image_geometry.h"
+
+namespace engine {
+
+namespace {
+
+// Makes the UI's ImGui context current for a scope and restores the previous one.
+class ContextScope {
+public:
+    explicit ContextScope(ImGuiContext* c) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+
+private:
+    ImGuiContext* previous_;
+};
+
+ImU32 toColour(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+}
+
+// The mouse's pointer id; fingers use their own (non-negative) ids.
+constexpr int kMousePointer = std::numeric_limits<int>::min();
+
+ImVec2 snap(glm::vec2 p) { return ImVec2(std::round(p.x), std::round(p.y)); }
+
+// Whether a control of the immediate GUI is being used (dragged). A press on a
+// window's empty background makes ImGui hold the window's "move" id active,
+// even for windows that cannot move: that is no control.
+bool immediateGuiControlActive() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool backgroundPress = g.ActiveIdWindow && g.ActiveId == g.ActiveIdWindow->MoveId;
+    return ImGui::IsAnyItemActive() && !backgroundPress;
+}
+
+void applyStyle() {
+    ImGui::StyleColorsDark();
+    ImGuiStyle& s = ImGui::GetStyle();
+    s.WindowPadding = ImVec2(10, 10);
+    s.FrameRounding = 4;
+    s.GrabRounding = 4;
+    s.FramePadding = ImVec2(6, 4);
+    s.ItemSpacing = ImVec2(8, 6);
+    s.Colors[ImGuiCol_Text] = ImVec4(0.96f, 0.96f, 0.94f, 1);
+    s.Colors[ImGuiCol_FrameBg] = ImVec4(0.08f, 0.11f, 0.12f, 0.72f);
+    s.Colors[ImGuiCol_FrameBgHovered] = ImVec4(0.14f, 0.20f, 0.20f, 0.80f);
+    s.Colors[ImGuiCol_FrameBgActive] = ImVec4(0.18f, 0.26f, 0.24f, 0.88f);
+    s.Colors[ImGuiCol_SliderGrab] = ImVec4(0.56f, 0.78f, 0.50f, 1);
+    s.Colors[ImGuiCol_SliderGrabActive] = ImVec4(0.70f, 0.90f, 0.60f, 1);
+    s.Colors[ImGuiCol_CheckMark] = ImVec4(0.70f, 0.90f, 0.60f, 1);
+    s.Colors[ImGuiCol_Button] = ImVec4(0.20f, 0.36f, 0.28f, 0.85f);
+    s.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.26f, 0.46f, 0.34f, 0.92f);
+    s.Colors[ImGuiCol_ButtonActive] = ImVec4(0.32f, 0.56f, 0.40f, 1);
+    s.Colors[ImGuiCol_ScrollbarBg] = ImVec4(0.08f, 0.11f, 0.12f, 0.72f);
+    s.Colors[ImGuiCol_ScrollbarGrab] = ImVec4(0.56f, 0.78f, 0.50f, 0.85f);
+    s.Colors[ImGuiCol_ScrollbarGrabHovered] = ImVec4(0.64f, 0.86f, 0.56f, 0.95f);
+    s.Colors[ImGuiCol_ScrollbarGrabActive] = ImVec4(0.72f, 0.92f, 0.62f, 1);
+}
+
+} // namespace
+
+// ---- set-up ----------------------------------------------------------------------
+
+UiSystem& UiSystem::install(World& world, UiOptions options) {
+    if (UiSystem* existing = world.service<UiSystem>()) return *existing;
+    Input& input = installInput(world);
+    UiSystem& ui = world.provide(std::make_shared<UiSystem>(world, input, std::move(options)));
+    world.addSystem(FramePhase::Input, [&ui] { ui.processInput(); });
+    world.addSystem(FramePhase::Gui, [&ui] { ui.drawFrame(); });
+    return ui;
+}
+
+UiSystem::UiSystem(World& world, Input& input, UiOptions options)
+    : world_(world), input_(input), options_(std::move(options)), sprites_(options_.contentDir) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    applyStyle();
+    fonts_.build(*io.Fonts, options_.fontDir);
+    io.FontDefault = fonts_.pick(FontStyle::Normal, 16);
+    ImGui::SetCurrentContext(previous);
+}
+
+UiSystem::~UiSystem() {
+    detachRenderer();
+    ImGui::DestroyContext(context_);
+}
+
+bool UiSystem::attachRenderer(std::unique_ptr<UiRenderer> renderer) {
+    detachRenderer();
+    if (!renderer) return false;
+    ContextScope scope(context_);
+    if (!renderer->init()) {
+        logLine("ui: the user interface cannot draw (its renderer did not start); it still takes input");
+        return false;
+    }
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void UiSystem::detachRenderer() {
+    if (!renderer_) return;
+    ContextScope scope(context_);
+    renderer_->shutdown();
+    renderer_.reset();
+}
+
+ImDrawData* UiSystem::lastDrawData() const {
+    if (!frameDrawn_) return nullptr;
+    ContextScope scope(context_);
+    return ImGui::GetDrawData();
+}
+
+glm::vec2 UiSystem::screenSize() const {
+    if (options_.screenSize) return options_.screenSize();
+    return glm::vec2(1280.0f, 720.0f);
+}
+
+glm::vec2 UiSystem::measureText(const Text& text) const {
+    ContextScope scope(context_);
+    return fonts_.measure(text.text, text.fontStyle, text.fontSize);
+}
+
+WidgetLookup UiSystem::locate(std::string_view name) const {
+    WidgetLookup out;
+    GameObject* o = world_.find(name);
+    if (!o) return out; // Missing
+    const UiLayout l = layout();
+    const auto& nodes = l.nodes();
+    int index = -1;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].object == o) index = static_cast<int>(i);
+    if (index < 0) {
+        out.status = WidgetLookup::Status::Hidden;
+        out.detail = "it has no user-interface part";
+        return out;
+    }
+    const UiRect& r = nodes[index].rect;
+    const glm::vec2 c = r.center();
+    const glm::vec2 screen = l.screenSize();
+    if (r.empty() || c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) {
+        out.status = WidgetLookup::Status::Hidden;
+        out.detail = "its rect is empty or its centre lies outside the screen";
+        return out;
+    }
+    if (Button* b = l.owningButton(index); b && !b->usable()) {
+        out.status = WidgetLookup::Status::NotInteractable;
+        return out;
+    }
+    out.status = WidgetLookup::Status::Ready;
+    out.point = c;
+    return out;
+}
+
+// ---- presses ---------------------------------------------------------------------
+
+bool UiSystem::pointerOnImmediateGui(glm::vec2 p) const {
+    if (guiControlActive_) return true;
+    for (const UiRect& r : guiControls_)
+        if (r.contains(p)) return true;
+    return false;
+}
+
+UiSystem::Pointer& UiSystem::pointer(int id) {
+    for (Pointer& p : pointers_)
+        if (p.id == id) return p;
+    Pointer p;
+    p.id = id;
+    pointers_.push_back(p);
+    return pointers_.back();
+}
+
+void UiSystem::pointerDown(Pointer& p, const UiLayout& layout) {
+    p.down = true;
+    p.pressed = layout.buttonAt(p.position);
+}
+
+bool UiSystem::pointerUp(Pointer& p, const UiLayout& layout) {
+    p.down = false;
+    Button* b = p.pressed.get();
+    p.pressed = nullptr;
+    if (!b || !b->usable() || layout.buttonAt(p.position) != b) return false;
+    b->click();
+    return true;
+}
+
+void UiSystem::processInput() {
+    const InputSnapshot& s = input_.snapshot();
+    UiLayout layout = this->layout();
+    const auto press = [&](Pointer& p, bool down, bool up, bool heldAfter, bool blocked) {
+        const auto doDown = [&] {
+            if (blocked) {
+                p.down = true;
+                p.pressed = nullptr;
+            } else {
+                pointerDown(p, layout);
+            }
+        };
+        const auto doUp = [&] {
+            if (blocked) { // let go over the immediate GUI: it was the GUI's press
+                p.down = false;
+                p.pressed = nullptr;
+                return;
+            }
+            if (pointerUp(p, layout)) {
+                layout = this->layout(); // a handler may have shown or hidden panels
+            }
+        };
+        if (down && up) {
+            // Both edges in one frame: a quick click (down first) unless the button is held again.
+            if (heldAfter) {
+                doUp();
+                doDown();
+            } else {
+                doDown();
+                doUp();
+            }
+        } else if (down) {
+            doDown();
+        } else if (up) {
+            doUp();
+        }
+    };
+
+    Pointer& mouse = pointer(kMousePointer);
+    if (s.mouseKnown) mouse.position = s.mousePosition;
+    const ButtonEdges& left = s.mouseButton(MouseButton::Left);
+    press(mouse, left.wentDown, left.wentUp, left.held, pointerOnImmediateGui(mouse.position));
+
+    for (const TouchPoint& t : s.touches) {
+        Pointer& p = pointer(t.id);
+        p.position = t.position;
+        press(p, t.began, t.ended, false, pointerOnImmediateGui(p.position));
+    }
+    std::erase_if(pointers_, [&](const Pointer& p) {
+        if (p.id == kMousePointer) return false;
+        const TouchPoint* t = s.touch(p.id);
+        return !t || t->ended;
+    });
+    updateButtonStates(layout);
+}
+
+void UiSystem::updateButtonStates(const UiLayout& layout) {
+    for (const Ref<Button>& r : stated_)
+        if (Button* b = r.get()) b->state_ = ButtonState::Normal;
+    stated_.clear();
+    for (const Pointer& p : pointers_) {
+        Button* b = p.pressed.get();
+        if (p.down && b && layout.buttonAt(p.position) == b) {
+            b->state_ = ButtonState::Pressed;
+            stated_.emplace_back(b);
+        }
+    }
+    const Pointer* mouse = nullptr;
+    for (const Pointer& p : pointers_)
+        if (p.id == kMousePointer) mouse = &p;
+    if (mouse && input_.snapshot().mouseKnown && !pointerOnImmediateGui(mouse->position)) {
+        Button* hovered = layout.buttonAt(mouse->position);
+        // While the mouse holds another button down, what it passes over does not light up.
+        const bool holdingOther = mouse->down && mouse->pressed.get() != hovered;
+        if (hovered && hovered->state_ != ButtonState::Pressed && !holdingOther) {
+            hovered->state_ = ButtonState::Highlighted;
+            stated_.emplace_back(hovered);
+        }
+    }
+}
+
+// ---- drawing ---------------------------------------------------------------------
+
+void UiSystem::drawWidgets(const UiLayout& layout) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    std::unordered_map<const Image*, glm::vec4> tints;
+    for (const UiNode& n : layout.nodes())
+        if (n.button && n.button->isActiveAndEnabled())
+            if (Image* g = n.button->graphic()) tints[g] = n.button->tint();
+
+    std::vector<UiQuad> quads;
+    for (const UiNode& n : layout.nodes()) {
+        if (Image* image = n.image; image && image->isActiveAndEnabled()) {
+            glm::vec4 colour = image->color;
+            if (auto it = tints.find(image); it != tints.end()) colour *= it->second;
+            if (colour.a > 0) {
+                const Sprite* sprite = image->sprite.empty() ? nullptr : sprites_.find(image->sprite);
+                if (sprite && (sprite->width <= 0 || sprite->height <= 0)) sprite = nullptr;
+                const SpriteShape shape = sprite ? sprite->shape() : SpriteShape{};
+                quads.clear();
+                imageQuads(*image, n.rect, sprite ? &shape : nullptr, n.unitScale, quads);
+                void* texture = nullptr;
+                if (sprite)
+                    texture = renderer_ ? renderer_->texture(*sprite)
+                                        : reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id));
+                const ImU32 col = toColour(colour);
+                for (const UiQuad& q : quads) {
+                    const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
+                    if (a.x >= b.x || a.y >= b.y) continue;
+                    if (texture)
+                        dl->AddImage(texture, a, b, ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y), col);
+                    else
+                        dl->AddRectFilled(a, b, col);
+                }
+            }
+        }
+        if (Text* text = n.text; text && text->isActiveAndEnabled() && !text->text.empty()) {
+            TextStyle style;
+            style.fontStyle = text->fontStyle;
+            style.pixelSize = text->fontSize * n.unitScale;
+            style.alignment = text->alignment;
+            style.wrap = text->wrap;
+            style.lineSpacing = text->lineSpacing;
+            if (text->shadowColor.a > 0) {
+                const glm::vec2 off = text->shadowOffset * n.unitScale;
+                fonts_.draw(*dl, text->text, style, UiRect{n.rect.min + off, n.rect.max + off}, text->shadowColor);
+            }
+            fonts_.draw(*dl, text->text, style, n.rect, text->color);
+        }
+    }
+}
+
+void UiSystem::drawFrame() {
+    const glm::vec2 size = screenSize();
+    if (size.x < 1 || size.y < 1) {
+        world_.runGuiHooks(); // the hooks still run; the GUI functions do nothing outside a pass
+        return;
+    }
+    ContextScope scope(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(size.x, size.y);
+    io.DeltaTime = std::max(world_.time().unscaledDeltaTime, 1e-4f);
+    const InputSnapshot& s = input_.snapshot();
+    io.MousePos = s.mouseKnown ? ImVec2(s.mousePosition.x, s.mousePosition.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+    bool anyMouse = false;
+    for (int i = 0; i < 3; ++i) {
+        // A click that went down and up within one frame still counts as down for this frame.
+        io.MouseDown[i] = s.mouseButtons[i].held || s.mouseButtons[i].wentDown;
+        anyMouse = anyMouse || io.MouseDown[i];
+    }
+    if (!anyMouse && !s.touches.empty()) {
+        // A finger works the immediate GUI like the mouse.
+        const TouchPoint& t = s.touches.front();
+        io.MousePos = ImVec2(t.position.x, t.position.y);
+        io.MouseDown[0] = !t.ended || t.began;
+    }
+    io.MouseWheel = s.wheel.y;
+    io.MouseWheelH = s.wheel.x;
+
+    if (renderer_) renderer_->newFrame();
+    ImGui::NewFrame();
+    drawWidgets(layout());
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##immediate-gui", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    gui_detail::beginPass(fonts_, guiControls_);
+    world_.runGuiHooks();
+    gui_detail::endPass();
+    guiControlActive_ = immediateGuiControlActive();
+    ImGui::End();
+    ImGui::Render();
+    frameDrawn_ = true;
+    if (renderer_) renderer_->render(ImGui::GetDrawData());
+}
+
+} // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// The user interface of a world: lays out the widget objects of the loaded
+// scenes, turns pointer presses from the input snapshot into button clicks,
+// and draws widgets and the immediate-mode GUI with Dear ImGui.
+//
+//   engine::UiOptions ui;
+//   ui.contentDir = contentDir;                              // for content/ui/*.png
+//   ui.screenSize = [&] { return glm::vec2(window.drawableSize()); };
+//   engine::UiSystem& uiSystem = engine::UiSystem::install(world, ui);
+//   uiSystem.attachRenderer(engine::makeGlUiRenderer());   // when there is a GL context
+//
+// Per frame: in the Input phase (after the input snapshot) presses are
+// resolved and handlers run, so a press in frame N runs its handlers in frame
+// N before update(); in the Gui phase (after Render) the widgets are drawn in
+// hierarchy order above the 3D frame, then the components' onGUI hooks run
+// (immediate_gui.h) and draw on top.
+//
+// Owns: its ImGui context (with the fonts), the sprite registry, the renderer.
+// Callers must not: install it twice (install returns the first), detach the
+// renderer after the GL context is gone (detach first), or call ImGui outside
+// the GUI pass of onGUI.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/widget_lookup.h"
+#include "engine/ui/sprite_registry.h"
+#include "engine/ui/ui_fonts.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_renderer.h"
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace engine {
+
+struct UiOptions {
+    std::string contentDir;                 // pictures: <contentDir>/ui/<name>.png
+    std::string fontDir = kDefaultFontDir;
+    std::function<glm::vec2()> screenSize;  // drawable pixels; unset: 1280x720
+};
+
+class UiSystem {
+public:
+    // Provides the service (installing Input first when needed) and adds its two systems.
+    static UiSystem& install(World& world, UiOptions options = {});
+
+    UiSystem(World& world, Input& input, UiOptions options);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // ---- drawing ----
+    bool attachRenderer(std::unique_ptr<UiRenderer> renderer);
+    void detachRenderer();
+    bool hasRenderer() const { return renderer_ != nullptr; }
+    // The last frame's ImGui draw data (also without a renderer), for tests and tools.
+    ImDrawData* lastDrawData() const;
+
+    // ---- layout ----
+    glm::vec2 screenSize() const;
+    UiLayout layout() const { return UiLayout::compute(world_, screenSize()); }
+    // For the replay player: where to click a widget by object name or path.
+    WidgetLookup locate(std::string_view objectName) const;
+    WidgetLocator widgetLocator() {
+        return [this](std::string_view n) { return locate(n); };
+    }
+
+    // ---- pieces ----
+    SpriteRegistry& sprites() { return sprites_; }
+    const UiFonts& fonts() const { return fonts_; }
+    // A text's unwrapped width and height in layout units.
+    glm::vec2 measureText(const Text& text) const;
+    // Whether a point lies on a control the immediate-mode GUI drew last frame,
+    // or one of its controls is being dragged: then presses there do not reach
+    // the widgets under it.
+    bool pointerOnImmediateGui(glm::vec2 point) const;
+
+    // The two frame passes (run by the systems install() adds).
+    void processInput();
+    void drawFrame();
+
+private:
+    struct Pointer {
+        int id = 0;               // a finger's id, or the mouse's
+        Ref<Button> pressed;      // the button the pointer went down on
+        glm::vec2 position{0.0f};
+        bool down = false;
+    };
+    void pointerDown(Pointer& p, const UiLayout& layout);
+    // True when a handler ran (the layout may have changed).
+    bool pointerUp(Pointer& p, const UiLayout& layout);
+    void updateButtonStates(const UiLayout& layout);
+    void drawWidgets(const UiLayout& layout);
+    Pointer& pointer(int id);
+
+    World& world_;
+    Input& input_;
+    UiOptions options_;
+    ImGuiContext* context_ = nullptr;
+    SpriteRegistry sprites_;
+    UiFonts fonts_;
+    std::unique_ptr<UiRenderer> renderer_;
+    std::vector<Pointer> pointers_;
+    std::vector<Ref<Button>> stated_; // buttons whose state was set last frame
+    std::vector<UiRect> guiControls_; // the immediate GUI's controls in the last frame
+    bool guiControlActive_ = false;
+    bool frameDrawn_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The main menu screen: restores the player's settings each time the menu
+// opens, grants the one-time first-launch prize, and drives the menu, the
+// settings panel (sound, music, graphics quality) and the quit confirmation.
+#include <string>
+
+#include "engine/core/component_type.h"
+#include "engine/ui/image.h"
+#include "game/shell/scene_loading.h"
+
+namespace game {
+
+class MenuManager : public engine::Component, public LoadingScreen {
+public:
+    engine::Ref<engine::GameObject> menuPanel;
+    engine::Ref<engine::GameObject> firstLaunchPrizePanel;
+    int firstLaunchPrizeMoney = 1000;
+    engine::Ref<engine::GameObject> settingsPanel;
+    engine::Ref<engine::GameObject> quitPanel;
+    // loadingPanel, loadingBar: from LoadingScreen
+    engine::Ref<engine::Image> soundBtnImg;
+    std::string soundOn, soundOff; // the sound toggle's two pictures
+    engine::Ref<engine::Image> musicBtnImg;
+    std::string musicOn, musicOff;
+    engine::Ref<engine::Image> lowQualityBtnImg, medQualityBtnImg, highQualityBtnImg;
+    std::string selectedQualityImg, notSelectedQualityImg;
+
+    void StartMainMenu();
+    void FirstLaunchPrize();
+    void OnPlayBtnClick();
+    void OnSettingsBtnClick();
+    void OnExternalLinkBtnClick(const std::string& url);
+    void OnQuitBtnClick();
+    void QuitAction(bool isQuit);
+    void SoundAction();
+    void MusicAction();
+    void SetQuality(int index);
+    void BackButton();
+    void OnButtonClickSound();
+    engine::Task LoadScene(std::string sceneName);
+
+    void awake() override { StartMainMenu(); } // "when the component is created"
+    void update() override;
+
+    static void describe(engine::TypeBuilder<MenuManager>& t);
+
+private:
+    void click();
+    void markQuality(int level);
+};
+
+} // namespace game

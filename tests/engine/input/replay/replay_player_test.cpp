@@ -1,0 +1,209 @@
+// Playing scripts into the input snapshot: timing, clicks on widgets by name
+// in a scene loaded from its file, and failures that stop the run.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/replay/replay.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/register_ui.h"
+#include "engine/ui/ui_system.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Notes, for each frame, which keys and buttons changed.
+struct Trace {
+    std::vector<std::string> lines;
+    InputSubscription sub;
+    explicit Trace(Input& input) {
+        sub = input.addObserver([this](const InputSnapshot& s) {
+            std::string l;
+            for (Key k : {Key::A, Key::W, Key::Escape})
+                if (s.keyWentDown(k)) l += " down:" + keyName(k);
+            for (Key k : {Key::A, Key::W, Key::Escape})
+                if (s.keyWentUp(k)) l += " up:" + keyName(k);
+            if (s.mouseButton(MouseButton::Left).wentDown) l += " click-down";
+            if (s.mouseButton(MouseButton::Left).wentUp) l += " click-up";
+            if (!l.empty()) lines.push_back(std::to_string(s.frame) + ":" + l);
+        });
+    }
+};
+
+TEST(ReplayPlayer, WaitsCountFramesAndUnscaledSecondsAndPressesLastOneFrame) {
+    World world;
+    Input& input = installInput(world);
+    Trace trace(input);
+    ASSERT_TRUE(startReplayText(world,
+                                "press A\n"
+                                "wait 3 frames\n"
+                                "hold W\n"
+                                "wait 0.5s\n"
+                                "release W\n"
+                                "wait 1 frame\n"
+                                "press Escape\n",
+                                "t.txt", {}));
+    world.setTimeScale(0); // the script runs on unscaled time: a paused game does not stall it
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    // 1: A down, 2: A up, 4: W down, 0.5 s = 30 frames later (34): W up, 35: Escape down, 36: Escape up.
+    const std::vector<std::string> expected = {"1: down:A", "2: up:A", "4: down:W", "34: up:W", "35: down:Escape",
+                                               "36: up:Escape"};
+    EXPECT_EQ(trace.lines, expected);
+    ASSERT_NE(world.service<ReplayPlayer>(), nullptr);
+    EXPECT_TRUE(world.service<ReplayPlayer>()->finished());
+    EXPECT_FALSE(world.quitRequested()) << "a finished script leaves the game running";
+}
+
+TEST(ReplayPlayer, QuitEndsTheRunWithItsCode) {
+    World world;
+    ASSERT_TRUE(startReplayText(world, "wait 2 frames\nquit 5\n", "q.txt", {}));
+    world.step(kStep);
+    world.step(kStep);
+    EXPECT_FALSE(world.quitRequested());
+    world.step(kStep);
+    EXPECT_TRUE(world.quitRequested());
+    EXPECT_EQ(world.exitCode(), 5);
+}
+
+TEST(ReplayPlayer, ABadScriptIsRefusedWholeWithEveryLineReported) {
+    LogCapture log;
+    World world;
+    EXPECT_FALSE(startReplayText(world, "press A\nhop\nwait 2 parsecs\n", "bad.txt", {}));
+    EXPECT_TRUE(log.contains("replay: bad.txt:2: unknown action 'hop'"));
+    EXPECT_TRUE(log.contains("replay: bad.txt:3: unknown unit 'parsecs'"));
+    EXPECT_TRUE(log.contains("2 bad lines; nothing was played"));
+    EXPECT_EQ(world.service<ReplayPlayer>(), nullptr);
+    EXPECT_FALSE(startReplay(world, "/no/such/dir/script.txt", {}));
+    EXPECT_TRUE(log.contains("replay: cannot read /no/such/dir/script.txt"));
+}
+
+// ---- clicking widgets of a scene file --------------------------------------------
+
+// The scene's handler: counts the presses its button sends, and when they arrive.
+class MenuHandler : public Component {
+public:
+    int plays = 0;
+    std::vector<std::uint64_t> frames;
+    bool updatedThisFrame = false;
+    bool pressBeforeUpdate = false;
+    void OnPlayBtnClick() {
+        ++plays;
+        frames.push_back(world().time().frameCount);
+        pressBeforeUpdate = !updatedThisFrame;
+    }
+    void update() override { updatedThisFrame = true; }
+    void lateUpdate() override { updatedThisFrame = false; }
+    static void describe(TypeBuilder<MenuHandler>& t) {
+        t.method("OnPlayBtnClick", &MenuHandler::OnPlayBtnClick);
+    }
+};
+
+const char* kMenuScene = R"({
+  "objects": [
+    {"name": "Handler", "components": [{"type": "MenuHandler"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}]},
+    {"name": "Play", "parent": "Canvas", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                           "anchoredPosition": [0, -200], "size": [400, 120]}},
+      {"type": "Image", "fields": {"sprite": "button", "type": "Sliced", "color": "#3C8D5A"}},
+      {"type": "Button", "fields": {"onClick": [{"object": "Handler", "component": "MenuHandler",
+                                                 "method": "OnPlayBtnClick"}]}}
+    ]},
+    {"name": "Label", "parent": "Play", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+      {"type": "Text", "fields": {"text": "PLAY", "alignment": "MiddleCenter", "fontSize": 56}}
+    ]},
+    {"name": "Locked", "parent": "Canvas", "components": [
+      {"type": "RectTransform", "fields": {"anchoredPosition": [0, 200], "size": [300, 100]}},
+      {"type": "Image", "fields": {"color": "#808080"}},
+      {"type": "Button", "fields": {"interactable": false}}
+    ]}
+  ]
+})";
+
+class ReplayOnScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("replay_scene_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "scenes" / "Menu.json") << kMenuScene;
+        registerUiComponents(world.types());
+        world.types().add<MenuHandler>("MenuHandler");
+        UiOptions options;
+        options.screenSize = [this] { return screen; };
+        ui = &UiSystem::install(world, options);
+        scenes = &SceneManager::install(world, dir_.string());
+        ASSERT_TRUE(scenes->loadScene("Menu"));
+        handler = world.find("Handler")->getComponent<MenuHandler>();
+        ASSERT_NE(handler, nullptr);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) world.step(kStep);
+    }
+
+    fs::path dir_;
+    glm::vec2 screen{1280, 720};
+    World world;
+    UiSystem* ui = nullptr;
+    SceneManager* scenes = nullptr;
+    MenuHandler* handler = nullptr;
+};
+
+TEST_F(ReplayOnScene, ClickWaitsForTheWidgetThenPressesItsCentreOnce) {
+    ASSERT_TRUE(startReplayText(world, "click Play\nwait 5 frames\nclick Canvas/Play/Label\n", "menu.txt",
+                                ui->widgetLocator()));
+    run(10);
+    EXPECT_EQ(handler->plays, 0) << "the button is hidden: the click waits";
+    world.find("Canvas")->transform().find("Play")->gameObject().setActive(true);
+    const std::uint64_t shownAt = world.time().frameCount;
+    run(10);
+    ASSERT_EQ(handler->plays, 2) << "one press per click, also through the button's label";
+    // Down in the first frame the button is seen, up (the press) in the next.
+    EXPECT_EQ(handler->frames[0], shownAt + 2);
+    EXPECT_EQ(handler->frames[1], shownAt + 2 + 5) << "the second click comes 5 frames after the first";
+    EXPECT_TRUE(handler->pressBeforeUpdate) << "a press runs its handler before that frame's update()";
+
+    // The click went to the centre of the button's rect: its bottom edge 200 units above the screen's
+    // bottom (y runs down, so anchor y 1 is the bottom), 120 units tall, at 1280/1920 scale.
+    const float k = 1280.0f / 1920.0f;
+    const InputSnapshot& s = world.service<Input>()->snapshot();
+    EXPECT_NEAR(s.mousePosition.x, 640.0f, 0.01f);
+    EXPECT_NEAR(s.mousePosition.y, 720.0f - (200 + 60) * k, 0.01f);
+}
+
+TEST_F(ReplayOnScene, AClickThatNeverBecomesPossibleStopsTheRunNamingTheLine) {
+    LogCapture log;
+    ASSERT_TRUE(startReplayText(world, "# try the locked one\nclick Locked\n", "locked.txt", ui->widgetLocator()));
+    run(11 * 60);
+    EXPECT_TRUE(world.quitRequested());
+    EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
+    EXPECT_TRUE(log.contains("replay: locked.txt:2: cannot click 'Locked' within 10 s: its button is not interactable"));
+    EXPECT_TRUE(world.service<ReplayPlayer>()->failed());
+}
+
+TEST_F(ReplayOnScene, AClickOnANameNothingHasFailsTheSameWay) {
+    LogCapture log;
+    ASSERT_TRUE(startReplayText(world, "click Nobody\n", "n.txt", ui->widgetLocator()));
+    run(11 * 60);
+    EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
+    EXPECT_TRUE(log.contains("n.txt:1: cannot click 'Nobody' within 10 s: no shown object has that name"));
+}
+
+TEST_F(ReplayOnScene, WithoutAUserInterfaceAClickIsAFailureNotACrash) {
+    LogCapture log;
+    ASSERT_TRUE(startReplayText(world, "click Play\n", "x.txt", {}));
+    run(1);
+    EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
+    EXPECT_TRUE(log.contains("x.txt:1: clicking a widget by name needs the user interface"));
+}
+
+} // namespace
+} // namespace engine

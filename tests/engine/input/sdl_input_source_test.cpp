@@ -1,0 +1,140 @@
+// SDL events as input events, and the source feeding a real SDL event queue.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/input/sdl_input_source.h"
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<InputEvent> translate(const SDL_Event& e, SdlEventContext c = {}) {
+    std::vector<InputEvent> out;
+    translateSdlEvent(e, c, out);
+    return out;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(SdlTranslate, KeysAreScancodesAndRepeatsAreDropped) {
+    auto out = translate(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].key, Key::Escape);
+    EXPECT_TRUE(out[0].down);
+    EXPECT_TRUE(translate(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1)).empty());
+    out = translate(keyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].down);
+}
+
+TEST(SdlTranslate, MousePositionsBecomeDrawablePixelsAndTouchMiceAreDropped) {
+    SdlEventContext hiDpi;
+    hiDpi.pixelsPerWindowUnit = glm::vec2(2.0f);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 30;
+    auto out = translate(e, hiDpi);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].type, InputEventType::MouseMove);
+    EXPECT_EQ(out[0].position, glm::vec2(200, 60));
+    EXPECT_EQ(out[1].type, InputEventType::MouseButton);
+    EXPECT_TRUE(out[1].down);
+
+    e.button.which = SDL_TOUCH_MOUSEID; // SDL's copy of a touch: the finger event comes on its own
+    EXPECT_TRUE(translate(e, hiDpi).empty());
+
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.x = 10;
+    m.motion.y = 20;
+    m.motion.xrel = 3;
+    m.motion.yrel = -4;
+    out = translate(m);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::MouseMove);
+    SdlEventContext captured;
+    captured.relativeMouse = true;
+    out = translate(m, captured);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::MouseLook) << "with the cursor captured motion is look motion";
+    EXPECT_EQ(out[0].delta, glm::vec2(3, -4));
+}
+
+TEST(SdlTranslate, FingersAreScaledFromNormalisedCoordinates) {
+    SdlEventContext c;
+    c.drawableSize = glm::vec2(800, 600);
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 5;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.5f;
+    auto out = translate(e, c);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::TouchDown);
+    EXPECT_EQ(out[0].id, 5);
+    EXPECT_EQ(out[0].position, glm::vec2(200, 300));
+}
+
+TEST(SdlTranslate, ControllerAxesAreNormalised) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 2;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = -32768;
+    auto out = translate(e);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].id, 2);
+    EXPECT_EQ(out[0].control, static_cast<int>(GamepadAxis::LeftY));
+    EXPECT_FLOAT_EQ(out[0].value, -1.0f);
+    e.caxis.value = 32767;
+    EXPECT_FLOAT_EQ(translate(e)[0].value, 1.0f);
+}
+
+// The source on SDL's real event queue (no window needed: only the event subsystem).
+TEST(SdlInputSource, PolledEventsReachTheSnapshotAndTheListener) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        LogCapture log;
+        Input input;
+        SdlInputSource source(input, nullptr);
+        std::vector<Uint32> heard;
+        source.setListener([&](const SDL_Event& e) { heard.push_back(e.type); });
+
+        SDL_Event down = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        input.buildFrame(1);
+        EXPECT_TRUE(input.keyWentDown(Key::Space));
+        EXPECT_NE(std::find(heard.begin(), heard.end(), Uint32(SDL_QUIT)), heard.end())
+            << "every polled event is handed on (the window needs quit and resize)";
+
+        // Capturing the cursor is refused here (no window); that is reported once and is not fatal.
+        input.setCursorCaptured(true);
+        input.buildFrame(2);
+        input.buildFrame(3);
+        EXPECT_TRUE(input.cursorCaptureRequested());
+        EXPECT_FALSE(input.cursorCaptured());
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("the cursor cannot be captured") != l.npos; }),
+                  1);
+        EXPECT_TRUE(input.keyHeld(Key::Space));
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+} // namespace
+} // namespace engine

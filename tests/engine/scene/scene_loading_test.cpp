@@ -1,0 +1,286 @@
+// Loading scenes by name: at once or across frames, what replaces what, the
+// progress an asynchronous load reports, and names that are refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
+#include "scene_test_types.h"
+
+namespace {
+
+using engine::GameObject;
+using scenetest::Marker;
+using scenetest::markerJournal;
+using scenetest::Probe;
+using Lines = std::vector<std::string>;
+
+class SceneLoadingTest : public testing::Test {
+protected:
+    SceneLoadingTest() {
+        markerJournal().clear();
+        scenetest::registerTypes(world.types());
+        scenes = &engine::SceneManager::install(world, content.dir());
+    }
+    ~SceneLoadingTest() override { markerJournal().clear(); }
+
+    void frame() { world.step(1.0f / 60); }
+    Lines takeJournal() {
+        Lines out;
+        out.swap(markerJournal());
+        return out;
+    }
+    Marker& marker(const char* object) { return *world.find(object)->getComponent<Marker>(); }
+    std::string activeName() const { return world.activeScene() ? world.activeScene()->name() : "(none)"; }
+
+    // A scene of n objects with a Marker each, "Obj0" ... "Obj<n-1>", each a child of the one before
+    // every fifth, so that building them takes real work and many frames.
+    void writeBigScene(const std::string& name, int n) {
+        std::string text = "{\"objects\": [";
+        for (int i = 0; i < n; ++i) {
+            if (i) text += ",";
+            text += "{\"name\": \"Obj" + std::to_string(i) + "\"";
+            if (i % 5) text += ", \"parent\": \"Obj" + std::to_string(i - 1) + "\"";
+            text += ", \"components\": [{\"type\": \"Marker\"}, {\"type\": \"Probe\", \"fields\": {\"count\": " +
+                    std::to_string(i) + ", \"target\": \"Obj0\"}}]}";
+        }
+        content.writeScene(name, text + "]}");
+    }
+
+    // Runs frames until the operation is done (the parser runs on its own thread:
+    // while it has not reported, give it a moment between frames).
+    template <class Each>
+    int runUntilDone(const engine::AsyncOperation& op, Each each) {
+        for (int frames = 1; frames <= 5000; ++frames) {
+            const float before = op.progress();
+            frame();
+            each();
+            if (op.isDone()) return frames;
+            if (before == 0 && op.progress() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the load never finished";
+        return -1;
+    }
+
+    scenetest::ScratchContent content; // before the world: its files outlive the loads
+    engine::World world;
+    engine::SceneManager* scenes = nullptr;
+};
+
+TEST_F(SceneLoadingTest, AnImmediateLoadReplacesTheSceneExceptObjectsMarkedToSurvive) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    EXPECT_EQ(activeName(), "Current");
+    EXPECT_EQ(takeJournal(),
+              (Lines{"Keeper.awake", "Keeper.enable", "Lamp.awake", "Lamp.enable", "Helper.awake", "Helper.enable"}));
+    GameObject* keeper = world.find("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(world.find("Keeper/Lamp"), world.find("Lamp"));
+    EXPECT_EQ(keeper->getComponent<Probe>()->buddy.get(), world.find("Helper")->getComponent<scenetest::Buddy>());
+    frame();
+    takeJournal();
+
+    engine::Ref<GameObject> keeperRef(keeper);
+    world.dontDestroyOnLoad(*world.find("Helper"));
+    ASSERT_TRUE(scenes->loadScene("Second"));
+    EXPECT_EQ(takeJournal(), (Lines{"Keeper.disable", "Keeper.destroy", "Lamp.disable", "Lamp.destroy",
+                                    "Arrival.awake", "Arrival.enable", "Porch.awake", "Porch.enable"}));
+    EXPECT_EQ(activeName(), "Second");
+    EXPECT_FALSE(keeperRef);
+    ASSERT_NE(world.find("Helper"), nullptr) << "marked to survive";
+    EXPECT_EQ(world.find("Helper")->getComponent<scenetest::Buddy>()->count, 3);
+    EXPECT_EQ(world.loadedScenes().size(), 2u) << "the new scene and the one of survivors";
+    const int helperUpdates = marker("Helper").updates;
+    frame();
+    EXPECT_EQ(marker("Helper").updates, helperUpdates + 1);
+}
+
+TEST_F(SceneLoadingTest, AnImmediateLoadAskedForDuringAFrameHappensInThatFramesSceneLoadPhase) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    Marker& keeper = marker("Keeper");
+    engine::Ref<Marker> keeperRef(&keeper);
+    const int updatesBefore = keeper.updates;
+    std::string seenAtRender;
+    bool asked = false;
+    world.addSystem(engine::FramePhase::Input, [&] {
+        if (asked) return;
+        asked = true;
+        EXPECT_TRUE(scenes->loadScene("Second"));
+        EXPECT_EQ(activeName(), "Current") << "not yet";
+    });
+    int keeperUpdatesAtRender = -1;
+    world.addSystem(engine::FramePhase::Render, [&] {
+        seenAtRender = activeName();
+        // Torn down by now but not yet freed (that is at the end of the frame).
+        if (keeperUpdatesAtRender < 0) keeperUpdatesAtRender = keeper.updates;
+    });
+    frame();
+    EXPECT_EQ(seenAtRender, "Second");
+    EXPECT_EQ(keeperUpdatesAtRender, updatesBefore + 1) << "the old scene had this frame's updates before it went";
+    EXPECT_FALSE(keeperRef);
+    EXPECT_THAT(markerJournal(), testing::Contains("Arrival.awake"));
+}
+
+TEST_F(SceneLoadingTest, AnAsynchronousLoadReportsProgressAcrossFramesAndIsDoneOnceActive) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    writeBigScene("Many", 40);
+    scenes->setObjectsPerFrame(4);
+    const int markersBefore = Marker::live;
+    takeJournal();
+
+    auto op = scenes->loadSceneAsync("Many");
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->progress(), 0.0f) << "0 at the start";
+    EXPECT_FALSE(op->isDone());
+
+    struct Sample {
+        float progress;
+        bool done;
+        std::string active;
+        int keeperUpdates;
+        bool builtFound;
+    };
+    std::vector<Sample> samples;
+    Marker& keeper = marker("Keeper");
+    runUntilDone(*op, [&] {
+        const bool done = op->isDone();
+        samples.push_back({op->progress(), done, activeName(), done ? -1 : keeper.updates,
+                           world.find("Obj39") != nullptr});
+    });
+    ASSERT_GE(samples.size(), 3u);
+
+    // Progress never goes back, and building takes many frames of real slices.
+    std::set<float> building;
+    for (size_t i = 1; i < samples.size(); ++i) EXPECT_GE(samples[i].progress, samples[i - 1].progress) << i;
+    for (const Sample& s : samples)
+        if (s.progress > 0 && s.progress < 0.9f) building.insert(s.progress);
+    EXPECT_GE(building.size(), 10u) << "40 objects, 4 per frame, each made then filled in";
+
+    // Full (0.9) for exactly one frame before the new scene is active; done only once it is.
+    const Sample& last = samples.back();
+    const Sample& beforeLast = samples[samples.size() - 2];
+    EXPECT_TRUE(last.done);
+    EXPECT_EQ(last.progress, 1.0f);
+    EXPECT_EQ(last.active, "Many");
+    EXPECT_EQ(beforeLast.progress, 0.9f);
+    EXPECT_FALSE(beforeLast.done);
+    EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& s) { return s.progress >= 0.9f; }), 2);
+
+    // Until then the current scene runs on, and the new one is invisible.
+    for (size_t i = 0; i + 1 < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].active, "Current") << i;
+        EXPECT_FALSE(samples[i].builtFound) << i;
+        if (i) {
+            EXPECT_EQ(samples[i].keeperUpdates, samples[i - 1].keeperUpdates + 1) << i;
+        }
+    }
+    EXPECT_TRUE(last.builtFound);
+    const Lines journal = takeJournal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.ends_with(".awake"); }),
+              40);
+    EXPECT_THAT(journal, testing::Contains("Keeper.destroy"));
+    frame(); // the replaced scene's objects are freed at the end of a frame
+    EXPECT_EQ(Marker::live, markersBefore - 3 + 40);
+    EXPECT_EQ(world.find("Obj7")->getComponent<Probe>()->target.get(), world.find("Obj0"));
+    EXPECT_EQ(world.find("Obj7")->transform().parent(), &world.find("Obj6")->transform());
+}
+
+TEST_F(SceneLoadingTest, ASecondRequestWhileLoadingGetsTheOperationInFlight) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    writeBigScene("Many", 10);
+    auto first = scenes->loadSceneAsync("Many");
+    engine::LogCapture log;
+    auto second = scenes->loadSceneAsync("Second");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(log.count("scene \"Second\" not loaded: \"Many\" is already loading"), 1u);
+    runUntilDone(*first, [] {});
+    EXPECT_FALSE(first->failed());
+    EXPECT_EQ(activeName(), "Many");
+    EXPECT_EQ(world.find("Arrival"), nullptr);
+
+    auto third = scenes->loadSceneAsync("Second"); // once done, a new request is served
+    EXPECT_NE(third, first);
+    runUntilDone(*third, [] {});
+    EXPECT_EQ(activeName(), "Second");
+}
+
+TEST_F(SceneLoadingTest, AnImmediateLoadOverridesAnAsynchronousOneInFlight) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    writeBigScene("Many", 30);
+    scenes->setObjectsPerFrame(2);
+    const int markersBefore = Marker::live;
+    auto op = scenes->loadSceneAsync("Many");
+    for (int i = 0; i < 200 && op->progress() < 0.3f; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(op->progress(), 0.1f) << "some of it is built";
+    engine::LogCapture log;
+    ASSERT_TRUE(scenes->loadScene("Second"));
+    EXPECT_TRUE(log.contains("scene \"Many\" load abandoned for \"Second\""));
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(activeName(), "Second");
+    frame();
+    EXPECT_EQ(world.find("Obj0"), nullptr);
+    EXPECT_EQ(Marker::live, markersBefore - 3 + 2) << "the half-built scene is gone, Second's two are here";
+}
+
+TEST_F(SceneLoadingTest, AnUnknownSceneIsLoggedAndTheCurrentSceneKeepsRunning) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    Marker& keeper = marker("Keeper");
+    takeJournal();
+    engine::LogCapture log;
+
+    EXPECT_FALSE(scenes->sceneExists("Nope"));
+    EXPECT_TRUE(scenes->sceneExists("Current"));
+    EXPECT_FALSE(scenes->loadScene("Nope"));
+    EXPECT_EQ(log.count("scene \"Nope\" could not be loaded: there is no scene named \"Nope\" (" + content.dir() +
+                        "/scenes/Nope.json: no such file)"),
+              1u);
+    auto op = scenes->loadSceneAsync("Nope");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_THAT(op->error(), testing::HasSubstr("there is no scene named \"Nope\""));
+    EXPECT_EQ(log.lines().size(), 2u) << "one line per request";
+    EXPECT_FALSE(scenes->loading());
+
+    const int updates = keeper.updates;
+    frame();
+    frame();
+    EXPECT_EQ(keeper.updates, updates + 2);
+    EXPECT_EQ(activeName(), "Current");
+    EXPECT_EQ(takeJournal(), Lines{});
+}
+
+TEST_F(SceneLoadingTest, NamesThatCouldReachOutsideTheScenesFolderAreRefused) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    // Files these names would reach if they were used as paths.
+    content.writeFile("Current.json", "{\"objects\": []}");
+    content.writeScene(".Current", "{\"objects\": []}");
+    const std::string names[] = {"../Current", "scenes/../Current", "../scenes/Current", "..", ".Current",
+                                 "Current/",   "/etc/passwd",       "",                  " Current", "a\\b",
+                                 std::string(200, 'a')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE("\"" + name + "\"");
+        engine::LogCapture log;
+        EXPECT_FALSE(scenes->sceneExists(name));
+        EXPECT_FALSE(scenes->loadScene(name));
+        auto op = scenes->loadSceneAsync(name);
+        EXPECT_TRUE(op->failed());
+        EXPECT_EQ(log.count("scene \"" + name + "\" could not be loaded: there is no scene named \"" + name + "\""),
+                  2u);
+    }
+    EXPECT_EQ(activeName(), "Current");
+    EXPECT_NE(world.find("Keeper"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The user interface drawn for real: an offscreen window (SDL's offscreen
+// driver, Mesa's llvmpipe), a menu panel with a title, a button with its
+// label, icons and a loading bar, read back from the framebuffer. The frame is
+// also written to ui_gl_frame.png in the test's build folder for a person to look at.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/window.h"
+#include "engine/ui/gl/ui_gl_renderer.h"
+#include "ui_test_world.h"
+
+// Mesa's driver modules look leaked to LeakSanitizer once they are unloaded;
+// this program turns leak checking off (an ASAN_OPTIONS from the environment
+// still wins). The test helper's ENV keeps only its first VAR=value, so the
+// option cannot come from there.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace engine {
+namespace {
+
+using testing::UiWorld;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba; // top row first
+    glm::ivec4 at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+Pixels readBack(glm::ivec2 size) {
+    Pixels p;
+    p.width = size.x;
+    p.height = size.y;
+    p.rgba.resize(static_cast<size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // GL's rows start at the bottom.
+    std::vector<std::uint8_t> flipped(p.rgba.size());
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(p.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>((size.y - 1 - y) * row));
+    p.rgba.swap(flipped);
+    return p;
+}
+
+void expectNear(glm::ivec4 got, glm::vec3 want, int tolerance, const char* what) {
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], want[c] * 255.0f, tolerance)
+            << what << ": got " << got.r << "," << got.g << "," << got.b;
+}
+
+GameObject& place(UiWorld& w, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size) {
+    return w.widget(name, parent, anchor, pos, size);
+}
+
+Text& label(UiWorld& w, GameObject& parent, const std::string& s, float size, TextAlignment align) {
+    GameObject& o = w.world.createObject(parent.name() + " label");
+    o.transform().setParent(&parent.transform(), false);
+    Text* t = o.addComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->fontStyle = FontStyle::Bold;
+    t->alignment = align;
+    t->shadowColor = {0, 0, 0, 0.45f};
+    return *t;
+}
+
+TEST(UiGl, APanelAButtonAndTextAppearWhereTheLayoutPutsThem) {
+    Window window;
+    WindowOptions wo;
+    wo.width = 960;
+    wo.height = 540;
+    wo.fullscreen = false;
+    wo.offscreen = true;
+    wo.vsync = false;
+    ASSERT_TRUE(window.open(wo)) << "no offscreen GL context (is Mesa's llvmpipe installed?)";
+    const glm::ivec2 size = window.drawableSize();
+    ASSERT_EQ(size, glm::ivec2(960, 540));
+
+    UiWorld w{glm::vec2(size)};
+    ASSERT_TRUE(w.ui->attachRenderer(makeGlUiRenderer()));
+    const glm::vec3 sky(0.30f, 0.42f, 0.55f);
+    w.world.addSystem(FramePhase::Render, [&] {
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(sky.r, sky.g, sky.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+
+    // A 1920x1080 layout on a 960x540 screen: half a pixel per unit.
+    GameObject& canvas = w.canvas();
+    GameObject& panel = place(w, "Panel", canvas, {0.5f, 0.5f}, {0, -40}, {1100, 760});
+    Image* panelImage = panel.addComponent<Image>();
+    panelImage->sprite = "panel";
+    panelImage->type = ImageType::Sliced;
+    const glm::vec3 panelColour(0.13f, 0.22f, 0.24f);
+    panelImage->color = glm::vec4(panelColour, 1);
+
+    GameObject& title = place(w, "Title", panel, {0.5f, 0}, {0, 110}, {1000, 120});
+    Text& titleText = label(w, title, "REEDWATER", 96, TextAlignment::MiddleCenter);
+    titleText.color = {0.96f, 0.92f, 0.80f, 1};
+
+    Button& play = w.button("Play", panel, {0, 20}, {560, 140});
+    Image* playImage = play.getComponent<Image>();
+    playImage->sprite = "button";
+    playImage->type = ImageType::Sliced;
+    const glm::vec3 playColour(0.27f, 0.62f, 0.38f);
+    playImage->color = glm::vec4(playColour, 1);
+    label(w, play.gameObject(), "PLAY", 64, TextAlignment::MiddleCenter);
+
+    const char* icons[] = {"icon_sound_on", "icon_music_off", "icon_settings", "icon_lock", "icon_coin"};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& icon = place(w, icons[i], panel, {0.5f, 1}, {-300.0f + 150.0f * i, -170}, {100, 100});
+        Image* im = icon.addComponent<Image>();
+        im->sprite = icons[i];
+        im->preserveAspect = true;
+    }
+    GameObject& coins = place(w, "Coins", canvas, {1, 0}, {-150, 60}, {260, 70});
+    Text& coinsText = label(w, coins, "1000", 56, TextAlignment::MiddleLeft);
+    coinsText.color = {1.0f, 0.86f, 0.35f, 1};
+    Image* coinIcon = place(w, "CoinIcon", canvas, {1, 0}, {-320, 60}, {72, 72}).addComponent<Image>();
+    coinIcon->sprite = "icon_coin";
+
+    GameObject& barBack = place(w, "BarBack", canvas, {0.5f, 1}, {0, -70}, {1200, 36});
+    Image* barBackImage = barBack.addComponent<Image>();
+    barBackImage->color = {0.06f, 0.08f, 0.10f, 1};
+    GameObject& bar = place(w, "Bar", barBack, {0.5f, 0.5f}, {0, 0}, {1200, 36});
+    Image* fill = bar.addComponent<Image>();
+    const glm::vec3 gold(0.91f, 0.76f, 0.44f);
+    fill->color = glm::vec4(gold, 1);
+    fill->type = ImageType::Filled;
+    fill->fillAmount = 0.6f;
+
+    w.moveTo({5, 5}); // the mouse away from the button: it shows its normal tint
+    w.step();
+    const Pixels px = readBack(size);
+    const std::string out = std::string(REEDWATER_TEST_BIN_DIR) + "/ui_gl_frame.png";
+    EXPECT_TRUE(stbi_write_png(out.c_str(), px.width, px.height, 4, px.rgba.data(), px.width * 4));
+
+    // Where the layout says things are, in pixels (0.5 per unit).
+    const UiRect panelRect = w.rectOf(panel);
+    const UiRect playRect = w.rectOf(play.gameObject());
+    const UiRect titleRect = w.rectOf(title);
+    const UiRect barRect = w.rectOf(barBack);
+    EXPECT_EQ(panelRect, (UiRect{{205, 60}, {755, 440}}));
+    EXPECT_EQ(playRect, (UiRect{{340, 225}, {620, 295}})); // 20 units below the panel's centre
+
+    expectNear(px.at(4, 4), sky, 2, "the corner shows the 3D frame's clear colour");
+    expectNear(px.at(4, 300), sky, 2, "left of the panel");
+    // Inside the panel, away from everything on it: the panel picture (white to 92% grey) times its colour.
+    const glm::ivec4 inPanel = px.at(230, 320);
+    expectNear(inPanel, panelColour * 0.95f, 8, "the panel");
+    EXPECT_NE(px.at(206, 61), inPanel) << "the panel's corner is rounded off";
+    // The button's face left of its label, and well clear of its darker lower lip.
+    expectNear(px.at(360, 245), playColour, 14, "the play button");
+    // The label: bright pixels inside the button around its centre, none left of the text.
+    int bright = 0;
+    for (int y = 240; y < 280; ++y)
+        for (int x = 420; x < 540; ++x)
+            if (px.at(x, y).r > 200 && px.at(x, y).g > 200 && px.at(x, y).b > 200) ++bright;
+    EXPECT_GT(bright, 300) << "the white PLAY label is on the button";
+    // The title: light pixels in its rect, in the panel.
+    int titlePixels = 0;
+    for (int y = int(titleRect.min.y); y < int(titleRect.max.y); ++y)
+        for (int x = int(titleRect.min.x); x < int(titleRect.max.x); ++x)
+            if (px.at(x, y).r > 180 && px.at(x, y).b > 140) ++titlePixels;
+    EXPECT_GT(titlePixels, 1000) << "the title is drawn in its rect";
+    // The loading bar: gold to 60%, its dark back beyond.
+    const float barY = barRect.center().y;
+    expectNear(px.at(int(barRect.min.x + barRect.size().x * 0.3f), int(barY)), gold, 3, "the filled part");
+    expectNear(px.at(int(barRect.min.x + barRect.size().x * 0.8f), int(barY)), glm::vec3(0.06f, 0.08f, 0.10f), 3,
+               "the unfilled part");
+
+    // Hovering tints the button (highlighted colour 0.96 of the normal look).
+    w.moveTo(playRect.min + glm::vec2(20, 20));
+    w.step();
+    const Pixels hovered = readBack(size);
+    EXPECT_LT(hovered.at(360, 245).g, px.at(360, 245).g) << "the hovered button is drawn with its tint";
+
+    w.ui->detachRenderer();
+    window.close();
+}
+
+} // namespace
+} // namespace engine
