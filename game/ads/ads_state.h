@@ -5,8 +5,8 @@
 // preference store is the saved setting; isAdsRemoved is read from it once).
 //
 // game::AdsManager inherits this struct, so `AdsManager::Instance` and
-// `AdsManager::isAdsRemoved` read as written. Together with game_state.h
-// (game/shell) these are the game's only globals.
+// `AdsManager::isAdsRemoved` read as written, in the style of the shared
+// game state (game/shell/game_state.h). Nothing else of advertising is global.
 //
 // Main thread only; network threads never touch them (their callbacks are
 // posted to the main thread first).

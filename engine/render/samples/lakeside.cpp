@@ -115,7 +115,7 @@ glm::u8vec4 groundColour(float height, float noise) {
 struct Scene {
     MaterialTable materials;
     std::shared_ptr<Material> ground;
-    std::shared_ptr<Mesh> terrain;
+    std::vector<std::shared_ptr<Mesh>> terrain;
     std::vector<std::shared_ptr<Model>> models;
     std::vector<DrawItem> items;
     RenderSettings settings;
@@ -178,12 +178,28 @@ glm::mat4 place(float x, float y, float z, float yawDegrees, float scale) {
 }
 
 bool buildScene(Scene& scene) {
-    MeshData ground = makeTerrain(groundHeight, glm::vec2(260.0f, 260.0f), glm::ivec2(88, 88));
-    for (Vertex& v : ground.vertices)
-        v.colour = groundColour(v.position.y, tileableNoise(v.uv.x, v.uv.y, 12, 3, 9));
-    scene.terrain = Mesh::create(ground, "lake basin");
-    if (!scene.terrain) return false;
-    scene.items.push_back({scene.terrain.get(), scene.ground.get(), glm::mat4(1.0f), 0, true});
+    // The basin in 4 x 4 chunks, so the parts behind the camera or out of the
+    // shadow's reach are culled instead of costing their triangles every pass.
+    constexpr int kChunks = 4;
+    constexpr float kSize = 260.0f, kChunk = kSize / kChunks;
+    for (int cz = 0; cz < kChunks; ++cz)
+        for (int cx = 0; cx < kChunks; ++cx) {
+            const glm::vec2 centre((static_cast<float>(cx) + 0.5f) * kChunk - kSize * 0.5f,
+                                   (static_cast<float>(cz) + 0.5f) * kChunk - kSize * 0.5f);
+            MeshData ground = makeTerrain([&](float x, float z) { return groundHeight(x + centre.x, z + centre.y); },
+                                          glm::vec2(kChunk), glm::ivec2(22, 22));
+            for (Vertex& v : ground.vertices) {
+                const glm::vec2 world = glm::vec2(v.position.x, v.position.z) + centre;
+                const glm::vec2 uv = world / kSize + 0.5f;
+                v.uv = uv;
+                v.colour = groundColour(v.position.y, tileableNoise(uv.x, uv.y, 12, 3, 9));
+            }
+            auto mesh = Mesh::create(ground, "lake basin");
+            if (!mesh) return false;
+            scene.terrain.push_back(mesh);
+            scene.items.push_back({mesh.get(), scene.ground.get(),
+                                   glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y)), 0, true});
+        }
 
     auto water = loadModel("water", scene);
     auto reeds = loadModel("reeds", scene);
@@ -196,7 +212,7 @@ bool buildScene(Scene& scene) {
     if (!water || !reeds || !pine || !broadleaf || !duck || !flying || !pads || !rock) return false;
     scene.models = {water, reeds, pine, broadleaf, duck, flying, pads, rock};
 
-    // Water on layer 4, as the game's mirror expects; it receives but casts no shadow.
+    // Water on layer 4, where the mirror leaves it out; it receives but casts no shadow.
     water->addDrawItems(scene.items, glm::scale(glm::mat4(1.0f), glm::vec3(260.0f, 1.0f, 260.0f)), 4, false);
 
     Rng rng{7};
