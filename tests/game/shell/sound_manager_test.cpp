@@ -21,7 +21,8 @@ struct SoundFixture {
     engine::AudioSource* duck = nullptr;
 
     SoundFixture() {
-        EXPECT_TRUE(w.scenes->loadScene("MainMenu"));
+        // A scene whose components leave the settings alone (the menu writes "SOUND").
+        EXPECT_TRUE(w.scenes->loadScene("Gameplay"));
         engine::GameObject& o = w.world.createObject("SoundManager");
         auto source = [&](const char* name) {
             engine::GameObject& child = w.world.createObject(name);
