@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/register_game.h"
 #include "game/shell/scene_names.h"
+#include "program/presentation.h"
 #include "kit/adnet/ad_platform.h"
 
 namespace {
@@ -92,6 +93,14 @@ int main(int argc, char** argv) {
                                           : options.adsConfigFile;
         kit::adnet::AdPlatform& ads = kit::adnet::AdPlatform::install(world, kit::adnet::loadAdsConfig(adsConfig).config);
 
+        Presentation presentation(world, options);
+        if (!presentation.open(ui, contentDir(options))) {
+            if (!options.headless) {
+                std::cerr << "reedwater: no OpenGL 3.3 window could be opened (see the log above)\n";
+                return 1;
+            }
+            engine::logLine("headless without OpenGL: the game runs, nothing is drawn");
+        }
         if (!scenes.loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";
             return 1;
@@ -99,10 +108,13 @@ int main(int argc, char** argv) {
         engine::LoopOptions loop;
         loop.frames = options.frames;
         loop.seconds = options.seconds;
-        // Until the window exists every run is headless; an unlimited run keeps real time.
-        loop.paceToWallClock = !options.frames && !options.seconds;
+        loop.frameDelta = [&presentation] { return presentation.frameDelta(); };
+        loop.afterFrame = [&presentation] { return presentation.afterFrame(); };
+        // Windows are paced by vsync; an unlimited headless run keeps real time.
+        loop.paceToWallClock = options.headless && !options.frames && !options.seconds;
         exitCode = engine::runMainLoop(world, loop);
         ads.shutdown(); // the networks' threads end while the world's main queue is still there
+        presentation.close();
     }
     engine::closeLogFile();
     return exitCode;

@@ -1,5 +1,6 @@
 #include "engine/app/command_line.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -23,6 +24,10 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--log", options.logFile, "also write the log to FILE");
     auto* seedOpt = app.add_option("--seed", options.seed, "seed for the random numbers (repeatable runs)");
     app.add_option("--content", options.contentDir, "the game's data folder")->check(CLI::ExistingDirectory);
+    app.add_flag("--windowed", options.windowed, "play in a window instead of full screen");
+    std::string size;
+    auto* sizeOpt = app.add_option("--size", size, "window size in pixels, e.g. 1280x720 (implies --windowed)");
+    app.add_option("--screenshot", options.screenshotFile, "save the last frame as a PNG (use with --frames N)");
     app.add_option("--replay", options.replayFile, "play the input script FILE (see docs/replay.md)");
     app.add_option("--record", options.recordFile, "write this session's input to FILE as a replay script");
     // Not checked here: a missing or bad file is reported by its loader, and the built-in defaults play.
@@ -43,6 +48,22 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
         return CommandLineOutcome::ExitOk;
     } catch (const CLI::ParseError& e) {
         err << "reedwater: " << e.what() << "\n\n" << app.help();
+        return CommandLineOutcome::ExitUsage;
+    }
+    if (*sizeOpt) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 320 ||
+            h < 240 || w > 7680 || h > 4320) {
+            err << "reedwater: --size: expected WIDTHxHEIGHT from 320x240 to 7680x4320, got \"" << size << "\"\n";
+            return CommandLineOutcome::ExitUsage;
+        }
+        options.width = w;
+        options.height = h;
+        options.windowed = true;
+    }
+    if (!options.screenshotFile.empty() && !*framesOpt) {
+        err << "reedwater: --screenshot needs --frames N (the frame to capture)\n";
         return CommandLineOutcome::ExitUsage;
     }
     if (*framesOpt) options.frames = frames;

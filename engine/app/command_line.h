@@ -3,7 +3,8 @@
 // usage message and the program exits with status 2 without touching anything.
 //
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
-//             [--seed N] [--content DIR] [--replay FILE] [--record FILE] [--ads-config FILE]
+//             [--seed N] [--content DIR] [--replay FILE] [--record FILE]
+//             [--windowed] [--size WxH] [--screenshot FILE] [--ads-config FILE]
 //   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
 //   reedwater --help | --version
 #include <cstdint>
@@ -24,6 +25,9 @@ struct AppOptions {
     bool seedGiven = false;
     std::string contentDir;               // empty: the built-in default
     std::string adsConfigFile;            // empty: ads/ads_config.json in the content folder
+    bool windowed = false;                // ignore the game's full-screen request
+    int width = 0, height = 0;            // --size WxH: a window of this size (implies windowed)
+    std::string screenshotFile;           // --screenshot FILE: the last frame as PNG (with --frames N)
     std::string replayFile;               // --replay FILE: play this input script (docs/replay.md)
     std::string recordFile;               // --record FILE: write this session's input as a replay script
     std::vector<std::string> prefsCommand; // non-empty: run the prefs tool with these words

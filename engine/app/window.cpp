@@ -171,3 +171,31 @@ void Window::pumpEvents() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+bool Window::setMode(int width, int height, bool fullscreen) {
+    if (!window_ || width <= 0 || height <= 0) return false;
+    const bool full = fullscreen && !offscreen_;
+    if (!full && SDL_SetWindowFullscreen(window_, 0) != 0) {
+        logLine(std::string("window: cannot leave full screen: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    if (full) {
+        SDL_DisplayMode mode{};
+        mode.w = width;
+        mode.h = height;
+        SDL_DisplayMode closest{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest)) SDL_SetWindowDisplayMode(window_, &closest);
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0 &&
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            logLine(std::string("window: full screen refused: ") + SDL_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace engine

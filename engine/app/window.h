@@ -54,6 +54,11 @@ public:
     // Whether a swap interval of 1 was accepted (the offscreen driver may not).
     bool vsyncActive() const { return vsync_; }
 
+    // Changes the size and full-screen state of an open window (the game's
+    // resolution request). Offscreen, only the size changes. False (logged)
+    // when SDL refuses; the window then keeps what it had.
+    bool setMode(int width, int height, bool fullscreen);
+
     // Presents the back buffer. Read pixels for a capture before calling this.
     void swap();
     // Makes this window's context current again (after another was used).

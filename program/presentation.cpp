@@ -1,0 +1,95 @@
+#include "program/presentation.h"
+
+#include <chrono>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/app/screen.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_source.h"
+#include "engine/log/log.h"
+#include "engine/render/capture.h"
+#include "engine/ui/gl/ui_gl_renderer.h"
+#include "engine/ui/ui_system.h"
+
+namespace {
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+Presentation::Presentation(engine::World& world, const engine::AppOptions& options)
+    : world_(world), options_(options) {}
+
+Presentation::~Presentation() { close(); }
+
+bool Presentation::open(engine::UiSystem& ui, const std::string&) {
+    engine::WindowOptions w;
+    w.offscreen = options_.headless;
+    // Until the game asks for its resolution, a window of the player's size (or 1280x720).
+    w.width = options_.width > 0 ? options_.width : 1280;
+    w.height = options_.height > 0 ? options_.height : 720;
+    w.fullscreen = false;
+    if (!window_.open(w)) return false;
+    logLineRenderer();
+    if (auto* input = world_.service<engine::Input>()) {
+        input_ = std::make_unique<engine::SdlInputSource>(*input, window_.sdlWindow());
+        input_->setListener([this](const SDL_Event& e) { window_.handleEvent(e); });
+    }
+    ui_ = &ui;
+    ui.attachRenderer(engine::makeGlUiRenderer());
+    if (auto* screen = world_.service<engine::Screen>()) {
+        const glm::ivec2 size = window_.drawableSize();
+        screen->setActualSize(size.x, size.y);
+    }
+    return true;
+}
+
+void Presentation::logLineRenderer() {
+    engine::logLine("window: " + std::to_string(window_.drawableSize().x) + "x" +
+                    std::to_string(window_.drawableSize().y) + (window_.isOffscreen() ? " offscreen" : "") + ", " +
+                    window_.glRenderer() + ", OpenGL " + window_.glVersion());
+}
+
+void Presentation::close() {
+    if (ui_) ui_->detachRenderer();
+    ui_ = nullptr;
+    input_.reset();
+    window_.close();
+}
+
+void Presentation::applyResolutionRequest() {
+    auto* screen = world_.service<engine::Screen>();
+    if (!screen || screen->requestCount() == requestsSeen_) return;
+    requestsSeen_ = screen->requestCount();
+    if (options_.windowed) return; // the player's choice stands over the game's request
+    const engine::ScreenRequest& r = screen->request();
+    window_.setMode(r.width, r.height, r.fullScreen);
+}
+
+bool Presentation::afterFrame() {
+    if (!window_.isOpen()) return true;
+    applyResolutionRequest();
+    const glm::ivec2 size = window_.drawableSize();
+    if (auto* screen = world_.service<engine::Screen>()) screen->setActualSize(size.x, size.y);
+    if (!options_.screenshotFile.empty() && options_.frames && world_.time().frameCount == *options_.frames) {
+        if (engine::render::saveScreenshot(options_.screenshotFile, size))
+            engine::logLine("screenshot: " + options_.screenshotFile);
+    }
+    window_.swap();
+    // The next frame starts from black: a scene without a camera must not show
+    // what earlier frames left in the back buffer.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return !window_.quitRequested();
+}
+
+float Presentation::frameDelta() {
+    if (options_.headless) return 1.0f / 60.0f;
+    const double now = nowSeconds();
+    const double dt = lastFrameSeconds_ < 0 ? 1.0 / 60.0 : now - lastFrameSeconds_;
+    lastFrameSeconds_ = now;
+    return static_cast<float>(dt);
+}
