@@ -80,6 +80,9 @@ TEST_F(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--seed", "x"}, 2, "--seed"},
         {{"--content", "/no/such/dir"}, 2, "--content"},
         {{"--bogus"}, 2, "--bogus"},
+        {{"--size", "100x100"}, 2, "--size"},
+        {{"--size", "1280x720x3"}, 2, "--size"},
+        {{"--screenshot", "shot.png"}, 2, "--frames"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

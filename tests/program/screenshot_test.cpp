@@ -1,0 +1,99 @@
+// The main menu as drawn by the program: a frame captured offscreen at two
+// window sizes is not blank, and the buttons sit where the layout puts them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <stb_image.h>
+
+#include "engine/ui/ui_system.h"
+#include "tests/game/shell/shell_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    glm::ivec3 at(glm::vec2 p) const {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const unsigned char* c = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return {c[0], c[1], c[2]};
+    }
+};
+
+Pixels loadPng(const std::string& path) {
+    Pixels p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (data) {
+        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+int run(const std::string& args) {
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + REEDWATER_BINARY + "' " + args +
+                            " >/dev/null 2>&1 </dev/null";
+    return std::system(cmd.c_str());
+}
+
+// Where the menu's layout puts a widget's centre in a window of the given size.
+glm::vec2 layoutCentre(const char* widget, glm::ivec2 size) {
+    game::testing::ShellWorld w;
+    engine::UiOptions o;
+    o.contentDir = REEDWATER_CONTENT_DIR;
+    o.screenSize = [size] { return glm::vec2(size); };
+    engine::UiSystem& ui = engine::UiSystem::install(w.world, o);
+    EXPECT_TRUE(w.scenes->loadScene("MainMenu"));
+    w.world.step(1.0f / 60);
+    const engine::WidgetLookup found = ui.locate(widget);
+    EXPECT_EQ(found.status, engine::WidgetLookup::Status::Ready) << widget << ": " << found.detail;
+    return found.point;
+}
+
+class MenuScreenshot : public ::testing::TestWithParam<glm::ivec2> {};
+
+TEST_P(MenuScreenshot, IsNotBlankAndTheButtonsAreWhereTheLayoutPutsThem) {
+    const glm::ivec2 size = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("reedwater-shot-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(size.x));
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.db").string(), shot = (dir / "menu.png").string();
+    // Not a first launch: no prize panel over the buttons.
+    ASSERT_EQ(run("--prefs '" + prefs + "' prefs set FIRST_LAUNCH 1"), 0);
+    ASSERT_EQ(run("--headless --prefs '" + prefs + "' --size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                  " --frames 180 --screenshot '" + shot + "'"),
+              0);
+    const Pixels px = loadPng(shot);
+    ASSERT_EQ(px.w, size.x);
+    ASSERT_EQ(px.h, size.y);
+
+    std::set<int> colours;
+    for (size_t i = 0; i < px.rgba.size(); i += 4 * 97)
+        colours.insert(px.rgba[i] << 16 | px.rgba[i + 1] << 8 | px.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 50u) << "the frame is (nearly) one colour";
+
+    // Each button's face carries its own colour: green play, blue settings, red quit.
+    // Sample to the right of the centre, past the label, inside the face (the
+    // canvas scales a 1920x1080 layout by the geometric mean of both ratios).
+    const float scale = std::sqrt(size.x / 1920.0f * (size.y / 1080.0f));
+    const glm::vec2 face(170 * scale, 0);
+    const glm::ivec3 play = px.at(layoutCentre("PlayButton", size) + face);
+    const glm::ivec3 settings = px.at(layoutCentre("SettingsButton", size) + face);
+    const glm::ivec3 quit = px.at(layoutCentre("QuitButton", size) + face);
+    EXPECT_GT(play.g, play.r + 20) << "play button not under its layout position";
+    EXPECT_GT(settings.b, settings.r + 20) << "settings button not under its layout position";
+    EXPECT_GT(quit.r, quit.g + 20) << "quit button not under its layout position";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, MenuScreenshot, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 600)));
+
+} // namespace

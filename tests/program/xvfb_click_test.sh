@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Plays the real window under a virtual X display: clicks the settings button
+# and the sound toggle with xdotool, as a player's mouse would, then reads the
+# store. Usage: xvfb_click_test.sh GAME_BINARY LAYOUT_TOOL
+set -euo pipefail
+game="$1"
+layout="$2"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+work=$(mktemp -d)
+display=":$((90 + RANDOM % 100))"
+cleanup() {
+  [ -n "${gamepid:-}" ] && kill "$gamepid" 2>/dev/null || true
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+prefs="$work/prefs.db"
+"$game" --prefs "$prefs" prefs set FIRST_LAUNCH 1 >/dev/null  # no prize panel over the menu
+unset SDL_VIDEODRIVER
+ALSOFT_DRIVERS=null "$game" --prefs "$prefs" --size 1280x720 --log "$work/game.log" >/dev/null 2>&1 &
+gamepid=$!
+
+window=$(xdotool search --sync --onlyvisible --name Reedwater | head -n 1)
+for _ in $(seq 100); do grep -q 'scene "MainMenu" loaded' "$work/game.log" 2>/dev/null && break; sleep 0.1; done
+grep -q 'scene "MainMenu" loaded' "$work/game.log" || { echo "the main menu never opened"; cat "$work/game.log"; exit 1; }
+sleep 0.5
+
+click() { # widget name: where the menu's layout puts it in a 1280x720 window
+  read -r x y < <("$layout" MainMenu "$1" 1280 720)
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.4
+}
+click SettingsButton
+click SoundToggle
+
+kill -TERM "$gamepid"
+wait "$gamepid" || true
+gamepid=""
+sound=$("$game" --prefs "$prefs" prefs get SOUND)
+if [ "$sound" != "0" ]; then
+  echo "SOUND is '$sound' after clicking the sound toggle once (expected 0)"
+  cat "$work/game.log"
+  exit 1
+fi
+echo "1 passed, 0 failed"
