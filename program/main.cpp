@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/replay/replay.h"
 #include "engine/ui/ui_system.h"
+#include "kit/adnet/ad_overlay.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
                                           ? contentDir(options) + "/" + std::string(kit::adnet::kAdsConfigFile)
                                           : options.adsConfigFile;
         kit::adnet::AdPlatform& ads = kit::adnet::AdPlatform::install(world, kit::adnet::loadAdsConfig(adsConfig).config);
+        kit::adnet::installAdOverlay(world, ads);
 
         Presentation presentation(world, options);
         if (!presentation.open(ui, contentDir(options))) {

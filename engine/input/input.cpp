@@ -30,6 +30,22 @@ void Input::buildFrame(std::uint64_t frame) {
     events.swap(queued_);
     previous_ = std::move(now_);
     now_ = nextSnapshot(previous_, events, frame);
+    gated_ = gate_ && gate_(now_);
+    if (gated_) {
+        raw_ = now_;
+        InputSnapshot quiet;
+        quiet.frame = now_.frame;
+        quiet.mouseKnown = now_.mouseKnown;
+        quiet.mousePosition = now_.mousePosition;
+        for (const GamepadState& pad : now_.gamepads) {
+            GamepadState still;
+            still.id = pad.id;
+            still.name = pad.name;
+            still.connected = pad.connected;
+            quiet.gamepads.push_back(still);
+        }
+        now_ = std::move(quiet);
+    }
 
     const auto observers = observers_;
     for (const auto& weak : observers)

@@ -68,6 +68,15 @@ public:
     // Runs the feeders, turns the queued events into frame `frame`'s snapshot, then tells the observers.
     void buildFrame(std::uint64_t frame);
 
+    // ---- blocking ----
+    // While the gate answers true for a frame's input (something covers the
+    // whole screen, such as a full-screen advert), the game sees a quiet frame:
+    // no key, button, touch or pad is down and nothing moves but the pointer.
+    // Whoever covers the screen reads the real input through raw().
+    void setGate(std::function<bool(const InputSnapshot& raw)> gate) { gate_ = std::move(gate); }
+    const InputSnapshot& raw() const { return gated_ ? raw_ : now_; }
+    bool gated() const { return gated_; }
+
 private:
     template <class F>
     struct Slot {
@@ -77,6 +86,9 @@ private:
     InputSnapshot previous_;
     std::vector<InputEvent> queued_;
     InputMap map_;
+    std::function<bool(const InputSnapshot&)> gate_;
+    InputSnapshot raw_;
+    bool gated_ = false;
     std::vector<std::weak_ptr<Slot<std::function<void(Input&)>>>> feeders_;
     std::vector<std::weak_ptr<Slot<std::function<void(const InputSnapshot&)>>>> observers_;
     bool captureRequested_ = false;

@@ -64,6 +64,12 @@ void label(const Rect& rect, std::string_view text, const Style& style) {
 
 void label(const Rect& rect, std::string_view text) { label(rect, text, Style{}); }
 
+void box(const Rect& rect, glm::vec4 color, float rounding) {
+    if (!inPass()) return;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
+                                              colour(color), rounding);
+}
+
 void label(std::string_view text, const Style& style) {
     if (!inPass()) return;
     ImFont* font = g_pass.fonts->pick(style.fontStyle, style.fontSize);

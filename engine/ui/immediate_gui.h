@@ -38,6 +38,8 @@ struct Rect {
 // True inside the GUI pass, where the functions below draw.
 bool inPass();
 
+// A filled box at a fixed place (colour with alpha, rounded corners in pixels).
+void box(const Rect& rect, glm::vec4 color, float rounding = 0);
 // A label at a fixed place; the text is not clipped to the rect.
 void label(const Rect& rect, std::string_view text, const Style& style);
 void label(const Rect& rect, std::string_view text);

@@ -9,9 +9,13 @@ namespace game {
 
 void StoreManager::describe(engine::TypeBuilder<StoreManager>& t) {
     t.field("totalCoinsText", &StoreManager::totalCoinsText);
+    describeGunStore(t);
 }
 
-void StoreManager::awake() { Instance = this; }
+void StoreManager::awake() {
+    Instance = this;
+    LoadStoreData();
+}
 
 std::int32_t StoreManager::payIntoPurse(engine::PrefsStore& prefs, int cash) {
     // Read afresh inside the store's own transaction: a reward counts in full

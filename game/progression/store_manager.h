@@ -2,7 +2,7 @@
 // The gun store's component. This file holds its coin purse: the balance the
 // store holds and shows, the class-wide `Instance`, and the payment of ad
 // rewards. The rest of the store (guns, purchases, its start-up) is added to
-// this same class by the store screen.
+// this same class by the store screen, in store_manager_guns.cpp.
 //
 // Coins live in the preference store under "COINS"; `coins` is the store's
 // copy for the screen, kept equal to it once the store has started. Every
@@ -12,15 +12,21 @@
 // the store's scene may have been left. Go through PayReward, which pays into
 // "COINS" always and touches the store's label only while that store lives.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/progression/guns.h"
 #include "game/shell/game_state.h"
+#include "game/shell/scene_loading.h"
 
 namespace game {
 
-class StoreManager : public engine::Component, public state::StoreManager {
+class StoreManager : public engine::Component, public state::StoreManager, public LoadingScreen {
 public:
     // The store component created last. Set at its creation, before anything
     // else it does, and never cleared: once its scene has been left it reads
@@ -28,6 +34,42 @@ public:
     static inline engine::Ref<StoreManager> Instance;
 
     engine::Ref<engine::Text> totalCoinsText; // shows `coins` as a decimal number
+
+    // ---- the gun store (store_manager_guns.cpp) --------------------------
+    // Editor fields, in the scene's order after totalCoinsText.
+    engine::Ref<engine::Text> gunNameText;
+    engine::Ref<engine::Image> gunImage;
+    engine::Ref<engine::Image> gunStatsImage; // assigned in the scene; nothing uses it
+    engine::Ref<engine::Button> nextGunBtn;
+    engine::Ref<engine::Button> prevGunBtn;
+    engine::Ref<engine::GameObject> gunPriceBox; // shown only for a gun not owned
+    engine::Ref<engine::Text> gunPriceText;      // empty for an owned gun
+    engine::Ref<engine::GameObject> gunBuyStatusPanel;
+    engine::Ref<engine::Text> gunBuyContentText;
+    std::string notEnoughCashImg; // message for a refused purchase
+    std::string purchasedImg;     // message for a completed purchase
+    // loadingPanel, loadingBar: from LoadingScreen
+    engine::Ref<engine::GameObject> selectGunBtn; // shown only for an owned gun
+    engine::Ref<engine::GameObject> buyGunBtn;    // shown only for a gun not owned
+    std::vector<Guns> guns;                       // entry i is gun number i + 1
+
+    // Start-up: the balance, "CURRENT_GUN_NUM" and the "GUN_" keys created
+    // when absent, then the first gun shown. A "CURRENT_GUN_NUM" that names
+    // no gun of the list shows gun 1 (one log line) and stays stored as it is.
+    void LoadStoreData();
+    // Steps by gunIndex (+1 next, -1 previous); the buttons' states keep the
+    // number in range, and a step that would leave it is refused with a log line.
+    void NextPrevGun(int gunIndex);
+    void BuyGun();
+    void SelectGun();    // remembers the gun, maybe an interstitial, then "LevelSelection"
+    void AddMoreCoins(); // a rewarded ad paying FixedCoins, when one is ready
+    void BackButton();   // "MainMenu"
+    engine::Task LoadScene(std::string sceneName);
+
+    // The number (from 1) of the gun on show.
+    int currentGun() const { return currentGunNumber; }
+
+    void update() override; // the back key
 
     // Pays cash coins into the purse: reads "COINS" afresh (0 if absent), adds
     // cash (saturating) and writes the sum, then holds and shows it. No click
@@ -49,8 +91,13 @@ public:
 private:
     static std::int32_t payIntoPurse(engine::PrefsStore& prefs, int cash);
     void holdAndShow(std::int32_t balance);
+    static void describeGunStore(engine::TypeBuilder<StoreManager>& t);
+    void click();
+    void showGun(bool owned);
+    void showStepButtons();
 
     int coins = 0;
+    int currentGunNumber = 0;
 };
 
 } // namespace game

@@ -18,16 +18,16 @@ namespace {
 
 // Looking at the gun's left side (+Z, the muzzle, to the right of the
 // picture), turned a little towards the muzzle and seen slightly from above.
-const glm::vec3 kViewDirection = glm::normalize(glm::vec3(1.0f, -0.32f, -0.38f));
+const glm::vec3 kViewDirection = glm::normalize(glm::vec3(1.0f, -0.2f, -0.16f));
 
 RenderSettings studioLight() {
     RenderSettings s;
-    s.light.direction = glm::normalize(glm::vec3(0.55f, -0.75f, -0.2f)); // over the viewer's left shoulder
-    s.light.color = glm::vec3(1.0f, 0.97f, 0.9f);
-    s.light.intensity = 1.05f;
+    s.light.direction = glm::normalize(glm::vec3(0.7f, -0.65f, -0.3f)); // over the viewer's shoulder
+    s.light.color = glm::vec3(1.0f, 0.96f, 0.88f);
+    s.light.intensity = 0.9f;
     s.light.shadows = false; // a gun alone on a card: nothing to cast on
-    s.ambientSky = glm::vec4(0.62f, 0.66f, 0.72f, 1.0f);
-    s.ambientGround = glm::vec4(0.32f, 0.29f, 0.26f, 1.0f);
+    s.ambientSky = glm::vec4(0.46f, 0.49f, 0.55f, 1.0f);
+    s.ambientGround = glm::vec4(0.2f, 0.18f, 0.16f, 1.0f);
     return s;
 }
 
