@@ -3,6 +3,9 @@
 #include "engine/audio/audio_service.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/ads_manager.h"
+#include "game/progression/hunt_placeholder_manager.h"
+#include "game/progression/levels_manager.h"
+#include "game/progression/lock_mark_controller.h"
 #include "game/progression/store_manager.h"
 #include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
@@ -17,6 +20,9 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");
     registry.add<StoreManager>("StoreManager");
+    registry.add<LevelsManager>("LevelsManager");
+    registry.add<LockMarkController>("LockMarkController");
+    registry.add<HuntPlaceholderManager>("HuntPlaceholderManager");
     registry.add<AdsManager>("AdsManager");
 }
 

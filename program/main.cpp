@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
         loop.seconds = options.seconds;
         loop.frameDelta = [&presentation] { return presentation.frameDelta(); };
         loop.afterFrame = [&presentation] { return presentation.afterFrame(); };
-        // Windows are paced by vsync; an unlimited headless run keeps real time.
-        loop.paceToWallClock = options.headless && !options.frames && !options.seconds;
+        // A window is paced by vsync where the display offers it; otherwise, and for an
+        // unlimited headless run, the loop keeps to 60 frames a second of real time.
+        loop.paceToWallClock = options.headless ? !options.frames && !options.seconds : !presentation.pacedByDisplay();
         exitCode = engine::runMainLoop(world, loop);
         ads.shutdown(); // the networks' threads end while the world's main queue is still there
         presentation.close();

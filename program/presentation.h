@@ -26,6 +26,8 @@ public:
     bool open(engine::UiSystem& ui, const std::string& contentDir);
     void close();
     bool isOpen() const { return window_.isOpen(); }
+    // A real window whose swaps wait for the display; otherwise the loop paces itself.
+    bool pacedByDisplay() const { return window_.isOpen() && !window_.isOffscreen() && window_.vsyncActive(); }
 
     // After each frame: honours a new resolution request, saves the
     // screenshot on the last frame, presents. False when the player closed the window.

@@ -29,14 +29,16 @@ ALSOFT_DRIVERS=null "$game" --prefs "$prefs" --size 1280x720 --log "$work/game.l
 gamepid=$!
 
 window=$(xdotool search --sync --onlyvisible --name Reedwater | head -n 1)
-for _ in $(seq 100); do grep -q 'scene "MainMenu" loaded' "$work/game.log" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q 'scene "MainMenu" loaded' "$work/game.log" 2>/dev/null && break; sleep 0.1; done
 grep -q 'scene "MainMenu" loaded' "$work/game.log" || { echo "the main menu never opened"; cat "$work/game.log"; exit 1; }
-sleep 0.5
+sleep 1
 
 click() { # widget name: where the menu's layout puts it in a 1280x720 window
   read -r x y < <("$layout" MainMenu "$1" 1280 720)
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.4
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.2
+  xdotool click 1
+  sleep 1
 }
 click SettingsButton
 click SoundToggle

@@ -1,0 +1,183 @@
+// The gun store screen: start-up, stepping through the guns, buying,
+// selecting and the more-coins rewarded ad. The purse (coins, AddReward,
+// Instance) is in store_manager.cpp.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "game/ads/ads_manager.h"
+#include "game/progression/store_manager.h"
+#include "game/shell/prefs_keys.h"
+#include "game/shell/scene_names.h"
+#include "game/shell/services.h"
+#include "game/shell/sound_manager.h"
+
+namespace game {
+
+namespace {
+void show(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+void setText(const engine::Ref<engine::Text>& t, std::string value) {
+    if (engine::Text* x = t.get()) x->setText(std::move(value));
+}
+void setUsable(const engine::Ref<engine::Button>& b, bool on) {
+    if (engine::Button* x = b.get()) x->setInteractable(on);
+}
+} // namespace
+
+void StoreManager::describeGunStore(engine::TypeBuilder<StoreManager>& t) {
+    t.field("gunNameText", &StoreManager::gunNameText)
+        .field("gunImage", &StoreManager::gunImage)
+        .field("gunStatsImage", &StoreManager::gunStatsImage)
+        .field("nextGunBtn", &StoreManager::nextGunBtn)
+        .field("prevGunBtn", &StoreManager::prevGunBtn)
+        .field("gunPriceBox", &StoreManager::gunPriceBox)
+        .field("gunPriceText", &StoreManager::gunPriceText)
+        .field("gunBuyStatusPanel", &StoreManager::gunBuyStatusPanel)
+        .field("gunBuyContentText", &StoreManager::gunBuyContentText)
+        .field("notEnoughCashImg", &StoreManager::notEnoughCashImg)
+        .field("purchasedImg", &StoreManager::purchasedImg);
+    describeLoadingFields(t);
+    t.field("selectGunBtn", &StoreManager::selectGunBtn)
+        .field("buyGunBtn", &StoreManager::buyGunBtn)
+        .field("guns", &StoreManager::guns)
+        .method("NextPrevGun", &StoreManager::NextPrevGun)
+        .method("BuyGun", &StoreManager::BuyGun)
+        .method("SelectGun", &StoreManager::SelectGun)
+        .method("AddMoreCoins", &StoreManager::AddMoreCoins)
+        .method("BackButton", &StoreManager::BackButton);
+}
+
+void StoreManager::click() {
+    if (SoundManager* s = SoundManager::Instance(world())) s->ButtonClickSound();
+}
+
+// The current gun's name, picture and statistics panel, and what the player
+// can do with it: select it when owned, else see its price and buy it.
+void StoreManager::showGun(bool owned) {
+    const Guns& gun = guns[static_cast<size_t>(currentGunNumber - 1)];
+    setText(gunNameText, gun.gunName);
+    if (engine::Image* picture = gunImage.get()) picture->sprite = gun.gunImage;
+    for (size_t i = 0; i < guns.size(); ++i) show(guns[i].gunStats, i == static_cast<size_t>(currentGunNumber - 1));
+    show(gunPriceBox, !owned);
+    setText(gunPriceText, owned ? std::string() : std::to_string(gun.gunPrice));
+    show(selectGunBtn, owned);
+    show(buyGunBtn, !owned);
+}
+
+// After a step: previous unless on gun 1, next unless on the last.
+void StoreManager::showStepButtons() {
+    setUsable(prevGunBtn, currentGunNumber != 1);
+    setUsable(nextGunBtn, currentGunNumber != static_cast<int>(guns.size()));
+}
+
+void StoreManager::LoadStoreData() {
+    engine::PrefsStore& store = prefs(*this);
+    holdAndShow(store.getInt(keys::kCoins));
+    if (!store.hasKey(keys::kCurrentGunNum)) store.setInt(keys::kCurrentGunNum, 1);
+    const int gunCount = static_cast<int>(guns.size());
+    for (int n = 1; n <= gunCount; ++n) {
+        const std::string key = keys::gunKey(n);
+        if (!store.hasKey(key)) store.setInt(key, n == 1 ? 1 : 0);
+        guns[static_cast<size_t>(n - 1)].isUnlocked = store.getInt(key) != 0;
+    }
+
+    if (gunCount == 0) {
+        engine::logLine("store: the scene lists no guns; there is nothing to show");
+    } else {
+        currentGunNumber = store.getInt(keys::kCurrentGunNum);
+        if (currentGunNumber < 1 || currentGunNumber > gunCount) {
+            // Left as stored: selecting a gun writes a good value.
+            engine::logLine("store: \"CURRENT_GUN_NUM\" is " + std::to_string(currentGunNumber) + ", not a gun from 1 to " +
+                            std::to_string(gunCount) + "; showing gun 1");
+            currentGunNumber = 1;
+        }
+        // On gun 1 the next button is usable without looking at the count:
+        // the store expects at least two guns.
+        if (currentGunNumber == 1) {
+            setUsable(prevGunBtn, false);
+            setUsable(nextGunBtn, true);
+        } else {
+            showStepButtons();
+        }
+        showGun(guns[static_cast<size_t>(currentGunNumber - 1)].isUnlocked);
+    }
+
+    show(gunBuyStatusPanel, false);
+    hideLoading();
+}
+
+void StoreManager::NextPrevGun(int gunIndex) {
+    click();
+    const int next = currentGunNumber + gunIndex;
+    if (next < 1 || next > static_cast<int>(guns.size())) {
+        // Only a button bound with a wrong step can get here: its state would
+        // normally stop it. Stay on the gun shown.
+        engine::logLine("store: no gun " + std::to_string(next) + " to step to from gun " +
+                        std::to_string(currentGunNumber));
+        return;
+    }
+    currentGunNumber = next;
+    showStepButtons();
+    showGun(prefs(*this).getInt(keys::gunKey(currentGunNumber)) == 1);
+}
+
+void StoreManager::BuyGun() {
+    click();
+    if (currentGunNumber < 1 || currentGunNumber > static_cast<int>(guns.size())) return; // no gun on show
+    const int price = guns[static_cast<size_t>(currentGunNumber - 1)].gunPrice;
+    if (coins < price) {
+        show(gunBuyStatusPanel, true);
+        setText(gunBuyContentText, notEnoughCashImg);
+        return;
+    }
+    engine::PrefsStore& store = prefs(*this);
+    // 64 bits: a negative price set in the scene must not wrap the balance.
+    const long long left = static_cast<long long>(coins) - price;
+    holdAndShow(static_cast<std::int32_t>(std::min<long long>(left, INT32_MAX)));
+    store.setInt(keys::kCoins, coins);
+    show(gunBuyStatusPanel, true);
+    setText(gunBuyContentText, purchasedImg);
+    show(gunPriceBox, false);
+    setText(gunPriceText, "");
+    show(buyGunBtn, false);
+    show(selectGunBtn, true);
+    store.setInt(keys::gunKey(currentGunNumber), 1);
+}
+
+void StoreManager::SelectGun() {
+    click();
+    selectedGunNumber = currentGunNumber;
+    prefs(*this).setInt(keys::kCurrentGunNum, selectedGunNumber);
+    if (AdsManager* ads = AdsManager::Instance.get(); ads && ads->IsAdmobInterstitialLoaded())
+        ads->ShowInterstitialAd(InterstitialAdnetwork::AdmobInterstitial);
+    startTask(LoadScene(scenes::kLevelSelection), "LoadScene");
+}
+
+void StoreManager::AddMoreCoins() {
+    click();
+    AdsManager* ads = AdsManager::Instance.get();
+    if (!ads) return;
+    ads->currentRewardAdType = RewardAdType::FixedCoins;
+    if (ads->IsAdmobRewardedVideoLoaded()) ads->ShowRewardedVideoAd(RewardedAdnetwork::AdmobRewardedVideo);
+    else if (ads->IsOrvoRewardedVideoLoaded()) ads->ShowRewardedVideoAd(RewardedAdnetwork::OrvoRewardedVideo);
+}
+
+void StoreManager::BackButton() {
+    click();
+    startTask(LoadScene(scenes::kMainMenu), "LoadScene");
+}
+
+engine::Task StoreManager::LoadScene(std::string sceneName) {
+    return loadSceneTask(sceneManager(*this), std::move(sceneName));
+}
+
+void StoreManager::update() {
+    if (auto* input = world().service<engine::Input>(); input && input->backKeyDown()) BackButton();
+}
+
+} // namespace game

@@ -1,0 +1,133 @@
+#pragma once
+// A world wired like the program for the store and the level screen: an
+// in-memory preference store, a 1920x1080 screen, input and the user
+// interface (so presses reach the scene files' buttons as a player's do),
+// the scene manager over the real content folder, and the ad networks on the
+// fast test configuration. The splash scene supplies the sound and ad
+// managers, which survive into every later scene, as in the game.
+//
+// Waiting for the ad networks' threads is bounded in real time (a failed wait
+// fails the test); everything else runs in frames of 1/60 s.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "../ads/ads_fixture.h" // fastAdsConfig()
+#include "engine/app/screen.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_state.h"
+#include "game/progression/levels_manager.h"
+#include "game/progression/store_manager.h"
+#include "game/register_game.h"
+#include "game/shell/game_state.h"
+#include "kit/adnet/ad_platform.h"
+
+namespace game::testing {
+
+struct ProgressionWorld {
+    static constexpr std::chrono::seconds kTimeout{5};
+
+    explicit ProgressionWorld(const kit::adnet::AdsConfig& ads = fastAdsConfig()) {
+        game::state::resetAll();
+        game::state::resetAdsState();
+        StoreManager::Instance = nullptr;
+        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
+        world.provide(std::make_shared<engine::Screen>());
+        input = &engine::installInput(world);
+        engine::UiOptions ui;
+        ui.contentDir = REEDWATER_CONTENT_DIR;
+        ui.screenSize = [] { return glm::vec2(1920, 1080); };
+        this->ui = &engine::UiSystem::install(world, ui);
+        game::registerGameComponents(world.types());
+        scenes = &engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
+        platform = &kit::adnet::AdPlatform::install(world, ads);
+    }
+    ~ProgressionWorld() { platform->shutdown(); }
+
+    // The splash (sound and ad managers), then `scene` at once.
+    void open(const std::string& scene) {
+        ASSERT_TRUE(scenes->loadScene("Splash"));
+        frame();
+        ASSERT_TRUE(scenes->loadScene(scene));
+        frame();
+    }
+    // Loads a scene at once, as a fresh visit.
+    void reopen(const std::string& scene) {
+        ASSERT_TRUE(scenes->loadScene(scene));
+        frame();
+    }
+
+    void frame() { world.step(1.0f / 60.0f); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void runFor(double seconds) {
+        const double end = world.time().unscaledTime + seconds - 1e-9;
+        while (world.time().unscaledTime < end) frame();
+    }
+    // Steps frames until cond() holds; false after kTimeout of real time.
+    bool stepUntil(const std::function<bool()>& cond) {
+        const auto end = std::chrono::steady_clock::now() + kTimeout;
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    bool waitForScene(const std::string& name) {
+        return stepUntil([&] { return activeScene() == name && !scenes->loading(); });
+    }
+    std::string activeScene() const { return world.activeScene() ? world.activeScene()->name() : ""; }
+
+    // A press on the named widget as the player makes it: the pointer goes
+    // down on its centre in one frame and up in the next. False when the
+    // widget is not on screen and usable.
+    bool click(const std::string& name) {
+        const engine::WidgetLookup at = ui->locate(name);
+        if (at.status != engine::WidgetLookup::Status::Ready) {
+            ADD_FAILURE() << "cannot click " << name << ": " << at.detail;
+            return false;
+        }
+        input->inject(engine::InputEvent::mouseMove(at.point));
+        input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
+        frame();
+        input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, false));
+        frame();
+        return true;
+    }
+    // What the replay would say about clicking it now.
+    engine::WidgetLookup::Status clickable(const std::string& name) const { return ui->locate(name).status; }
+    void backKey() {
+        input->inject(engine::InputEvent::keyEvent(engine::Key::Escape, true));
+        frame();
+        input->inject(engine::InputEvent::keyEvent(engine::Key::Escape, false));
+        frame();
+    }
+
+    bool shown(const std::string& name) const { return world.find(name) != nullptr; }
+    StoreManager& store() { return *world.findObjectOfType<StoreManager>(); }
+    LevelsManager& levels() { return *world.findObjectOfType<LevelsManager>(); }
+    AdsManager* ads() const { return state::AdsManager::Instance.get(); }
+    kit::adnet::AdScreen& adScreen() { return platform->screen(); }
+
+    engine::LogCapture log; // first: sees every line of the world's life
+    engine::World world;
+    engine::PrefsStore* prefs = nullptr;
+    engine::Input* input = nullptr;
+    engine::UiSystem* ui = nullptr;
+    engine::SceneManager* scenes = nullptr;
+    kit::adnet::AdPlatform* platform = nullptr;
+};
+
+} // namespace game::testing
