@@ -12,5 +12,8 @@ case "$kind" in
 esac
 jobs="${REEDWATER_JOBS:-$(nproc)}"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+target=()
+# ThreadSanitizer runs only the threaded tests: build just those.
+[ "$kind" = tsan ] && target=(--target threaded_tests)
+cmake --build "$dir" -j "$jobs" "${target[@]}"
 echo "$dir"

@@ -50,6 +50,9 @@ struct ProgressionWorld {
         this->ui = &engine::UiSystem::install(world, ui);
         game::registerGameComponents(world.types());
         scenes = &engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
+        // A few frames per load, as on a slow machine: a screen's loading
+        // panel is then seen before the next scene takes over.
+        scenes->setObjectsPerFrame(16);
         platform = &kit::adnet::AdPlatform::install(world, ads);
     }
     ~ProgressionWorld() { platform->shutdown(); }

@@ -1,0 +1,85 @@
+#include "engine/render/scene/mesh_renderer.h"
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/model.h"
+#include "engine/render/scene/render_system.h"
+
+namespace engine {
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+    t.field("model", &MeshRenderer::model)
+        .field("primitive", &MeshRenderer::primitive)
+        .field("color", &MeshRenderer::color)
+        .field("material", &MeshRenderer::material)
+        .field("castShadows", &MeshRenderer::castShadows);
+}
+
+void MeshRenderer::onEnable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->delist(*this);
+}
+
+size_t MeshRenderer::triangleCount() const {
+    size_t n = 0;
+    for (const Part& p : parts_) n += p.mesh->triangleCount();
+    return n;
+}
+
+void MeshRenderer::forgetParts() {
+    parts_.clear();
+    resolvedOk_ = false;
+    resolvedFor_.generation = ~0u;
+}
+
+bool MeshRenderer::fail(const std::string& field, const std::string& why) {
+    logLine("MeshRenderer on '" + gameObject().name() + "': field " + field + ": " + why + "; nothing drawn");
+    parts_.clear();
+    resolvedOk_ = false;
+    return false;
+}
+
+bool MeshRenderer::resolve(RenderSystem& system) {
+    // Compared field by field so that an unchanged renderer costs no copies.
+    const Key& k = resolvedFor_;
+    if (k.generation == system.generation() && k.model == model && k.primitive == primitive &&
+        k.material == material && k.color == color)
+        return resolvedOk_;
+    resolvedFor_ = Key{model, primitive, material, color, system.generation()};
+    parts_.clear();
+
+    if (!model.empty() && !primitive.empty())
+        return fail("primitive", "'" + primitive + "' given together with model '" + model + "' (set one of them)");
+    if (model.empty() && primitive.empty()) return fail("model", "neither a model nor a primitive is set");
+
+    render::Material* chosen = nullptr;
+    if (!material.empty()) {
+        chosen = system.material(material);
+        if (!chosen) return fail("material", "'" + material + "' is not one of " + system.materialNames());
+    }
+
+    if (!model.empty()) {
+        const ModelLookup found = system.model(model);
+        if (!found.model) return fail("model", "'" + model + "': " + *found.error);
+        for (const render::Model::Part& part : found.model->parts()) {
+            render::Material& base = chosen ? *chosen : *part.material;
+            parts_.push_back({part.mesh.get(), system.tinted(base, color)});
+        }
+    } else {
+        const render::Mesh* mesh = system.primitive(primitive);
+        if (!mesh)
+            return fail("primitive", "'" + primitive + "' is not one of box, sphere, capsule, cylinder, plane");
+        render::Material* base = chosen ? chosen : system.material("lit");
+        if (!base) return fail("material", "the render system has no materials (it did not start)");
+        parts_.push_back({mesh, system.tinted(*base, color)});
+    }
+    resolvedOk_ = true;
+    return true;
+}
+
+} // namespace engine

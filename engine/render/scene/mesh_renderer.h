@@ -1,0 +1,78 @@
+#pragma once
+// MeshRenderer: draws a model file or a primitive at its object's transform,
+// on its object's layer.
+//
+//   {"type": "MeshRenderer", "fields": {"model": "duck"}}
+//   {"type": "MeshRenderer", "fields": {"primitive": "box", "color": "#c03020", "material": "lit"}}
+//
+// `model` names content/models/<model>.json; `primitive` is one of "box"
+// (1 x 1 x 1), "sphere" (diameter 1), "capsule" (diameter 1, height 2),
+// "cylinder" (diameter 1, height 2) or "plane" (10 x 10, facing +Y).
+// `material` names a shared material of the render system; empty means the
+// model's own materials, or "lit" for a primitive. `color` multiplies the
+// material's "_Color" where its shader has one (white leaves it alone).
+// Models face +Z, so a model's front is its object's back (forward is -Z).
+//
+// Owns: its fields and the parts it resolved (pointers into the render
+// system's caches). Fields may be changed at run time; the next frame
+// resolves them again. A bad name (or both or neither of model and
+// primitive) writes one log line naming the object and the field, and the
+// renderer draws nothing until its fields change.
+// Callers must not: keep the pointers parts() returns past the render
+// system's shutdown().
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/component_type.h"
+
+namespace engine {
+
+namespace render {
+class Material;
+class Mesh;
+} // namespace render
+
+class RenderSystem;
+
+class MeshRenderer : public Component {
+public:
+    std::string model;
+    std::string primitive;
+    glm::vec4 color{1.0f};
+    std::string material;
+    bool castShadows = true;
+
+    static void describe(TypeBuilder<MeshRenderer>& t);
+    void onEnable() override;
+    void onDisable() override;
+
+    struct Part {
+        const render::Mesh* mesh = nullptr;
+        const render::Material* material = nullptr;
+    };
+    // Resolves the fields if they changed; false (logged once) when they cannot be drawn.
+    bool resolve(RenderSystem& system);
+    const std::vector<Part>& parts() const { return parts_; }
+    // Forgets the resolved parts (the render system is shutting down).
+    void forgetParts();
+    size_t triangleCount() const;
+
+private:
+    bool fail(const std::string& field, const std::string& why);
+
+    // What the parts were resolved from; a change of any resolves again.
+    struct Key {
+        std::string model, primitive, material;
+        glm::vec4 color{1.0f};
+        unsigned generation = ~0u;
+        bool operator==(const Key&) const = default;
+    };
+    Key resolvedFor_;
+    bool resolvedOk_ = false;
+    std::vector<Part> parts_;
+};
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/render/scene/register_render.h"
+
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/light_component.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/render_settings_component.h"
+#include "engine/render/scene/terrain.h"
+
+namespace engine {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<Camera>("Camera");
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Light>("Light");
+    registry.add<RenderSettings>("RenderSettings");
+    registry.add<Terrain>("Terrain");
+}
+
+} // namespace engine

@@ -1,0 +1,361 @@
+#include "engine/render/scene/render_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/quality_settings.h"
+#include "engine/log/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/model.h"
+#include "engine/render/model_file.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_list.h"
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/light_component.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/render_settings_component.h"
+#include "engine/render/scene/shared_materials.h"
+#include "engine/render/scene/terrain.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+// Order is kept: the first enabled light or settings wins, and cameras of
+// equal depth draw in the order they were enabled.
+template <class T>
+void removeFrom(std::vector<T*>& list, T& item) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it != list.end()) list.erase(it);
+}
+
+template <class T>
+T* firstActive(const std::vector<T*>& list) {
+    for (T* t : list)
+        if (t->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+// A model name is a file name under models/, never a path.
+bool validModelName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+struct TintKey {
+    const render::Material* base;
+    float r, g, b, a;
+    bool operator<(const TintKey& o) const {
+        return std::tie(base, r, g, b, a) < std::tie(o.base, o.r, o.g, o.b, o.a);
+    }
+};
+
+} // namespace
+
+struct RenderSystem::Impl {
+    World& world;
+    RenderSystemOptions options;
+    render::Renderer renderer;
+    bool ready = false;
+    unsigned generation = 0;
+
+    render::MaterialTable materials;
+    std::string materialNames;
+    std::shared_ptr<render::Material> sky;
+    std::map<TintKey, std::shared_ptr<render::Material>> tints;
+    struct ModelEntry {
+        std::shared_ptr<render::Model> model;
+        std::string error;
+    };
+    std::map<std::string, ModelEntry, std::less<>> models;
+    std::map<std::string, std::shared_ptr<render::Mesh>, std::less<>> primitives;
+    std::map<std::string, std::vector<TerrainChunk>> terrains; // by TerrainShape::key()
+
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Terrain*> terrainComponents;
+    std::vector<Light*> lights;
+    std::vector<RenderSettings*> settings;
+
+    // The frame, refilled each time (capacity kept).
+    std::vector<render::Camera> frameCameras;
+    std::vector<render::DrawItem> items;
+    render::RenderSettings frameSettings;
+    render::RenderFrame frame;
+    RenderSystemStats stats;
+    glm::ivec2 drawable{1280, 720};
+
+    Impl(World& w, RenderSystemOptions o) : world(w), options(std::move(o)) {}
+
+    ModelEntry loadModel(const std::string& name) const {
+        ModelEntry e;
+        if (!validModelName(name)) {
+            e.error = "not a model name (letters, digits, '_', '-' and '.' only)";
+            return e;
+        }
+        const std::string path = options.contentDir + "/models/" + name + ".json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            e.error = "no such model (" + path + " cannot be read)";
+            return e;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        render::ModelLoadResult parsed = render::parseModel(text.str(), path);
+        if (!parsed) {
+            e.error = parsed.error;
+            return e;
+        }
+        for (const render::ModelBatch& batch : parsed.model->batches)
+            if (materials.find(batch.material) == materials.end()) {
+                e.error = "its parts use material '" + batch.material + "', which is not one of " + materialNames;
+                return e;
+            }
+        e.model = render::Model::create(*parsed.model, materials);
+        if (!e.model) e.error = "its meshes could not be made";
+        return e;
+    }
+};
+
+// ---------------------------------------------------------------- set-up
+
+RenderSystem& RenderSystem::install(World& world, const RenderSystemOptions& options) {
+    if (RenderSystem* existing = world.service<RenderSystem>()) return *existing;
+    RenderSystem& rs = world.provide(std::make_shared<RenderSystem>(world, options));
+    world.addSystem(FramePhase::Render, [&rs] { rs.renderFrame(); });
+    for (Camera* c : world.findObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) rs.enlist(*c);
+    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
+        if (r->isActiveAndEnabled()) rs.enlist(*r);
+    for (Terrain* t : world.findObjectsOfType<Terrain>())
+        if (t->isActiveAndEnabled()) rs.enlist(*t);
+    for (Light* l : world.findObjectsOfType<Light>())
+        if (l->isActiveAndEnabled()) rs.enlist(*l);
+    for (RenderSettings* s : world.findObjectsOfType<RenderSettings>())
+        if (s->isActiveAndEnabled()) rs.enlist(*s);
+    return rs;
+}
+
+RenderSystem::RenderSystem(World& world, RenderSystemOptions options)
+    : impl_(std::make_unique<Impl>(world, std::move(options))) {
+    Impl& m = *impl_;
+    if (!m.renderer.init()) {
+        logLine("render system: the renderer did not start; nothing will be drawn");
+        return;
+    }
+    if (!makeSharedMaterials(m.renderer, m.materials, m.sky)) {
+        m.renderer.shutdown();
+        return;
+    }
+    for (const auto& [name, material] : m.materials) m.materialNames += (m.materialNames.empty() ? "" : ", ") + name;
+    m.ready = true;
+}
+
+RenderSystem::~RenderSystem() {
+    if (impl_ && impl_->ready) {
+        // The GL context may be gone already; deleting into it would crash, so
+        // the objects are left to the driver, which frees them with the context.
+        logLine("render system: destroyed without shutdown(); its GL objects are left to the driver");
+        (void)impl_.release();
+    }
+}
+
+void RenderSystem::shutdown() {
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    for (Camera* c : m.cameras) c->releaseTarget();
+    for (MeshRenderer* r : m.renderers) r->forgetParts();
+    for (Terrain* t : m.terrainComponents) t->forgetChunks();
+    m.frameCameras.clear();
+    m.items.clear();
+    m.frameSettings = render::RenderSettings{};
+    m.frame = render::RenderFrame{};
+    m.tints.clear();
+    m.models.clear();
+    m.primitives.clear();
+    m.terrains.clear();
+    m.materials.clear();
+    m.sky.reset();
+    m.renderer.shutdown();
+    m.ready = false;
+    ++m.generation;
+}
+
+bool RenderSystem::ready() const { return impl_->ready; }
+render::Renderer& RenderSystem::renderer() { return impl_->renderer; }
+const RenderSystemStats& RenderSystem::stats() const { return impl_->stats; }
+glm::ivec2 RenderSystem::drawableSize() const { return impl_->drawable; }
+unsigned RenderSystem::generation() const { return impl_->generation; }
+const render::RenderFrame& RenderSystem::lastFrame() const { return impl_->frame; }
+RenderSettings* RenderSystem::activeSettings() const { return firstActive(impl_->settings); }
+Light* RenderSystem::activeLight() const { return firstActive(impl_->lights); }
+render::Material* RenderSystem::skyMaterial() const { return impl_->sky.get(); }
+
+// ---------------------------------------------------------------- resources
+
+render::Material* RenderSystem::material(std::string_view name) const {
+    auto it = impl_->materials.find(name);
+    return it == impl_->materials.end() ? nullptr : it->second.get();
+}
+
+std::string RenderSystem::materialNames() const { return impl_->materialNames; }
+
+render::Material* RenderSystem::tinted(render::Material& base, const glm::vec4& tint) {
+    if (tint == glm::vec4(1.0f) || !base.hasProperty("_Color")) return &base;
+    const TintKey key{&base, tint.r, tint.g, tint.b, tint.a};
+    auto& slot = impl_->tints[key];
+    if (!slot) {
+        slot = base.clone(base.name() + " tinted");
+        slot->setColor("_Color", base.getColor("_Color").value_or(glm::vec4(1.0f)) * tint);
+    }
+    return slot.get();
+}
+
+ModelLookup RenderSystem::model(std::string_view name) {
+    Impl& m = *impl_;
+    if (!m.ready) {
+        static const std::string kNotStarted = "the render system is not running";
+        return {nullptr, &kNotStarted};
+    }
+    auto it = m.models.find(name);
+    if (it == m.models.end()) {
+        std::string key(name);
+        it = m.models.emplace(key, m.loadModel(key)).first;
+    }
+    ModelLookup out;
+    out.model = it->second.model.get();
+    if (!out.model) out.error = &it->second.error;
+    return out;
+}
+
+const render::Mesh* RenderSystem::primitive(std::string_view name) {
+    Impl& m = *impl_;
+    if (!m.ready) return nullptr;
+    auto it = m.primitives.find(name);
+    if (it != m.primitives.end()) return it->second.get();
+    render::MeshData data;
+    if (name == "box") data = render::makeBox(glm::vec3(1.0f));
+    else if (name == "sphere") data = render::makeSphere(0.5f, 16, 10);
+    else if (name == "capsule") data = render::makeCapsule(0.5f, 2.0f, 16, 4);
+    else if (name == "cylinder") data = render::makeCylinder(0.5f, 0.5f, 2.0f, 16, true);
+    else if (name == "plane") data = render::makePlane(glm::vec2(10.0f), glm::ivec2(4));
+    else return nullptr;
+    auto mesh = render::Mesh::create(data, std::string(name));
+    if (!mesh) return nullptr;
+    return m.primitives.emplace(std::string(name), mesh).first->second.get();
+}
+
+const std::vector<RenderSystem::TerrainChunk>* RenderSystem::terrain(const TerrainShape& shape) {
+    Impl& m = *impl_;
+    if (!m.ready) return nullptr;
+    const TerrainShape s = shape.clamped();
+    const std::string key = s.key();
+    auto it = m.terrains.find(key);
+    if (it != m.terrains.end()) return &it->second;
+    std::vector<TerrainChunk> chunks;
+    for (int cz = 0; cz < s.chunks; ++cz)
+        for (int cx = 0; cx < s.chunks; ++cx) {
+            glm::vec2 centre(0.0f);
+            const render::MeshData data = buildTerrainChunk(s, cx, cz, centre);
+            auto mesh = render::Mesh::create(data, "terrain chunk");
+            if (!mesh) continue;
+            chunks.push_back({mesh, glm::vec3(centre.x, 0.0f, centre.y)});
+        }
+    return &m.terrains.emplace(key, std::move(chunks)).first->second;
+}
+
+// ---------------------------------------------------------------- enlisting
+
+void RenderSystem::enlist(Camera& c) { addOnce(impl_->cameras, c); }
+void RenderSystem::delist(Camera& c) { removeFrom(impl_->cameras, c); }
+void RenderSystem::enlist(MeshRenderer& r) { addOnce(impl_->renderers, r); }
+void RenderSystem::delist(MeshRenderer& r) { removeFrom(impl_->renderers, r); }
+void RenderSystem::enlist(Terrain& t) { addOnce(impl_->terrainComponents, t); }
+void RenderSystem::delist(Terrain& t) { removeFrom(impl_->terrainComponents, t); }
+void RenderSystem::enlist(Light& l) { addOnce(impl_->lights, l); }
+void RenderSystem::delist(Light& l) { removeFrom(impl_->lights, l); }
+void RenderSystem::enlist(RenderSettings& s) { addOnce(impl_->settings, s); }
+void RenderSystem::delist(RenderSettings& s) { removeFrom(impl_->settings, s); }
+
+// ---------------------------------------------------------------- the frame
+
+void RenderSystem::renderFrame() {
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    m.drawable = m.options.drawableSize ? m.options.drawableSize() : glm::ivec2(1280, 720);
+    if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
+
+    // Scene-wide light, ambient, fog and sky.
+    render::RenderSettings& fs = m.frameSettings;
+    if (const Light* light = activeLight()) {
+        fs.light = light->toRenderLight();
+    } else {
+        fs.light = render::DirectionalLight{};
+        fs.light.enabled = false;
+    }
+    if (const RenderSettings* s = activeSettings()) {
+        s->applyTo(fs);
+        s->applySky(*m.sky);
+        if (render::Material* water = material("water")) s->applyWater(*water);
+        fs.skyMaterial = m.sky;
+    } else {
+        const render::RenderSettings defaults;
+        fs.ambientSky = defaults.ambientSky;
+        fs.ambientGround = defaults.ambientGround;
+        fs.fog = defaults.fog;
+        fs.skyMaterial.reset();
+    }
+
+    m.frameCameras.clear();
+    for (const Camera* c : m.cameras)
+        if (c->isActiveAndEnabled()) m.frameCameras.push_back(c->renderCamera());
+
+    m.items.clear();
+    int renderers = 0;
+    for (MeshRenderer* r : m.renderers) {
+        if (!r->isActiveAndEnabled() || !r->resolve(*this)) continue;
+        const glm::mat4& model = r->transform().localToWorld();
+        const int layer = r->gameObject().layer();
+        for (const MeshRenderer::Part& p : r->parts()) m.items.push_back({p.mesh, p.material, model, layer, r->castShadows});
+        ++renderers;
+    }
+    for (Terrain* t : m.terrainComponents) {
+        if (!t->isActiveAndEnabled() || !t->resolve(*this)) continue;
+        const glm::mat4& model = t->transform().localToWorld();
+        const int layer = t->gameObject().layer();
+        for (const TerrainChunk& chunk : *t->chunks())
+            m.items.push_back({chunk.mesh.get(), t->resolvedMaterial(), glm::translate(model, chunk.offset), layer,
+                               t->castShadows});
+        ++renderers;
+    }
+
+    m.frame.cameras = m.frameCameras;
+    m.frame.items = m.items;
+    m.frame.settings = &fs;
+    m.frame.time = static_cast<float>(m.world.time().time);
+    m.renderer.render(m.frame, m.drawable);
+
+    RenderSystemStats& st = m.stats;
+    ++st.frames;
+    st.cameras = static_cast<int>(m.frameCameras.size());
+    st.renderers = renderers;
+    st.drawItems = static_cast<int>(m.items.size());
+    st.quality = m.renderer.quality();
+    st.renderer = m.renderer.stats();
+}
+
+} // namespace engine
