@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "engine/audio/audio_service.h"
+#include "engine/render/scene/register_render.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/progression/hunt_placeholder_manager.h"
@@ -10,12 +11,15 @@
 #include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
 #include "game/shell/splash_manager.h"
+#include "game/view/float_bob.h"
+#include "game/view/fly_by_path.h"
 
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerUiComponents(registry);
     engine::registerAudioComponents(registry);
+    engine::registerRenderComponents(registry);
     registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");
@@ -24,6 +28,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<LockMarkController>("LockMarkController");
     registry.add<HuntPlaceholderManager>("HuntPlaceholderManager");
     registry.add<AdsManager>("AdsManager");
+    registry.add<FlyByPath>("FlyByPath");
+    registry.add<FloatBob>("FloatBob");
 }
 
 } // namespace game

@@ -84,7 +84,7 @@ public:
     // The balance as this store holds it.
     int balance() const { return coins; }
 
-    void awake() override;
+    void awake() override; // Instance, then LoadStoreData()
 
     static void describe(engine::TypeBuilder<StoreManager>& t);
 
@@ -93,7 +93,8 @@ private:
     void holdAndShow(std::int32_t balance);
     static void describeGunStore(engine::TypeBuilder<StoreManager>& t);
     void click();
-    void showGun(bool owned);
+    void showGunLook();
+    void showOwnership(bool owned);
     void showStepButtons();
 
     int coins = 0;

@@ -56,15 +56,19 @@ void StoreManager::click() {
     if (SoundManager* s = SoundManager::Instance(world())) s->ButtonClickSound();
 }
 
-// The current gun's name, picture and statistics panel, and what the player
-// can do with it: select it when owned, else see its price and buy it.
-void StoreManager::showGun(bool owned) {
+// The current gun's name, picture and statistics panel (only its own shown).
+void StoreManager::showGunLook() {
     const Guns& gun = guns[static_cast<size_t>(currentGunNumber - 1)];
     setText(gunNameText, gun.gunName);
     if (engine::Image* picture = gunImage.get()) picture->sprite = gun.gunImage;
     for (size_t i = 0; i < guns.size(); ++i) show(guns[i].gunStats, i == static_cast<size_t>(currentGunNumber - 1));
+}
+
+// What the player can do with the current gun: select it when owned, else
+// see its price and buy it.
+void StoreManager::showOwnership(bool owned) {
     show(gunPriceBox, !owned);
-    setText(gunPriceText, owned ? std::string() : std::to_string(gun.gunPrice));
+    setText(gunPriceText, owned ? std::string() : std::to_string(guns[static_cast<size_t>(currentGunNumber - 1)].gunPrice));
     show(selectGunBtn, owned);
     show(buyGunBtn, !owned);
 }
@@ -96,6 +100,7 @@ void StoreManager::LoadStoreData() {
                             std::to_string(gunCount) + "; showing gun 1");
             currentGunNumber = 1;
         }
+        showGunLook();
         // On gun 1 the next button is usable without looking at the count:
         // the store expects at least two guns.
         if (currentGunNumber == 1) {
@@ -104,7 +109,7 @@ void StoreManager::LoadStoreData() {
         } else {
             showStepButtons();
         }
-        showGun(guns[static_cast<size_t>(currentGunNumber - 1)].isUnlocked);
+        showOwnership(guns[static_cast<size_t>(currentGunNumber - 1)].isUnlocked);
     }
 
     show(gunBuyStatusPanel, false);
@@ -123,7 +128,8 @@ void StoreManager::NextPrevGun(int gunIndex) {
     }
     currentGunNumber = next;
     showStepButtons();
-    showGun(prefs(*this).getInt(keys::gunKey(currentGunNumber)) == 1);
+    showGunLook();
+    showOwnership(prefs(*this).getInt(keys::gunKey(currentGunNumber)) == 1);
 }
 
 void StoreManager::BuyGun() {

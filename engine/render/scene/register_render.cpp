@@ -3,6 +3,7 @@
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/light_component.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/mesh_scatter.h"
 #include "engine/render/scene/render_settings_component.h"
 #include "engine/render/scene/terrain.h"
 
@@ -11,6 +12,7 @@ namespace engine {
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<MeshScatter>("MeshScatter");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");
     registry.add<Terrain>("Terrain");

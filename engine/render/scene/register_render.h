@@ -1,6 +1,6 @@
 #pragma once
 // Registers the rendering components for scene files: "Camera",
-// "MeshRenderer", "Light", "RenderSettings" and "Terrain".
+// "MeshRenderer", "MeshScatter", "Light", "RenderSettings" and "Terrain".
 #include "engine/core/component_type.h"
 
 namespace engine {

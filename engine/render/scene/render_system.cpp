@@ -20,6 +20,7 @@
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/light_component.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/mesh_scatter.h"
 #include "engine/render/scene/render_settings_component.h"
 #include "engine/render/scene/shared_materials.h"
 #include "engine/render/scene/terrain.h"
@@ -87,6 +88,7 @@ struct RenderSystem::Impl {
 
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
+    std::vector<MeshScatter*> scatters;
     std::vector<Terrain*> terrainComponents;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
@@ -141,6 +143,8 @@ RenderSystem& RenderSystem::install(World& world, const RenderSystemOptions& opt
         if (c->isActiveAndEnabled()) rs.enlist(*c);
     for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
         if (r->isActiveAndEnabled()) rs.enlist(*r);
+    for (MeshScatter* s : world.findObjectsOfType<MeshScatter>())
+        if (s->isActiveAndEnabled()) rs.enlist(*s);
     for (Terrain* t : world.findObjectsOfType<Terrain>())
         if (t->isActiveAndEnabled()) rs.enlist(*t);
     for (Light* l : world.findObjectsOfType<Light>())
@@ -179,6 +183,7 @@ void RenderSystem::shutdown() {
     if (!m.ready) return;
     for (Camera* c : m.cameras) c->releaseTarget();
     for (MeshRenderer* r : m.renderers) r->forgetParts();
+    for (MeshScatter* s : m.scatters) s->forgetParts();
     for (Terrain* t : m.terrainComponents) t->forgetChunks();
     m.frameCameras.clear();
     m.items.clear();
@@ -284,6 +289,8 @@ void RenderSystem::enlist(Camera& c) { addOnce(impl_->cameras, c); }
 void RenderSystem::delist(Camera& c) { removeFrom(impl_->cameras, c); }
 void RenderSystem::enlist(MeshRenderer& r) { addOnce(impl_->renderers, r); }
 void RenderSystem::delist(MeshRenderer& r) { removeFrom(impl_->renderers, r); }
+void RenderSystem::enlist(MeshScatter& s) { addOnce(impl_->scatters, s); }
+void RenderSystem::delist(MeshScatter& s) { removeFrom(impl_->scatters, s); }
 void RenderSystem::enlist(Terrain& t) { addOnce(impl_->terrainComponents, t); }
 void RenderSystem::delist(Terrain& t) { removeFrom(impl_->terrainComponents, t); }
 void RenderSystem::enlist(Light& l) { addOnce(impl_->lights, l); }
@@ -331,6 +338,17 @@ void RenderSystem::renderFrame() {
         const glm::mat4& model = r->transform().localToWorld();
         const int layer = r->gameObject().layer();
         for (const MeshRenderer::Part& p : r->parts()) m.items.push_back({p.mesh, p.material, model, layer, r->castShadows});
+        ++renderers;
+    }
+    for (MeshScatter* s : m.scatters) {
+        if (!s->isActiveAndEnabled() || !s->resolve(*this)) continue;
+        const glm::mat4& model = s->transform().localToWorld();
+        const int layer = s->gameObject().layer();
+        for (const glm::mat4& placement : s->placements()) {
+            const glm::mat4 m4 = model * placement;
+            for (const MeshRenderer::Part& p : s->parts())
+                m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows});
+        }
         ++renderers;
     }
     for (Terrain* t : m.terrainComponents) {

@@ -47,6 +47,7 @@ struct RenderFrame;
 class Camera;
 class Light;
 class MeshRenderer;
+class MeshScatter;
 class RenderSettings;
 class Terrain;
 struct TerrainShape;
@@ -59,7 +60,7 @@ struct RenderSystemOptions {
 struct RenderSystemStats {
     int frames = 0;          // frames drawn since install
     int cameras = 0;         // cameras in the last frame
-    int renderers = 0;       // mesh renderers and terrains that added items
+    int renderers = 0;       // mesh renderers, scatters and terrains that added items
     int drawItems = 0;       // items handed to the renderer
     int quality = 0;         // the level the last frame used
     render::RenderStats renderer; // what the renderer did with them
@@ -123,6 +124,8 @@ public:
     void delist(Camera& c);
     void enlist(MeshRenderer& r);
     void delist(MeshRenderer& r);
+    void enlist(MeshScatter& s);
+    void delist(MeshScatter& s);
     void enlist(Terrain& t);
     void delist(Terrain& t);
     void enlist(Light& l);

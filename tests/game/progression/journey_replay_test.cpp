@@ -69,7 +69,7 @@ protected:
 
 TEST_F(Journey, AFirstLaunchBuysAndSelectsAGunPlaysALevelAndComesBack) {
     const std::string log = (dir_ / "game.log").string();
-    const int code = run({"--headless", "--seconds", "90", "--seed", "3", "--prefs", prefs_, "--log", log,
+    const int code = run({"--headless", "--size", "1280x720", "--seconds", "90", "--seed", "3", "--prefs", prefs_, "--log", log,
                           "--replay", std::string(REEDWATER_TEST_DATA_DIR) + "/journey.txt", "--ads-config",
                           std::string(REEDWATER_CONTENT_DIR) + "/ads/fast_test.json"});
     const std::string text = slurp(log);
@@ -82,6 +82,9 @@ TEST_F(Journey, AFirstLaunchBuysAndSelectsAGunPlaysALevelAndComesBack) {
         ASSERT_NE(found, std::string::npos) << scene << " after offset " << at << " in:\n" << text;
         at = found + 1;
     }
+
+    EXPECT_NE(text.find("HandleOnInterstitialAdClosed event received"), std::string::npos)
+        << "the interstitial after the gun was selected was closed by the player";
 
     std::map<std::string, int> v = storedValues();
     EXPECT_EQ(v["COINS"], 500) << "the 1000 of the prize less the 500 of the second gun";

@@ -1,0 +1,155 @@
+#include "engine/render/scene/mesh_scatter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/model.h"
+#include "engine/render/scene/render_system.h"
+#include "engine/render/scene/terrain.h"
+
+namespace engine {
+
+namespace {
+
+// A small generator of our own, so placements are the same with every
+// standard library.
+struct Lcg {
+    std::uint32_t s;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    }
+};
+
+} // namespace
+
+void MeshScatter::describe(TypeBuilder<MeshScatter>& t) {
+    t.field("model", &MeshScatter::model)
+        .field("material", &MeshScatter::material)
+        .field("color", &MeshScatter::color)
+        .field("count", &MeshScatter::count)
+        .field("seed", &MeshScatter::seed)
+        .field("innerRadius", &MeshScatter::innerRadius)
+        .field("outerRadius", &MeshScatter::outerRadius)
+        .field("arcStart", &MeshScatter::arcStart)
+        .field("arcEnd", &MeshScatter::arcEnd)
+        .field("scaleRange", &MeshScatter::scaleRange)
+        .field("randomYaw", &MeshScatter::randomYaw)
+        .field("heightOffset", &MeshScatter::heightOffset)
+        .field("ground", &MeshScatter::ground)
+        .field("avoid", &MeshScatter::avoid)
+        .field("castShadows", &MeshScatter::castShadows);
+}
+
+void MeshScatter::onEnable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
+}
+
+void MeshScatter::onDisable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->delist(*this);
+}
+
+bool MeshScatter::layoutChanged() const {
+    if (!placed_) return true;
+    const Layout& l = placedFor_;
+    const Terrain* g = ground.get();
+    if (l.count != count || l.seed != seed || l.innerRadius != innerRadius || l.outerRadius != outerRadius ||
+        l.arcStart != arcStart || l.arcEnd != arcEnd || l.scaleRange != scaleRange || l.randomYaw != randomYaw ||
+        l.heightOffset != heightOffset || l.ground != g || l.avoid != avoid)
+        return true;
+    return g && (l.groundPose != g->transform().localToWorld() || l.selfPose != transform().localToWorld());
+}
+
+const std::vector<glm::mat4>& MeshScatter::placements() {
+    if (layoutChanged()) place();
+    return placements_;
+}
+
+void MeshScatter::place() {
+    Layout& l = placedFor_;
+    const Terrain* g = ground.get();
+    l.count = count;
+    l.seed = seed;
+    l.innerRadius = innerRadius;
+    l.outerRadius = outerRadius;
+    l.arcStart = arcStart;
+    l.arcEnd = arcEnd;
+    l.scaleRange = scaleRange;
+    l.randomYaw = randomYaw;
+    l.heightOffset = heightOffset;
+    l.ground = g;
+    l.groundPose = g ? g->transform().localToWorld() : glm::mat4(0.0f);
+    l.selfPose = g ? transform().localToWorld() : glm::mat4(0.0f);
+    l.avoid = avoid;
+    placed_ = true;
+
+    placements_.clear();
+    const int n = std::clamp(count, 0, kMaxScatterCount);
+    const float inner = std::max(0.0f, std::min(innerRadius, outerRadius));
+    const float outer = std::max(0.0f, std::max(innerRadius, outerRadius));
+    Lcg rng{static_cast<std::uint32_t>(seed) * 2654435761u + 12345u};
+    const Transform& self = transform();
+    for (int i = 0; i < n; ++i) {
+        // Every copy draws all four numbers, so dropping one keeps the others in place.
+        const float a = glm::radians(arcStart + (arcEnd - arcStart) * rng.next());
+        const float r = std::sqrt(inner * inner + (outer * outer - inner * inner) * rng.next());
+        const float yaw = rng.next() * 360.0f;
+        const float s = scaleRange.x + (scaleRange.y - scaleRange.x) * rng.next();
+        const float x = std::cos(a) * r, z = -std::sin(a) * r;
+        bool dropped = false;
+        for (const glm::vec3& c : avoid) dropped = dropped || glm::length(glm::vec2(x - c.x, z - c.y)) < c.z;
+        if (dropped) continue;
+        float y = heightOffset;
+        if (g) {
+            const glm::vec3 worldPoint = self.transformPoint(glm::vec3(x, 0.0f, z));
+            const float h = g->sampleHeight(worldPoint);
+            y += self.inverseTransformPoint(glm::vec3(worldPoint.x, h, worldPoint.z)).y;
+        }
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
+        if (randomYaw) m = glm::rotate(m, glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f));
+        placements_.push_back(glm::scale(m, glm::vec3(s)));
+    }
+}
+
+void MeshScatter::forgetParts() {
+    parts_.clear();
+    ok_ = false;
+    generation_ = ~0u;
+}
+
+bool MeshScatter::resolve(RenderSystem& system) {
+    if (layoutChanged()) place();
+    if (generation_ == system.generation() && resolvedModel_ == model && resolvedMaterial_ == material &&
+        resolvedColor_ == color)
+        return ok_;
+    generation_ = system.generation();
+    resolvedModel_ = model;
+    resolvedMaterial_ = material;
+    resolvedColor_ = color;
+    parts_.clear();
+    ok_ = false;
+    auto fail = [&](const char* field, const std::string& why) {
+        logLine("MeshScatter on '" + gameObject().name() + "': field " + field + ": " + why + "; nothing drawn");
+        return false;
+    };
+    render::Material* chosen = nullptr;
+    if (!material.empty()) {
+        chosen = system.material(material);
+        if (!chosen) return fail("material", "'" + material + "' is not one of " + system.materialNames());
+    }
+    if (model.empty()) return fail("model", "no model is set");
+    const ModelLookup found = system.model(model);
+    if (!found.model) return fail("model", "'" + model + "': " + *found.error);
+    for (const render::Model::Part& part : found.model->parts())
+        parts_.push_back({part.mesh.get(), system.tinted(chosen ? *chosen : *part.material, color)});
+    ok_ = true;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/render/scene/mesh_scatter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/render/model.h"
+#include "engine/render/render_list.h"
+#include "engine/render/scene/terrain.h"
+#include "tests/engine/render/scene/scene_gl.h"
+
+namespace engine {
+namespace {
+
+class MeshScatterTest : public testing::SceneGlTest {
+protected:
+    MeshScatter& make(const char* name = "Reeds") {
+        auto* s = world.createObject(name).addComponent<MeshScatter>();
+        s->model = "rock";
+        s->count = 40;
+        s->seed = 3;
+        s->innerRadius = 5;
+        s->outerRadius = 9;
+        return *s;
+    }
+};
+
+TEST_F(MeshScatterTest, PlacesSeededCopiesWithinTheRingArcAndScale) {
+    MeshScatter& s = make();
+    s.arcStart = 45;
+    s.arcEnd = 135; // ahead of the object: towards -Z
+    s.scaleRange = {0.5f, 2.0f};
+    const std::vector<glm::mat4> placed = s.placements();
+    ASSERT_EQ(placed.size(), 40u);
+    for (const glm::mat4& m : placed) {
+        const glm::vec3 p(m[3]);
+        const float r = glm::length(glm::vec2(p.x, p.z));
+        EXPECT_GE(r, 5 - 1e-3f);
+        EXPECT_LE(r, 9 + 1e-3f);
+        EXPECT_LT(p.z, -5 * std::sin(glm::radians(45.0f)) + 1e-3f);
+        EXPECT_FLOAT_EQ(p.y, 0);
+        const float scale = glm::length(glm::vec3(m[1]));
+        EXPECT_GE(scale, 0.5f - 1e-4f);
+        EXPECT_LE(scale, 2.0f + 1e-4f);
+    }
+    MeshScatter& again = make("Same");
+    again.arcStart = 45;
+    again.arcEnd = 135;
+    again.scaleRange = {0.5f, 2.0f};
+    EXPECT_EQ(again.placements(), placed); // the same fields, the same picture
+    again.seed = 4;
+    EXPECT_NE(again.placements(), placed);
+}
+
+TEST_F(MeshScatterTest, AvoidCirclesDropCopiesWithoutMovingTheOthers) {
+    MeshScatter& s = make();
+    const std::vector<glm::mat4> all = s.placements();
+    s.avoid = {glm::vec3(0, -7, 3), glm::vec3(7, 0, 3)};
+    const std::vector<glm::mat4> kept = s.placements();
+    EXPECT_LT(kept.size(), all.size());
+    EXPECT_GT(kept.size(), 0u);
+    for (const glm::mat4& m : kept) {
+        EXPECT_GE(glm::length(glm::vec2(m[3].x - 0, m[3].z + 7)), 3.0f);
+        EXPECT_GE(glm::length(glm::vec2(m[3].x - 7, m[3].z)), 3.0f);
+        EXPECT_NE(std::find(all.begin(), all.end(), m), all.end());
+    }
+}
+
+TEST_F(MeshScatterTest, StandsOnTheGroundAndDrawsEveryPartOfEveryCopy) {
+    auto* ground = world.createObject("Ground").addComponent<Terrain>();
+    ground->transform().setLocalPosition({0, 2, 0});
+    ground->hillHeight = 1.5f;
+    MeshScatter& s = make();
+    s.transform().setLocalPosition({3, 0, 1});
+    s.ground = Ref<Terrain>(ground);
+    s.heightOffset = -0.1f;
+    frame();
+    const ModelLookup rock = rs->model("rock");
+    ASSERT_NE(rock.model, nullptr);
+    const auto& items = rs->lastFrame().items;
+    const size_t parts = rock.model->parts().size();
+    size_t rocks = 0, chunks = 0;
+    for (const render::DrawItem& item : items) {
+        if (item.material == rs->material("ground")) {
+            ++chunks;
+            continue;
+        }
+        const glm::vec3 p(item.model[3]);
+        EXPECT_NEAR(p.y, ground->sampleHeight(p) - 0.1f, 1e-3f);
+        ++rocks;
+    }
+    EXPECT_EQ(rocks, 40 * parts);
+    EXPECT_EQ(chunks, 16u); // the terrain's default 4 x 4
+    // Moving the ground lifts the copies with it at the next frame.
+    ground->transform().setLocalPosition({0, 3, 0});
+    frame();
+    for (const render::DrawItem& item : rs->lastFrame().items) {
+        if (item.material == rs->material("ground")) continue;
+        EXPECT_NEAR(item.model[3].y, ground->sampleHeight(glm::vec3(item.model[3])) - 0.1f, 1e-3f);
+    }
+}
+
+TEST_F(MeshScatterTest, ABadModelIsLoggedOnceAndNothingIsDrawn) {
+    LogCapture log;
+    MeshScatter& s = make("Bad Scatter");
+    s.model = "tree_palm";
+    frame();
+    frame();
+    EXPECT_TRUE(rs->lastFrame().items.empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("MeshScatter on 'Bad Scatter': field model: 'tree_palm': no such model"));
+}
+
+} // namespace
+} // namespace engine

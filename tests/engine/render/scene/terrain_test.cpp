@@ -1,0 +1,132 @@
+#include "engine/render/scene/terrain.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_list.h"
+#include "engine/render/scene/terrain_shape.h"
+#include "tests/engine/render/scene/scene_gl.h"
+
+namespace engine {
+namespace {
+
+TerrainShape lake() {
+    TerrainShape s;
+    s.size = {120, 120};
+    s.chunks = 3;
+    s.chunkCells = 12;
+    s.basinRadius = 30;
+    s.basinDepth = 1.5f;
+    s.shoreWidth = 8;
+    s.shoreWobble = 0; // a round shore, so heights at a radius are known
+    return s;
+}
+
+TEST(TerrainShape, ABasinHasItsFloorRimAndRisingLand) {
+    const TerrainShape s = lake();
+    EXPECT_NEAR(terrainHeightAt(s, 0, 0), -1.5f, 1e-4f);           // the floor
+    EXPECT_NEAR(terrainHeightAt(s, 10, -12), -1.5f, 1e-4f);        // still floor inside radius - shore width
+    EXPECT_NEAR(terrainHeightAt(s, 30, 0), 0.0f, 1e-4f);           // the rim, where the water line goes
+    EXPECT_NEAR(terrainHeightAt(s, 0, -30), 0.0f, 1e-4f);
+    const float mid = terrainHeightAt(s, 26, 0);                    // on the shelf, between floor and rim
+    EXPECT_GT(mid, -1.5f);
+    EXPECT_LT(mid, 0.0f);
+    // Away from the rim the land rises by the slope (hills average out over a ring).
+    float sum = 0;
+    for (int i = 0; i < 64; ++i) {
+        const float a = static_cast<float>(i) / 64 * 6.2832f;
+        sum += terrainHeightAt(s, std::cos(a) * 50, std::sin(a) * 50);
+    }
+    EXPECT_NEAR(sum / 64, 20 * s.slope, 0.3f);
+}
+
+TEST(TerrainShape, WithoutABasinOnlyHillsRemainAndSeedsDiffer) {
+    TerrainShape s;
+    s.hillHeight = 2;
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 400; ++i) {
+        const float h = terrainHeightAt(s, static_cast<float>(i % 20) * 9 - 90, static_cast<float>(i / 20) * 9 - 90);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+    EXPECT_GE(lo, -2.0f);
+    EXPECT_LE(hi, 2.0f);
+    EXPECT_GT(hi - lo, 0.5f); // not flat
+    TerrainShape other = s;
+    other.seed = 2;
+    EXPECT_NE(terrainHeightAt(s, 13, 27), terrainHeightAt(other, 13, 27));
+    EXPECT_EQ(terrainHeightAt(s, 13, 27), terrainHeightAt(TerrainShape(s), 13, 27));
+}
+
+TEST(TerrainShape, ChunksMeetWithoutSeamsAndCountsAreClamped) {
+    const TerrainShape s = lake();
+    glm::vec2 c0, c1;
+    const render::MeshData a = buildTerrainChunk(s, 0, 1, c0);
+    const render::MeshData b = buildTerrainChunk(s, 1, 1, c1);
+    EXPECT_FLOAT_EQ(c1.x - c0.x, 40.0f);
+    EXPECT_EQ(a.triangleCount(), 2u * 12 * 12);
+    // Vertices on the shared edge have the same world height in both chunks.
+    int shared = 0;
+    for (const render::Vertex& va : a.vertices)
+        for (const render::Vertex& vb : b.vertices) {
+            const glm::vec2 wa = glm::vec2(va.position.x, va.position.z) + c0;
+            const glm::vec2 wb = glm::vec2(vb.position.x, vb.position.z) + c1;
+            if (glm::length(wa - wb) < 1e-3f) {
+                EXPECT_NEAR(va.position.y, vb.position.y, 1e-4f);
+                EXPECT_EQ(va.colour, vb.colour);
+                ++shared;
+            }
+        }
+    EXPECT_EQ(shared, 13);
+
+    TerrainShape huge = s;
+    huge.chunks = 1000;
+    huge.chunkCells = 100000;
+    const TerrainShape c = huge.clamped();
+    EXPECT_EQ(c.chunks, kMaxTerrainChunks);
+    EXPECT_EQ(c.chunkCells, kMaxTerrainCells);
+    EXPECT_NE(huge.key(), s.key());
+    EXPECT_EQ(TerrainShape(s).key(), s.key());
+}
+
+class TerrainTest : public testing::SceneGlTest {};
+
+TEST_F(TerrainTest, DrawsOneItemPerChunkAtItsTransformAndSharesMeshes) {
+    GameObject& o = world.createObject("Lake Basin");
+    o.transform().setLocalPosition({5, -1, 0});
+    auto* t = o.addComponent<Terrain>();
+    static_cast<TerrainShape&>(*t) = lake();
+    GameObject& o2 = world.createObject("Twin");
+    auto* twin = o2.addComponent<Terrain>();
+    static_cast<TerrainShape&>(*twin) = lake();
+    frame();
+    const auto& items = rs->lastFrame().items;
+    ASSERT_EQ(items.size(), 18u);
+    EXPECT_EQ(items[0].material, rs->material("ground"));
+    EXPECT_EQ(items[0].mesh, items[9].mesh); // the same shape is built once
+    // Chunk (0, 0) sits at -40, -40 of the terrain, which stands at (5, -1, 0).
+    EXPECT_EQ(glm::vec3(items[0].model[3]), glm::vec3(5 - 40, -1, -40));
+    EXPECT_NEAR(t->sampleHeight({5, 100, 0}), -1 - 1.5f, 1e-4f);
+    EXPECT_NEAR(t->sampleHeight({35, 0, 0}), -1.0f, 1e-4f);
+
+    LogCapture log;
+    t->material = "marble";
+    frame();
+    EXPECT_EQ(rs->lastFrame().items.size(), 9u);
+    frame();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("Terrain on 'Lake Basin': field material: 'marble' is not one of"));
+    t->material = "lit";
+    t->seed = 5; // a new shape: its own meshes
+    frame();
+    ASSERT_EQ(rs->lastFrame().items.size(), 18u);
+    EXPECT_NE(rs->lastFrame().items[0].mesh, rs->lastFrame().items[9].mesh);
+    EXPECT_EQ(rs->lastFrame().items[0].material, rs->material("lit"));
+    EXPECT_EQ(rs->lastFrame().items[9].material, rs->material("ground"));
+}
+
+} // namespace
+} // namespace engine

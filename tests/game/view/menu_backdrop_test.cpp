@@ -1,0 +1,112 @@
+// The main menu's 3D backdrop, drawn from the real "MainMenu" scene file by
+// the render system in a world wired like the program's. (To look at it,
+// game/view/tools/render_menu_backdrop writes it to a PNG.)
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/quality_settings.h"
+#include "engine/app/screen.h"
+#include "engine/audio/audio_service.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/capture.h"
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/render_system.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
+#include "game/register_game.h"
+#include "game/shell/game_state.h"
+#include "game/view/fly_by_path.h"
+#include "tests/engine/render/scene/scene_gl.h"
+
+namespace game {
+namespace {
+
+// A world wired like the program's, with the window's GL context for drawing.
+struct MenuWorld {
+    MenuWorld(glm::ivec2 size, int quality) {
+        window = engine::testing::sceneWindow(size);
+        if (!window) return;
+        game::state::resetAll();
+        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
+        prefs->setInt("COINS", 250); // not a first start: no prize panel over the picture
+        auto& screen = world.provide(std::make_shared<engine::Screen>());
+        screen.setActualSize(size.x, size.y);
+        world.provide(std::make_shared<engine::QualitySettings>()).setLevel(quality);
+        engine::installInput(world);
+        engine::UiOptions ui;
+        ui.contentDir = REEDWATER_CONTENT_DIR;
+        ui.screenSize = [size] { return glm::vec2(size); };
+        engine::UiSystem::install(world, ui);
+        registerGameComponents(world.types());
+        scenes = &engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
+        engine::RenderSystemOptions options;
+        options.contentDir = REEDWATER_CONTENT_DIR;
+        options.drawableSize = [w = window] { return w->drawableSize(); };
+        render = &engine::RenderSystem::install(world, options);
+    }
+    ~MenuWorld() {
+        if (render) render->shutdown();
+    }
+
+    engine::World world;
+    engine::Window* window = nullptr;
+    engine::PrefsStore* prefs = nullptr;
+    engine::SceneManager* scenes = nullptr;
+    engine::RenderSystem* render = nullptr;
+};
+
+TEST(MenuBackdrop, TheLakeAtDuskDrawsBehindTheMenu) {
+    const glm::ivec2 size(320, 180);
+    MenuWorld m(size, 1);
+    ASSERT_NE(m.window, nullptr) << "no OpenGL 3.3 context could be made offscreen";
+    ASSERT_TRUE(m.render->ready());
+    engine::LogCapture log;
+    ASSERT_TRUE(m.scenes->loadScene("MainMenu"));
+    // Two seconds in, so the ducks have set off along their loops.
+    for (int i = 0; i < 120; ++i) m.world.step(1.0f / 60.0f);
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("MeshRenderer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("MeshScatter"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Terrain"), std::string::npos) << line;
+        EXPECT_EQ(line.find("FlyByPath"), std::string::npos) << line;
+    }
+
+    // The camera the menu keeps (the hunt's code looks it up by name) hears as well as sees.
+    engine::GameObject* camera = m.world.find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->getComponent<engine::Camera>(), nullptr);
+    EXPECT_NE(camera->getComponent<engine::AudioListener>(), nullptr);
+    EXPECT_EQ(engine::Camera::main(m.world), camera->getComponent<engine::Camera>());
+
+    const engine::render::Image image = engine::render::readScreen(size);
+    const engine::RenderSystemStats& st = m.render->stats();
+    EXPECT_EQ(st.cameras, 1);
+    EXPECT_EQ(st.quality, 1);
+    // A whole lake, not a test box: many colours, sky above, dark water below.
+    EXPECT_GE(engine::testing::distinctColours(image), 200u);
+    const glm::u8vec4 sky = image.pixel(size.x / 2, size.y / 10);
+    const glm::u8vec4 water = image.pixel(size.x * 3 / 4, size.y * 9 / 10);
+    EXPECT_GT(sky.r, sky.b); // a warm dusk sky
+    EXPECT_GT(sky.r, 120);
+    EXPECT_LT(water.r + water.g + water.b, sky.r + sky.g + sky.b); // the water is darker than the sky
+    // Modest for the software rasteriser: the whole frame, shadows included.
+    EXPECT_LT(st.renderer.triangles, 40000u);
+    EXPECT_GT(st.renderer.triangles, 5000u);
+
+    // The flying ducks move (and keep their wings with them).
+    auto* duck = m.world.find("Flying Duck 1");
+    ASSERT_NE(duck, nullptr);
+    const glm::vec3 before = duck->transform().position();
+    for (int i = 0; i < 30; ++i) m.world.step(1.0f / 60.0f);
+    EXPECT_GT(glm::distance(duck->transform().position(), before), 1.0f);
+    EXPECT_NE(duck->getComponent<FlyByPath>(), nullptr);
+
+}
+
+} // namespace
+} // namespace game
