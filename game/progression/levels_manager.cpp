@@ -1,5 +1,7 @@
 #include "game/progression/levels_manager.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/world.h"
@@ -75,7 +77,10 @@ void LevelsManager::SelectMap(int mapNum) {
 }
 
 void LevelsManager::ChangeLevelsPage(int pageNum) {
-    levelsPageCounter += pageNum;
+    // No wrap-around: the buttons' states keep the counter on the pages. The
+    // sum is only kept from overflowing, whatever step a scene binds.
+    levelsPageCounter = static_cast<int>(std::clamp<long long>(static_cast<long long>(levelsPageCounter) + pageNum,
+                                                               INT_MIN, INT_MAX));
     const int pages = static_cast<int>(levelContainer.size());
     if (levelsPageCounter == 1) {
         setUsable(prevLevelsPageBtn, false);

@@ -118,15 +118,15 @@ void StoreManager::LoadStoreData() {
 
 void StoreManager::NextPrevGun(int gunIndex) {
     click();
-    const int next = currentGunNumber + gunIndex;
-    if (next < 1 || next > static_cast<int>(guns.size())) {
+    const long long next = static_cast<long long>(currentGunNumber) + gunIndex; // any step a scene binds
+    if (next < 1 || next > static_cast<long long>(guns.size())) {
         // Only a button bound with a wrong step can get here: its state would
         // normally stop it. Stay on the gun shown.
         engine::logLine("store: no gun " + std::to_string(next) + " to step to from gun " +
                         std::to_string(currentGunNumber));
         return;
     }
-    currentGunNumber = next;
+    currentGunNumber = static_cast<int>(next);
     showStepButtons();
     showGunLook();
     showOwnership(prefs(*this).getInt(keys::gunKey(currentGunNumber)) == 1);

@@ -8,7 +8,7 @@
 namespace game {
 
 namespace {
-constexpr size_t kSamples = 24; // per segment, for the arc-length table
+constexpr size_t kSamples = 64; // per segment, for the arc-length table
 }
 
 bool LoopPath::build(const std::vector<glm::vec3>& points) {

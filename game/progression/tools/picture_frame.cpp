@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/log/log.h"
 #include "engine/render/capture.h"
 #include "engine/render/render_texture.h"
 

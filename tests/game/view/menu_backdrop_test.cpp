@@ -33,7 +33,8 @@ struct MenuWorld {
         if (!window) return;
         game::state::resetAll();
         prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        prefs->setInt("COINS", 250); // not a first start: no prize panel over the picture
+        prefs->setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
+        prefs->setInt("COINS", 250);
         auto& screen = world.provide(std::make_shared<engine::Screen>());
         screen.setActualSize(size.x, size.y);
         world.provide(std::make_shared<engine::QualitySettings>()).setLevel(quality);
@@ -105,7 +106,9 @@ TEST(MenuBackdrop, TheLakeAtDuskDrawsBehindTheMenu) {
     for (int i = 0; i < 30; ++i) m.world.step(1.0f / 60.0f);
     EXPECT_GT(glm::distance(duck->transform().position(), before), 1.0f);
     EXPECT_NE(duck->getComponent<FlyByPath>(), nullptr);
-
+    auto* wing = m.world.find("Flying Duck 1 Left Wing");
+    ASSERT_NE(wing, nullptr);
+    EXPECT_LT(glm::distance(wing->transform().position(), duck->transform().position()), 0.3f);
 }
 
 } // namespace

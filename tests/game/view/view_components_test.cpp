@@ -21,11 +21,12 @@ protected:
     engine::World world;
 };
 
-// A circle of radius 20 at height 5, flown counter-clockwise seen from above (a left turn all the way).
+// A circle of radius 20 at height 5, flown counter-clockwise seen from above
+// (a left turn all the way); enough points that the spline is nearly round.
 std::vector<glm::vec3> circle(float radius = 20) {
     std::vector<glm::vec3> p;
-    for (int i = 0; i < 12; ++i) {
-        const float a = static_cast<float>(i) / 12 * 6.2831853f;
+    for (int i = 0; i < 36; ++i) {
+        const float a = static_cast<float>(i) / 36 * 6.2831853f;
         p.push_back({radius * std::cos(a), 5, -radius * std::sin(a)});
     }
     return p;

@@ -1,0 +1,146 @@
+// Renders the main menu as the game shows it (the 3D backdrop, and the panels
+// on top unless --no-panels) to a PNG, offscreen, and prints what a frame
+// costs. For looking at the backdrop while working on it.
+//
+//   SDL_VIDEODRIVER=offscreen render_menu_backdrop menu.png --width 1280 --height 720 --quality 1
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/quality_settings.h"
+#include "engine/app/screen.h"
+#include "engine/app/window.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/capture.h"
+#include "engine/render/scene/render_system.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/gl/ui_gl_renderer.h"
+#include "engine/ui/ui_system.h"
+#include "game/register_game.h"
+#include "game/shell/menu_manager.h"
+
+namespace {
+
+struct Options {
+    std::string output = "menu.png";
+    std::string contentDir = REEDWATER_CONTENT_DIR;
+    int width = 1280, height = 720, quality = 1;
+    float seconds = 2.5f; // of menu time before the picture
+    int timedFrames = 60;
+    bool panels = true;
+    bool settings = false; // open the settings panel, as its button does
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](int& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || v < 0 || v > 16384) return false;
+            out = static_cast<int>(v);
+            return true;
+        };
+        bool ok = true;
+        int seconds = 0;
+        if (a == "--width") ok = number(o.width);
+        else if (a == "--height") ok = number(o.height);
+        else if (a == "--quality") ok = number(o.quality);
+        else if (a == "--timed-frames") ok = number(o.timedFrames);
+        else if (a == "--seconds") {
+            ok = number(seconds);
+            o.seconds = static_cast<float>(seconds);
+        } else if (a == "--content" && i + 1 < argc) o.contentDir = argv[++i];
+        else if (a == "--no-panels") o.panels = false;
+        else if (a == "--settings") o.settings = true;
+        else if (!a.empty() && a[0] != '-') o.output = a;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr,
+                         "usage: %s [out.png] [--width W] [--height H] [--quality 0-5] [--seconds S] "
+                         "[--timed-frames N] [--no-panels] [--settings] [--content DIR]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    return o.width > 0 && o.height > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) return 2;
+    engine::Window window;
+    engine::WindowOptions wo;
+    wo.title = "menu backdrop";
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = false;
+    wo.offscreen = true;
+    wo.vsync = false;
+    if (!window.open(wo)) return 1;
+    const glm::ivec2 size = window.drawableSize();
+    int status = 0;
+    {
+        engine::World world;
+        auto& prefs = world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
+        prefs.setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
+        prefs.setInt("COINS", 250);
+        world.provide(std::make_shared<engine::Screen>()).setActualSize(size.x, size.y);
+        auto& quality = world.provide(std::make_shared<engine::QualitySettings>());
+        engine::installInput(world);
+        engine::UiOptions ui;
+        ui.contentDir = o.contentDir;
+        ui.screenSize = [size] { return glm::vec2(size); };
+        engine::UiSystem& uiSystem = engine::UiSystem::install(world, ui);
+        if (o.panels) uiSystem.attachRenderer(engine::makeGlUiRenderer());
+        game::registerGameComponents(world.types());
+        engine::SceneManager& scenes = engine::SceneManager::install(world, o.contentDir);
+        engine::RenderSystemOptions ro;
+        ro.contentDir = o.contentDir;
+        ro.drawableSize = [&window] { return window.drawableSize(); };
+        engine::RenderSystem& render = engine::RenderSystem::install(world, ro);
+        if (!render.ready() || !scenes.loadScene("MainMenu")) status = 1;
+        const float dt = 1.0f / 60.0f;
+        if (status == 0) world.step(dt);
+        // After the menu's start-up, which applies the stored quality.
+        quality.setLevel(o.quality);
+        if (auto* menu = world.findObjectOfType<game::MenuManager>(); menu && o.settings) menu->OnSettingsBtnClick();
+        for (float t = dt; status == 0 && t < o.seconds; t += dt) world.step(dt);
+        if (status == 0 && !engine::render::saveScreenshot(o.output, size)) status = 1;
+
+        std::vector<double> ms;
+        for (int i = 0; status == 0 && i < o.timedFrames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.step(dt);
+            (void)engine::render::readScreen(glm::ivec2(1, 1)); // waits for the frame to finish
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            window.swap();
+        }
+        if (!ms.empty()) {
+            double sum = 0, worst = 0;
+            for (double v : ms) {
+                sum += v;
+                worst = std::max(worst, v);
+            }
+            const engine::RenderSystemStats& st = render.stats();
+            std::printf("%dx%d quality %d%s: %.1f ms per frame (worst %.1f) over %zu frames; %zu triangles, %d draws, "
+                        "%d shadow casters, %d outside the view -> %s\n",
+                        size.x, size.y, o.quality, o.panels ? " with panels" : "", sum / static_cast<double>(ms.size()),
+                        worst, ms.size(), st.renderer.triangles, st.renderer.drawCalls, st.renderer.shadowCasters,
+                        st.renderer.culledByFrustum, o.output.c_str());
+        }
+        uiSystem.detachRenderer();
+        render.shutdown();
+    }
+    window.close();
+    return status;
+}
