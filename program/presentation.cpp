@@ -10,6 +10,7 @@
 #include "engine/input/sdl_input_source.h"
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
+#include "engine/render/scene/render_system.h"
 #include "engine/ui/gl/ui_gl_renderer.h"
 #include "engine/ui/ui_system.h"
 
@@ -25,7 +26,7 @@ Presentation::Presentation(engine::World& world, const engine::AppOptions& optio
 
 Presentation::~Presentation() { close(); }
 
-bool Presentation::open(engine::UiSystem& ui, const std::string&) {
+bool Presentation::open(engine::UiSystem& ui, const std::string& contentDir) {
     engine::WindowOptions w;
     w.offscreen = options_.headless;
     // Until the game asks for its resolution, a window of the player's size (or 1280x720).
@@ -38,6 +39,10 @@ bool Presentation::open(engine::UiSystem& ui, const std::string&) {
         input_ = std::make_unique<engine::SdlInputSource>(*input, window_.sdlWindow());
         input_->setListener([this](const SDL_Event& e) { window_.handleEvent(e); });
     }
+    engine::RenderSystemOptions r;
+    r.contentDir = contentDir;
+    r.drawableSize = [this] { return window_.drawableSize(); };
+    render_ = &engine::RenderSystem::install(world_, r);
     ui_ = &ui;
     ui.attachRenderer(engine::makeGlUiRenderer());
     if (auto* screen = world_.service<engine::Screen>()) {
@@ -54,8 +59,11 @@ void Presentation::logLineRenderer() {
 }
 
 void Presentation::close() {
+    // GL objects go while the context still exists.
     if (ui_) ui_->detachRenderer();
     ui_ = nullptr;
+    if (render_) render_->shutdown();
+    render_ = nullptr;
     input_.reset();
     window_.close();
 }
@@ -79,10 +87,12 @@ bool Presentation::afterFrame() {
             engine::logLine("screenshot: " + options_.screenshotFile);
     }
     window_.swap();
-    // The next frame starts from black: a scene without a camera must not show
-    // what earlier frames left in the back buffer.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A frame that no camera cleared (a scene without one) must not show what
+    // earlier frames left in the back buffer: start the next one from black.
+    if (!render_ || render_->stats().cameras == 0) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     return !window_.quitRequested();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 
 namespace engine {
+class RenderSystem;
 class SdlInputSource;
 class UiSystem;
 } // namespace engine
@@ -44,6 +45,7 @@ private:
     engine::Window window_;
     std::unique_ptr<engine::SdlInputSource> input_;
     engine::UiSystem* ui_ = nullptr;
+    engine::RenderSystem* render_ = nullptr;
     int requestsSeen_ = 0;
     double lastFrameSeconds_ = -1;
 };

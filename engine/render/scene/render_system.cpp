@@ -203,7 +203,12 @@ void RenderSystem::shutdown() {
 bool RenderSystem::ready() const { return impl_->ready; }
 render::Renderer& RenderSystem::renderer() { return impl_->renderer; }
 const RenderSystemStats& RenderSystem::stats() const { return impl_->stats; }
-glm::ivec2 RenderSystem::drawableSize() const { return impl_->drawable; }
+glm::ivec2 RenderSystem::drawableSize() const {
+    // Asked afresh while running (a camera's helpers may be used before the
+    // first frame); after shutdown the window may be gone, so the last size.
+    const Impl& m = *impl_;
+    return m.ready && m.options.drawableSize ? m.options.drawableSize() : m.drawable;
+}
 unsigned RenderSystem::generation() const { return impl_->generation; }
 const render::RenderFrame& RenderSystem::lastFrame() const { return impl_->frame; }
 RenderSettings* RenderSystem::activeSettings() const { return firstActive(impl_->settings); }

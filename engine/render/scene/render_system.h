@@ -1,6 +1,6 @@
 #pragma once
-// RenderSystem: draws the loaded scenes' cameras, mesh renderers and
-// terrains every frame, in the Render phase (before the GUI).
+// RenderSystem: draws the loaded scenes' cameras, mesh renderers, mesh
+// scatters and terrains every frame, in the Render phase (before the GUI).
 //
 //   window.open(...);                                   // GL context current
 //   engine::RenderSystemOptions o{contentDir, [&] { return window.drawableSize(); }};
@@ -91,6 +91,7 @@ public:
 
     render::Renderer& renderer();
     const RenderSystemStats& stats() const;
+    // The screen's size in pixels now (the last one drawn after shutdown).
     glm::ivec2 drawableSize() const;
 
     // ---- shared resources ----
@@ -98,7 +99,8 @@ public:
     render::Material* material(std::string_view name) const;
     std::string materialNames() const; // "ground, leaves, ..." for messages
     // The material with its "_Color" multiplied by tint: `base` itself for
-    // white or a shader without "_Color", else a copy made once and kept.
+    // white or a shader without "_Color", else a copy made once and kept (it
+    // does not follow later changes of the base's other values).
     render::Material* tinted(render::Material& base, const glm::vec4& tint);
     // Loads the model on first use; a failure is remembered with its reason.
     ModelLookup model(std::string_view name);

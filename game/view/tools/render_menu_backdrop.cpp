@@ -110,7 +110,10 @@ int main(int argc, char** argv) {
         engine::RenderSystem& render = engine::RenderSystem::install(world, ro);
         if (!render.ready() || !scenes.loadScene("MainMenu")) status = 1;
         const float dt = 1.0f / 60.0f;
-        if (status == 0) world.step(dt);
+        const auto first = std::chrono::steady_clock::now();
+        if (status == 0) world.step(dt); // the scene activates and its models load: the dearest frame
+        (void)engine::render::readScreen(glm::ivec2(1, 1));
+        const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
         // After the menu's start-up, which applies the stored quality.
         quality.setLevel(o.quality);
         if (auto* menu = world.findObjectOfType<game::MenuManager>(); menu && o.settings) menu->OnSettingsBtnClick();
@@ -132,10 +135,10 @@ int main(int argc, char** argv) {
                 worst = std::max(worst, v);
             }
             const engine::RenderSystemStats& st = render.stats();
-            std::printf("%dx%d quality %d%s: %.1f ms per frame (worst %.1f) over %zu frames; %zu triangles, %d draws, "
-                        "%d shadow casters, %d outside the view -> %s\n",
+            std::printf("%dx%d quality %d%s: %.1f ms per frame (worst %.1f) over %zu frames, the first %.1f ms; "
+                        "%zu triangles, %d draws, %d shadow casters, %d outside the view -> %s\n",
                         size.x, size.y, o.quality, o.panels ? " with panels" : "", sum / static_cast<double>(ms.size()),
-                        worst, ms.size(), st.renderer.triangles, st.renderer.drawCalls, st.renderer.shadowCasters,
+                        worst, ms.size(), firstMs, st.renderer.triangles, st.renderer.drawCalls, st.renderer.shadowCasters,
                         st.renderer.culledByFrustum, o.output.c_str());
         }
         uiSystem.detachRenderer();

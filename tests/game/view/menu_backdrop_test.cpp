@@ -1,6 +1,7 @@
 // The main menu's 3D backdrop, drawn from the real "MainMenu" scene file by
 // the render system in a world wired like the program's. (To look at it,
 // game/view/tools/render_menu_backdrop writes it to a PNG.)
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -88,13 +89,21 @@ TEST(MenuBackdrop, TheLakeAtDuskDrawsBehindTheMenu) {
     const engine::RenderSystemStats& st = m.render->stats();
     EXPECT_EQ(st.cameras, 1);
     EXPECT_EQ(st.quality, 1);
-    // A whole lake, not a test box: many colours, sky above, dark water below.
+    // A whole lake, not a test box: many colours; a dusky sky that brightens
+    // to the setting sun low on the left; water darker than the sky.
     EXPECT_GE(engine::testing::distinctColours(image), 200u);
-    const glm::u8vec4 sky = image.pixel(size.x / 2, size.y / 10);
+    auto brightness = [](glm::u8vec4 p) { return p.r + p.g + p.b; };
+    const glm::u8vec4 top = image.pixel(size.x / 2, size.y / 20);
+    const glm::u8vec4 belowTitle = image.pixel(size.x / 2, size.y * 3 / 10);
+    int sun = 0; // the brightest spot of the low sky on the left
+    for (int y = size.y / 4; y < size.y / 2; ++y)
+        for (int x = 0; x < size.x * 2 / 5; ++x) sun = std::max(sun, brightness(image.pixel(x, y)));
     const glm::u8vec4 water = image.pixel(size.x * 3 / 4, size.y * 9 / 10);
-    EXPECT_GT(sky.r, sky.b); // a warm dusk sky
-    EXPECT_GT(sky.r, 120);
-    EXPECT_LT(water.r + water.g + water.b, sky.r + sky.g + sky.b); // the water is darker than the sky
+    EXPECT_GT(belowTitle.r, belowTitle.b); // warm towards the horizon
+    EXPECT_GT(brightness(belowTitle), brightness(top));
+    EXPECT_GT(sun, 700);                    // the sun's disc
+    EXPECT_LT(brightness(top), 400);        // leaves the light title readable
+    EXPECT_LT(brightness(water), brightness(top));
     // Modest for the software rasteriser: the whole frame, shadows included.
     EXPECT_LT(st.renderer.triangles, 40000u);
     EXPECT_GT(st.renderer.triangles, 5000u);
