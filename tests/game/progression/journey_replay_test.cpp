@@ -5,75 +5,40 @@
 // program's own prefs tool.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/support/program_runner.h"
 
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::readFile;
 
 class Journey : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("reedwater-journey-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        prefs_ = (dir_ / "prefs.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the program; its standard output and error are kept in the folder.
-    int run(const std::vector<std::string>& args, std::string* out = nullptr) {
-        std::string cmd = quote(REEDWATER_BINARY);
-        for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote((dir_ / "out").string()) + " 2>" + quote((dir_ / "err").string()) + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        if (out) *out = slurp(dir_ / "out");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     std::map<std::string, int> storedValues() {
-        std::string listed;
-        EXPECT_EQ(run({"--prefs", prefs_, "prefs", "list"}, &listed), 0);
+        const test_support::ProgramOutcome listed = runner_.prefsTool({"list"});
+        EXPECT_EQ(listed.exitCode, 0);
         std::map<std::string, int> values;
-        std::istringstream in(listed);
+        std::istringstream in(listed.out);
         std::string key;
         int value = 0;
         while (in >> key >> value) values[key] = value;
         return values;
     }
 
-    fs::path dir_;
-    std::string prefs_;
+    test_support::ProgramRunner runner_{"journey"};
+    const std::string prefs_ = runner_.prefs();
 };
 
 TEST_F(Journey, AFirstLaunchBuysAndSelectsAGunPlaysALevelAndComesBack) {
-    const std::string log = (dir_ / "game.log").string();
-    const int code = run({"--headless", "--size", "1280x720", "--seconds", "90", "--seed", "3", "--prefs", prefs_, "--log", log,
+    const std::string log = runner_.file("game.log");
+    const test_support::ProgramOutcome r = runner_.run({"--headless", "--size", "1280x720", "--seconds", "90", "--seed", "3", "--prefs", prefs_, "--log", log,
                           "--replay", std::string(REEDWATER_TEST_DATA_DIR) + "/journey.txt", "--ads-config",
                           std::string(REEDWATER_CONTENT_DIR) + "/ads/fast_test.json"});
-    const std::string text = slurp(log);
-    ASSERT_EQ(code, 0) << slurp(dir_ / "err") << text;
+    const std::string text = readFile(log);
+    ASSERT_EQ(r.exitCode, 0) << r.err << text;
 
     // The scenes in the order the player went through them.
     size_t at = 0;
