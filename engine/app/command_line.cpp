@@ -9,7 +9,7 @@ namespace engine {
 
 CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err, const std::string& version) {
-    CLI::App app{"Reedwater: a first-person duck hunt on the marshes.", "reedwater"};
+    CLI::App app{"Reedwater: first-person duck hunting on the marshes.", "reedwater"};
     app.set_version_flag("--version", version);
     app.footer("Progress is kept in $XDG_DATA_HOME/reedwater/prefs.db (default ~/.local/share/...).");
 
