@@ -6,8 +6,11 @@ cd "$(dirname "$0")/.."
 kind="${1:-release}"
 case "$kind" in
   release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=address,undefined -DREEDWATER_BENCH=OFF) ;;
-  tsan)    dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=thread -DREEDWATER_BENCH=OFF) ;;
+  # The sanitizer builds only run tests: no benchmarks, content tools or samples.
+  asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=address,undefined
+                                  -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF) ;;
+  tsan)    dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_SANITIZE=thread
+                                  -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF) ;;
   *) echo "usage: scripts/build.sh [release|asan|tsan]" >&2; exit 2 ;;
 esac
 jobs="${REEDWATER_JOBS:-$(nproc)}"
