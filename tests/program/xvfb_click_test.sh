@@ -5,26 +5,11 @@
 set -euo pipefail
 game="$1"
 layout="$2"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
-done
-work=$(mktemp -d)
-display=":$((90 + RANDOM % 100))"
-cleanup() {
-  [ -n "${gamepid:-}" ] && kill "$gamepid" 2>/dev/null || true
-  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/../support/xvfb_session.sh"
+start_xvfb 90
 
 prefs="$work/prefs.db"
 "$game" --prefs "$prefs" prefs set FIRST_LAUNCH 1 >/dev/null  # no prize panel over the menu
-unset SDL_VIDEODRIVER
 ALSOFT_DRIVERS=null "$game" --prefs "$prefs" --size 1280x720 --log "$work/game.log" >/dev/null 2>&1 &
 gamepid=$!
 
