@@ -182,6 +182,10 @@ bool Window::setMode(int width, int height, bool fullscreen) {
         return false;
     }
     SDL_SetWindowSize(window_, width, height);
+    // Re-centre: a window that grew must not hang off the screen (without a
+    // window manager nothing else moves it).
+    const int displayIndex = SDL_GetWindowDisplayIndex(window_) < 0 ? 0 : SDL_GetWindowDisplayIndex(window_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
     if (full) {
         SDL_DisplayMode mode{};
         mode.w = width;
