@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_main.h"
 #include "engine/core/world.h"
 #include "engine/tasks/task.h"
 
@@ -151,18 +152,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Benchmarks take turns in random order, several times; the ratios compare
-    // medians. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=6";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                 : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter(bench::consoleOptions());
+    return bench::runInterleaved(argc, argv, 6, reporter);
 }

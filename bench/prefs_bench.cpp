@@ -4,6 +4,7 @@
 //
 // Run with REEDWATER_BENCH_DIR=/some/dir to measure another file system
 // (the default is the system temp directory).
+#include "bench/interleaved_main.h"
 #include "engine/prefs/prefs_store.h"
 
 #include <benchmark/benchmark.h>
@@ -124,21 +125,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Disk timings drift over seconds, so by default the benchmarks take turns
-    // in random order, several times, and the ratio compares medians. Flags
-    // given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=8";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                 : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // Disk timings drift over seconds: more turns than the other benchmarks.
+    RatioReporter reporter(bench::consoleOptions());
+    const int status = bench::runInterleaved(argc, argv, 8, reporter);
     std::error_code ec;
     fs::remove_all(benchDir(), ec);
-    return 0;
+    return status;
 }

@@ -168,6 +168,9 @@ public:
     void OnOrvoAdsShowComplete(const std::string& adUnitId, kit::adnet::orvo::ShowCompletionState showCompletionState);
 
 private:
+    // A placement's answer (loaded, failed to load or to show) ends its load and
+    // sets whether it is ready; an id that names neither placement changes nothing.
+    void settleOrvoPlacement(const std::string& adUnitId, bool ready);
     // Pays what currentRewardAdType says (100 coins for FixedCoins, nothing
     // else) through the store's purse. The caller logs its own line after it.
     void applyRewardRule();

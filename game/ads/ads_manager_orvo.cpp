@@ -54,38 +54,30 @@ void AdsManager::LoadOrvoRewardedVideoAd() {
 
 // ---- load listener -----------------------------------------------------------------------
 
-void AdsManager::OnOrvoAdsAdLoaded(const std::string& adUnitId) {
+void AdsManager::settleOrvoPlacement(const std::string& adUnitId, bool ready) {
     if (adUnitId == orvoInterstitialId) {
         isOrvoInterstitialLoading = false;
-        isOrvoInterstitialReady = true;
+        isOrvoInterstitialReady = ready;
     } else if (adUnitId == orvoRewardedId) {
         isOrvoRewardedLoading = false;
-        isOrvoRewardedReady = true;
+        isOrvoRewardedReady = ready;
     }
+}
+
+void AdsManager::OnOrvoAdsAdLoaded(const std::string& adUnitId) {
+    settleOrvoPlacement(adUnitId, true);
     engine::logLine("Orvo Ad: " + adUnitId + " Loaded");
 }
 
 void AdsManager::OnOrvoAdsFailedToLoad(const std::string& adUnitId, LoadError error, const std::string& message) {
-    if (adUnitId == orvoInterstitialId) {
-        isOrvoInterstitialLoading = false;
-        isOrvoInterstitialReady = false;
-    } else if (adUnitId == orvoRewardedId) {
-        isOrvoRewardedLoading = false;
-        isOrvoRewardedReady = false;
-    }
+    settleOrvoPlacement(adUnitId, false);
     engine::logLine("Error loading Ad Unit: " + adUnitId + " Error: " + errorName(error) + " Message: " + message);
 }
 
 // ---- show listener -----------------------------------------------------------------------
 
 void AdsManager::OnOrvoAdsShowFailure(const std::string& adUnitId, ShowError error, const std::string& message) {
-    if (adUnitId == orvoInterstitialId) {
-        isOrvoInterstitialLoading = false;
-        isOrvoInterstitialReady = false;
-    } else if (adUnitId == orvoRewardedId) {
-        isOrvoRewardedLoading = false;
-        isOrvoRewardedReady = false;
-    }
+    settleOrvoPlacement(adUnitId, false);
     engine::logLine("Error showing Ad Unit: " + adUnitId + "Error: " + errorName(error) + " Message: " + message);
 }
 
