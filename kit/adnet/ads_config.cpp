@@ -102,7 +102,7 @@ Latency parseLatency(const json& value, const std::string& path) {
     return Latency::fixed(wholeNumber(value, path, 0, kMaxLatencyMs));
 }
 
-enum class KindShape { Banner, FullScreen, Rewarded };
+enum class KindShape { Banner, FullScreen, Interstitial, Rewarded };
 
 void parseKind(const json& value, const std::string& path, KindShape shape, AdKindConfig& out) {
     switch (shape) {
@@ -110,6 +110,11 @@ void parseKind(const json& value, const std::string& path, KindShape shape, AdKi
     case KindShape::FullScreen:
         requireObject(value, path,
                       {"fill", "latencyMs", "failShow", "countdownSeconds", "closeButtonAfterSeconds"});
+        break;
+    case KindShape::Interstitial:
+        requireObject(value, path,
+                      {"fill", "latencyMs", "failShow", "countdownSeconds", "closeButtonAfterSeconds",
+                       "frequencyCapSeconds"});
         break;
     case KindShape::Rewarded:
         requireObject(value, path,
@@ -125,6 +130,9 @@ void parseKind(const json& value, const std::string& path, KindShape shape, AdKi
     if (value.contains("closeButtonAfterSeconds"))
         out.closeButtonAfterSeconds =
             number(value["closeButtonAfterSeconds"], child(path, "closeButtonAfterSeconds"), 0, kMaxSeconds);
+    if (value.contains("frequencyCapSeconds"))
+        out.frequencyCapSeconds =
+            number(value["frequencyCapSeconds"], child(path, "frequencyCapSeconds"), 0, kMaxSeconds);
     if (value.contains("rewardType")) out.rewardType = nonEmptyString(value["rewardType"], child(path, "rewardType"));
     if (value.contains("rewardAmount"))
         out.rewardAmount = wholeNumber(value["rewardAmount"], child(path, "rewardAmount"), 0, kMaxRewardAmount);
@@ -160,7 +168,7 @@ void parseAdmob(const json& value, const std::string& path, AdmobConfig& out) {
     if (value.contains("init")) parseInit(value["init"], child(path, "init"), false, out.init);
     if (value.contains("banner")) parseKind(value["banner"], child(path, "banner"), KindShape::Banner, out.banner);
     if (value.contains("interstitial"))
-        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::FullScreen, out.interstitial);
+        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::Interstitial, out.interstitial);
     if (value.contains("rewarded"))
         parseKind(value["rewarded"], child(path, "rewarded"), KindShape::Rewarded, out.rewarded);
     if (value.contains("rewardedInterstitial"))
@@ -186,7 +194,7 @@ void parseOrvo(const json& value, const std::string& path, OrvoConfig& out) {
         out.placements = std::move(placements);
     }
     if (value.contains("interstitial"))
-        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::FullScreen, out.interstitial);
+        parseKind(value["interstitial"], child(path, "interstitial"), KindShape::Interstitial, out.interstitial);
     if (value.contains("rewarded"))
         parseKind(value["rewarded"], child(path, "rewarded"), KindShape::FullScreen, out.rewarded);
 }
@@ -221,6 +229,8 @@ std::string failureLine(std::string_view source, const std::string& detail) {
     return oneLine("ads config " + std::string(source) + ": " + detail + "; using the built-in defaults");
 }
 
+constexpr double kDefaultInterstitialCapSeconds = 60.0;
+
 AdKindConfig fullScreen(double countdown, double closeAfter) {
     AdKindConfig k;
     k.countdownSeconds = countdown;
@@ -237,11 +247,13 @@ AdsConfig defaultAdsConfig() {
     c.houseAds.interstitial = {"house-full-decoys", "house-full-marsh-tours"};
     c.houseAds.rewarded = {"house-video-coins", "house-video-marsh-tours"};
     c.admob.interstitial = fullScreen(5.0, 5.0);
+    c.admob.interstitial.frequencyCapSeconds = kDefaultInterstitialCapSeconds;
     c.admob.rewarded = fullScreen(15.0, 5.0);
     c.admob.rewardedInterstitial = fullScreen(15.0, 5.0);
     c.orvo.placements = {{"Android_Interstitial", PlacementKind::Interstitial},
                          {"Android_Rewarded", PlacementKind::Rewarded}};
     c.orvo.interstitial = fullScreen(5.0, 5.0);
+    c.orvo.interstitial.frequencyCapSeconds = kDefaultInterstitialCapSeconds;
     c.orvo.rewarded = fullScreen(15.0, 5.0);
     return c;
 }

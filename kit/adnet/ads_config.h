@@ -43,6 +43,10 @@ struct AdKindConfig {
     bool failShow = false;                // every show fails (with the network's show error)
     double countdownSeconds = 5.0;        // full-screen: length of the ad
     double closeButtonAfterSeconds = 5.0; // full-screen: close button appears after this long
+    // Interstitials: after one of this network's interstitials is shown, its
+    // loads answer no-fill until this many seconds of play have passed, as a
+    // real network caps how often one user sees them. 0: no cap.
+    double frequencyCapSeconds = 0.0;
     std::string rewardType = "coins";     // rewarded: the reward record the first network sends
     int rewardAmount = 100;
     friend bool operator==(const AdKindConfig&, const AdKindConfig&) = default;
@@ -93,9 +97,9 @@ struct AdsConfig {
 };
 
 // The built-in defaults: every kind fills, answers after 0.3-1 s, interstitials
-// run 5 s with the close button at the end, rewarded ads 15 s with the close
-// (skip) button after 5 s; the second network knows "Android_Interstitial"
-// and "Android_Rewarded".
+// run 5 s with the close button at the end and at most one per 60 s of play
+// per network, rewarded ads 15 s with the close (skip) button after 5 s; the
+// second network knows "Android_Interstitial" and "Android_Rewarded".
 AdsConfig defaultAdsConfig();
 
 struct AdsConfigLoad {

@@ -98,6 +98,8 @@ std::shared_ptr<AdState> Core::createBanner(std::string adUnitId, AdSize size, B
 std::optional<AdError> Core::decideFill(Format format, const std::string& adUnitId, bool reachable) {
     if (adUnitId.empty()) return AdError{ErrorCode::InvalidRequest, "The ad unit id is empty."};
     if (!reachable) return AdError{ErrorCode::NetworkError, "Network error: the device has no internet route."};
+    if (format == Format::Interstitial && adnet::detail::capped(config_.admob.interstitial, *screen_, owner_))
+        return AdError{ErrorCode::NoFill, "No fill: an interstitial was shown too recently (frequency cap)."};
     if (adUnitId == testIdFor(format)) return std::nullopt;
     if (!dice_.fills(kindConfig(format).fill)) return AdError{ErrorCode::NoFill, "No fill: the network had no ad to show."};
     return std::nullopt;

@@ -26,8 +26,16 @@ void ScreenState::removeBanner(std::uint64_t key) {
 bool ScreenState::present(FullScreenRequest request) {
     std::lock_guard lock(mutex_);
     if (active_) return false;
+    if (request.kind == FullScreenKind::Interstitial) lastInterstitial_[request.owner] = playClock_;
     active_ = Active{std::move(request), 0.0, false};
     return true;
+}
+
+std::optional<double> ScreenState::secondsSinceInterstitial(OwnerToken owner) const {
+    std::lock_guard lock(mutex_);
+    const auto it = lastInterstitial_.find(owner);
+    if (it == lastInterstitial_.end()) return std::nullopt;
+    return playClock_ - it->second;
 }
 
 void ScreenState::removeOwner(OwnerToken owner) {
@@ -104,6 +112,7 @@ void ScreenState::advance(double seconds) {
     std::function<void()> hook;
     {
         std::lock_guard lock(mutex_);
+        playClock_ += seconds;
         if (!active_ || active_->complete) return;
         active_->elapsed += seconds;
         if (active_->elapsed >= active_->request.countdownSeconds) {

@@ -7,6 +7,7 @@
 // mutex is released, on the thread that drove the change (the main thread).
 // Callers must not: do slow work in a hook (post it to the network's thread).
 #include "kit/adnet/ad_screen.h"
+#include "kit/adnet/ads_config.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
     void removeBanner(std::uint64_t key);
     bool present(FullScreenRequest request); // false when a full-screen ad is already up
     void removeOwner(OwnerToken owner);      // a network shut down: its entries go, no hooks run
+    // Seconds of play (the time advance() was given) since `owner` last
+    // presented an interstitial; nullopt when it never has. For frequency caps.
+    std::optional<double> secondsSinceInterstitial(OwnerToken owner) const;
 
     // Player side (AdScreen).
     void setScreenSize(int width, int height);
@@ -80,6 +84,15 @@ private:
     int height_;
     std::map<std::uint64_t, BannerEntry> banners_;
     std::optional<Active> active_;
+    double playClock_ = 0.0;                       // every second advance() was given
+    std::map<OwnerToken, double> lastInterstitial_; // playClock_ at each owner's last interstitial
 };
+
+// Whether `kind`'s frequency cap turns a load by `owner` into a no-fill now.
+inline bool capped(const AdKindConfig& kind, const ScreenState& screen, OwnerToken owner) {
+    if (kind.frequencyCapSeconds <= 0) return false;
+    const std::optional<double> since = screen.secondsSinceInterstitial(owner);
+    return since && *since < kind.frequencyCapSeconds;
+}
 
 } // namespace kit::adnet::detail

@@ -150,7 +150,10 @@ private:
             } else if (!reachable) {
                 failure.emplace(LoadError::NetworkError, "Network error: the device has no internet route.");
             } else if (!it->second.ready) {
-                if (!testMode_ && !dice_.fills(kindConfig(it->second.kind).fill)) {
+                if (it->second.kind == PlacementKind::Interstitial && adnet::detail::capped(config_.orvo.interstitial, *screen_, owner_)) {
+                    failure.emplace(LoadError::NoFill, "No fill: an interstitial was shown too recently for " +
+                                                           placementId + " (frequency cap).");
+                } else if (!testMode_ && !dice_.fills(kindConfig(it->second.kind).fill)) {
                     failure.emplace(LoadError::NoFill, "No fill: the network had no ad for " + placementId + ".");
                 } else {
                     it->second.ready = true;

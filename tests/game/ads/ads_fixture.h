@@ -44,6 +44,7 @@ inline AdsConfig fastAdsConfig() {
                     &c.orvo.interstitial, &c.orvo.rewarded})
         k->latency = fast;
     for (auto* k : {&c.admob.interstitial, &c.orvo.interstitial}) {
+        k->frequencyCapSeconds = 0; // tests show interstitials back to back; the cap has its own tests
         k->countdownSeconds = 1;
         k->closeButtonAfterSeconds = 1;
     }

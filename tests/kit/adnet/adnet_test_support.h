@@ -25,6 +25,9 @@ inline kit::adnet::AdsConfig fastConfig() {
     for (auto* k : {&c.admob.banner, &c.admob.interstitial, &c.admob.rewarded, &c.admob.rewardedInterstitial,
                     &c.orvo.interstitial, &c.orvo.rewarded})
         k->latency = fast;
+    // Tests show interstitials back to back; the cap has its own tests.
+    c.admob.interstitial.frequencyCapSeconds = 0;
+    c.orvo.interstitial.frequencyCapSeconds = 0;
     return c;
 }
 
