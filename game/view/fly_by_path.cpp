@@ -17,7 +17,7 @@ constexpr float kGravity = 9.81f;
 
 // Roll, in radians, that balances the turn at distance d: the lean of a
 // coordinated turn, atan(v^2 * curvature / g), signed so the bird leans into it.
-float bankAt(const LoopPath& path, float d, float speed, float maxDegrees) {
+float bankAt(const kit::path::PathCurve& path, float d, float speed, float maxDegrees) {
     const float ahead = 1.0f;
     glm::vec3 a = path.tangent(d - ahead), b = path.tangent(d + ahead);
     a.y = 0.0f;

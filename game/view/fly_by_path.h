@@ -18,7 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component_type.h"
-#include "game/view/loop_path.h"
+#include "kit/path/path_curve.h"
 
 namespace game {
 
@@ -39,12 +39,12 @@ public:
 
     void setPoints(std::vector<glm::vec3> newPoints);
     float distance() const { return distance_; }
-    const LoopPath& path() const { return path_; }
+    const kit::path::PathCurve& path() const { return path_; }
 
 private:
     void place();
 
-    LoopPath path_;
+    kit::path::PathCurve path_;
     float distance_ = 0.0f;
     float flapTime_ = 0.0f;
     glm::quat leftRest_{1.0f, 0.0f, 0.0f, 0.0f};

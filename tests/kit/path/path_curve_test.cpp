@@ -1,17 +1,17 @@
-#include "game/view/loop_path.h"
+#include "kit/path/path_curve.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
-namespace game {
+namespace kit::path {
 namespace {
 
 std::vector<glm::vec3> square() { return {{10, 0, 0}, {0, 0, -10}, {-10, 0, 0}, {0, 0, 10}}; }
 
-TEST(LoopPath, PassesThroughItsPointsAndWrapsAround) {
-    LoopPath path;
+TEST(ClosedPathCurve, PassesThroughItsPointsAndWrapsAround) {
+    PathCurve path;
     ASSERT_TRUE(path.build(square()));
     // Close to 2 pi r for a circle through four points; a spline through them is a little shorter or longer.
     EXPECT_NEAR(path.length(), 2 * 3.14159f * 10, 4.0f);
@@ -27,8 +27,8 @@ TEST(LoopPath, PassesThroughItsPointsAndWrapsAround) {
     }
 }
 
-TEST(LoopPath, EqualDistancesAreEqualStepsAndTangentsFollowTheCurve) {
-    LoopPath path;
+TEST(ClosedPathCurve, EqualDistancesAreEqualStepsAndTangentsFollowTheCurve) {
+    PathCurve path;
     ASSERT_TRUE(path.build({{0, 0, 0}, {20, 2, 0}, {24, 0, -6}, {8, 1, -12}, {-4, 0, -3}}));
     const int steps = 400;
     const float step = path.length() / steps;
@@ -42,8 +42,8 @@ TEST(LoopPath, EqualDistancesAreEqualStepsAndTangentsFollowTheCurve) {
     }
 }
 
-TEST(LoopPath, RefusesFewerThanTwoDistinctPoints) {
-    LoopPath path;
+TEST(ClosedPathCurve, RefusesFewerThanTwoDistinctPoints) {
+    PathCurve path;
     EXPECT_FALSE(path.build({}));
     EXPECT_FALSE(path.build({{1, 2, 3}}));
     EXPECT_FALSE(path.build({{1, 2, 3}, {1, 2, 3}}));
@@ -53,5 +53,20 @@ TEST(LoopPath, RefusesFewerThanTwoDistinctPoints) {
     EXPECT_GT(path.length(), 7.9f);
 }
 
+TEST(OpenPathCurve, StartsAndEndsOnItsEndPointsAndClampsBeyondThem) {
+    PathCurve path;
+    const std::vector<glm::vec3> pts = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
+    ASSERT_TRUE(path.build(pts, false));
+    EXPECT_FALSE(path.closed());
+    EXPECT_GT(path.length(), 19.0f);
+    EXPECT_LT(path.length(), 24.0f) << "no closing segment back to the start";
+    EXPECT_LT(glm::distance(path.position(0), pts.front()), 1e-4f);
+    EXPECT_LT(glm::distance(path.position(path.length()), pts.back()), 1e-3f);
+    EXPECT_LT(glm::distance(path.position(-5), pts.front()), 1e-4f) << "clamped, not wrapped";
+    EXPECT_LT(glm::distance(path.position(path.length() + 5), pts.back()), 1e-3f);
+    EXPECT_GT(glm::dot(path.tangent(path.length()), glm::vec3(0, 0, 1)), 0.95f) << "the end tangent is the arrival";
+    EXPECT_GT(glm::dot(path.tangent(0), glm::vec3(1, 0, 0)), 0.95f);
+}
+
 } // namespace
-} // namespace game
+} // namespace kit::path

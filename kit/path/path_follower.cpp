@@ -1,0 +1,85 @@
+#include "kit/path/path_follower.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace kit {
+
+void PathFollower::describe(engine::TypeBuilder<PathFollower>& t) {
+    t.field("points", &PathFollower::points)
+        .field("speed", &PathFollower::speed)
+        .field("mode", &PathFollower::mode)
+        .field("startDistance", &PathFollower::startDistance)
+        .field("playOnStart", &PathFollower::playOnStart)
+        .field("faceAlongPath", &PathFollower::faceAlongPath)
+        .method("Play", &PathFollower::play)
+        .method("Stop", &PathFollower::stop);
+}
+
+void PathFollower::setPoints(std::vector<glm::vec3> newPoints) {
+    points = std::move(newPoints);
+    if (!curve_.build(points, mode == PathMode::Loop)) {
+        engine::logLine("PathFollower on '" + gameObject().name() +
+                        "': field points: needs two or more distinct points; the object stays where it is");
+        moving_ = false;
+    }
+    distance_ = curve_.valid() && mode != PathMode::Loop ? std::fmin(std::fmax(startDistance, 0.0f), curve_.length())
+                                                          : startDistance;
+    direction_ = 1.0f;
+    if (started_) place();
+}
+
+void PathFollower::start() {
+    started_ = true;
+    setPoints(points);
+    if (playOnStart) play();
+}
+
+void PathFollower::play() { moving_ = curve_.valid(); }
+void PathFollower::stop() { moving_ = false; }
+
+void PathFollower::update() {
+    if (!moving_) return;
+    const float length = curve_.length();
+    distance_ += direction_ * speed * world().time().deltaTime;
+    switch (mode) {
+    case PathMode::Loop:
+        distance_ = std::fmod(distance_, length);
+        if (distance_ < 0.0f) distance_ += length;
+        break;
+    case PathMode::PingPong:
+        // A long frame may cross an end more than once; fold until inside.
+        for (int i = 0; i < 8 && (distance_ > length || distance_ < 0.0f); ++i) {
+            if (distance_ > length) distance_ = 2 * length - distance_;
+            else distance_ = -distance_;
+            direction_ = -direction_;
+        }
+        distance_ = std::fmin(std::fmax(distance_, 0.0f), length);
+        break;
+    case PathMode::Once:
+        if (distance_ >= length) {
+            distance_ = length;
+            moving_ = false;
+        }
+        break;
+    }
+    place();
+}
+
+void PathFollower::place() {
+    if (!curve_.valid()) return;
+    engine::Transform& t = transform();
+    t.setLocalPosition(curve_.position(distance_));
+    if (!faceAlongPath) return;
+    const glm::vec3 forward = curve_.tangent(distance_) * direction_;
+    const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    // quatLookAt turns local -Z along its argument; models face +Z.
+    t.setLocalRotation(glm::quatLookAt(-forward, up));
+}
+
+} // namespace kit
