@@ -11,14 +11,17 @@ World& Component::world() const { return owner_->world(); }
 void Component::setEnabled(bool on) { world().setComponentEnabled(*this, on); }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && awakened_ && !destroying_ && owner_->activeInHierarchy();
+    return enabled_ && awakened_ && !destroying_ && !owner_->destroying() && owner_->activeInHierarchy();
 }
 
 TaskHandle Component::startTask(Task task, std::string name) {
-    if (destroying_ || !owner_->activeInHierarchy()) {
+    if (destroying_ || owner_->destroying() || !owner_->activeInHierarchy()) {
         logLine("frame task '" + name + "' not started: object '" + owner_->name() + "' is inactive");
         return {};
     }
+    // Between frames, what the first step destroys (an immediate scene load
+    // tears down this very component) is freed only after the step returns.
+    World::FlushHold hold(world());
     return world().tasks().start(std::move(task), this, std::move(name));
 }
 

@@ -25,6 +25,8 @@
 // awake() and onEnable() run at once when a component is added to a running
 // scene, when its object is activated, or when its scene is activated.
 // Lists are never changed while they are iterated: additions wait for step 13.
+// Systems added or removed while a phase's systems run join or leave the list
+// after that phase's pass (a removed one does not run again, even in it).
 
 namespace engine {
 

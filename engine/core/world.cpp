@@ -96,20 +96,32 @@ void World::step(float unscaledDelta) {
 }
 
 SystemId World::addSystem(FramePhase phase, std::function<void()> run) {
-    systems_.push_back(System{nextSystemId_, phase, std::move(run)});
-    return SystemId{nextSystemId_++};
+    const std::uint64_t id = nextSystemId_++;
+    (systemPasses_ > 0 ? addedSystems_ : systems_).push_back(System{id, phase, std::move(run)});
+    return SystemId{id};
 }
 
 void World::removeSystem(SystemId id) {
-    std::erase_if(systems_, [id](const System& s) { return s.id == id.value; });
+    const auto match = [id](const System& s) { return s.id == id.value; };
+    if (systemPasses_ == 0) {
+        std::erase_if(systems_, match);
+        std::erase_if(addedSystems_, match);
+        return;
+    }
+    for (auto* list : {&systems_, &addedSystems_})
+        for (System& s : *list)
+            if (match(s)) s.removed = true; // erased after the pass; its function may be running now
 }
 
 void World::runSystems(FramePhase phase) {
+    ++systemPasses_;
     for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == phase) {
-            auto run = systems_[i].run; // a system may add or remove systems
-            run();
-        }
+        if (systems_[i].phase == phase && !systems_[i].removed) systems_[i].run();
+    if (--systemPasses_ > 0) return;
+    std::erase_if(systems_, [](const System& s) { return s.removed; });
+    for (System& s : addedSystems_)
+        if (!s.removed) systems_.push_back(std::move(s));
+    addedSystems_.clear();
 }
 
 void World::requestQuit(int exitCode) {
@@ -143,7 +155,7 @@ void World::runPendingStarts() {
 }
 
 void World::updateRuns(Component& c) {
-    c.runs_ = c.started_ && c.enabled_ && !c.destroying_ && c.owner_->activeInHierarchy_;
+    c.runs_ = c.started_ && c.enabled_ && !c.destroying_ && !c.owner_->destroying_ && c.owner_->activeInHierarchy_;
 }
 
 // ---- lifecycle -------------------------------------------------------------------
@@ -173,7 +185,8 @@ void World::componentAttached(Component& c) {
 }
 
 void World::setComponentEnabled(Component& c, bool on) {
-    if (c.enabled_ == on || c.destroying_) return;
+    // From destroy() on, only onDisable / onDestroy are left to run.
+    if (c.enabled_ == on || c.destroying_ || c.owner_->destroying_) return;
     FlushHold hold(*this);
     c.enabled_ = on;
     if (c.awakened_ && c.owner_->activeInHierarchy_) {
@@ -284,6 +297,7 @@ void World::destroy(GameObject& object) {
 void World::destroy(Component& component) {
     if (component.destroying_ || !component.alive()) return;
     FlushHold hold(*this);
+    component.destroying_ = true; // no hook, task or delayed call of it runs from here on
     component.runs_ = false;
     endComponentWork(component);
     componentDestroyQueue_.push_back(&component);
@@ -300,7 +314,11 @@ void World::endOfFrame() {
         }
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) tearDown(*c);
+        for (Component* c : comps) {
+            if (!c->alive()) continue; // went with its object
+            c->destroying_ = false;    // let tearDown run its callbacks
+            tearDown(*c);
+        }
     }
     --flushHolds_;
 

@@ -58,6 +58,10 @@ public:
     void step(float unscaledDelta);
     bool inFrame() const { return inFrame_; }
     // Systems are the engine modules' part of a frame (physics, scene loading, rendering).
+    // Like components, systems added or removed while the systems of a phase
+    // run change the list only after that pass: an added one first runs in the
+    // next pass of its phase, and a removed one never runs again, while every
+    // other system of the pass still runs once.
     SystemId addSystem(FramePhase phase, std::function<void()> run);
     void removeSystem(SystemId id);
 
@@ -177,8 +181,11 @@ private:
         std::uint64_t id;
         FramePhase phase;
         std::function<void()> run;
+        bool removed = false;
     };
     std::vector<System> systems_;
+    std::vector<System> addedSystems_; // added during a pass; join after it
+    int systemPasses_ = 0;             // passes running now (a system may run a frame step of its own)
     std::uint64_t nextSystemId_ = 1;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

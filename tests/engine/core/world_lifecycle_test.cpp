@@ -82,6 +82,54 @@ TEST_F(LifecycleTest, EveryPhaseRunsForAllObjectsBeforeTheNextPhase) {
                               "sceneload", "render", "A.gui", "B.gui", "endofframe"}));
 }
 
+// Systems that change the system list while their phase runs: the pass runs
+// every other system once, and the change shows from the next pass on.
+struct SystemChangeCase {
+    const char* what;
+    int actor;  // the system (0..2) that acts, the first time it runs
+    int target; // the system it removes (-1: it adds "added" instead)
+    Lines firstFrame, secondFrame;
+};
+
+TEST_F(LifecycleTest, SystemsAddedOrRemovedDuringTheirPassChangeTheListAfterIt) {
+    const SystemChangeCase cases[] = {
+        {"the first removes the second", 0, 1, {"s0", "s2"}, {"s0", "s2"}},
+        {"the first removes itself", 0, 0, {"s0", "s1", "s2"}, {"s1", "s2"}},
+        {"the second removes the first, which has run", 1, 0, {"s0", "s1", "s2"}, {"s1", "s2"}},
+        {"the second removes the third", 1, 2, {"s0", "s1"}, {"s0", "s1"}},
+        {"the first adds one", 0, -1, {"s0", "s1", "s2"}, {"s0", "s1", "s2", "added"}},
+    };
+    for (const SystemChangeCase& c : cases) {
+        engine::World w;
+        std::vector<engine::SystemId> ids(3);
+        bool acted = false;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "s" + std::to_string(i);
+            ids[static_cast<size_t>(i)] = w.addSystem(engine::FramePhase::Render, [&, i, name] {
+                journal().note(name);
+                if (i != c.actor || acted) return;
+                acted = true;
+                if (c.target < 0) w.addSystem(engine::FramePhase::Render, [] { journal().note("added"); });
+                else w.removeSystem(ids[static_cast<size_t>(c.target)]);
+            });
+        }
+        w.step(kFrame);
+        EXPECT_EQ(journal().take(), c.firstFrame) << c.what;
+        w.step(kFrame);
+        EXPECT_EQ(journal().take(), c.secondFrame) << c.what;
+    }
+}
+
+TEST_F(LifecycleTest, ASystemAddedInOnePhaseRunsInALaterPhaseOfTheSameFrame) {
+    bool added = false;
+    world.addSystem(engine::FramePhase::Input, [this, &added] {
+        if (added) return;
+        added = true;
+        world.addSystem(engine::FramePhase::Render, [] { journal().note("render"); });
+    });
+    EXPECT_EQ(frame(), Lines{"render"});
+}
+
 struct FixedCase {
     const char* what;
     float fixedDelta;
@@ -161,6 +209,25 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndStopsTheHooksAtO
     EXPECT_FALSE(bRef) << "a Ref to a destroyed object reads empty";
     EXPECT_FALSE(bComp) << "a Ref to a destroyed object's component reads empty";
     EXPECT_EQ(frame(), (Lines{"A.fixed", "C.fixed", "A.update", "C.update", "A.late", "C.late"}));
+}
+
+// Re-enabling what is already on its way out must not bring its hooks back:
+// from destroy() on, nothing of it runs but its onDisable / onDestroy.
+TEST_F(LifecycleTest, EnablingADestroyedComponentOrOneOfADestroyedObjectDoesNotRunItAgain) {
+    const std::pair<const char*, bool> cases[] = {{"the component destroyed", false}, {"its object destroyed", true}};
+    for (const auto& [what, wholeObject] : cases) {
+        journal().clear();
+        spawn("A");
+        frame();
+        journal().once("A.update", [&, wholeObject = wholeObject](Component& c) {
+            if (wholeObject) world.destroy(c.gameObject());
+            else world.destroy(c);
+            c.setEnabled(false);
+            c.setEnabled(true);
+            if (c.isActiveAndEnabled()) journal().note("A counts as active and enabled");
+        });
+        EXPECT_EQ(frame(), (Lines{"A.fixed", "A.update", "A.disable", "A.destroy"})) << what;
+    }
 }
 
 TEST_F(LifecycleTest, DestroyingAParentTakesItsChildrenWithItChildrenLast) {

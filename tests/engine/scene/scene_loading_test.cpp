@@ -127,6 +127,35 @@ TEST_F(SceneLoadingTest, AnImmediateLoadAskedForDuringAFrameHappensInThatFramesS
     EXPECT_THAT(markerJournal(), testing::Contains("Arrival.awake"));
 }
 
+// A component of the scene being left that says when its memory goes.
+class Leaver : public engine::Component {
+public:
+    bool* freed = nullptr;
+    ~Leaver() override { *freed = true; }
+};
+
+engine::Task loadInFirstStep(engine::SceneManager& scenes, Leaver& self, const bool& freed, Lines& seen) {
+    seen.push_back(scenes.loadScene("Second") ? "loaded" : "not loaded");
+    seen.push_back(freed ? "owner freed while its task runs" : "owner still there");
+    seen.push_back(self.gameObject().name()); // reads the owner after the load
+    co_await engine::NextFrame{};
+    seen.push_back("resumed after its owner went");
+}
+
+TEST_F(SceneLoadingTest, AnImmediateLoadFromATasksFirstStepFreesItsOwnerOnlyAfterTheStep) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    bool freed = false;
+    Leaver& leaver = *world.createObject("Leaver").addComponent<Leaver>();
+    leaver.freed = &freed;
+    Lines seen;
+    leaver.startTask(loadInFirstStep(*scenes, leaver, freed, seen)); // between frames: the load is at once
+    EXPECT_EQ(seen, (Lines{"loaded", "owner still there", "Leaver"}));
+    EXPECT_TRUE(freed) << "freed once the step is over";
+    EXPECT_EQ(activeName(), "Second");
+    frame();
+    EXPECT_EQ(seen.size(), 3u) << "the task ended with its owner";
+}
+
 TEST_F(SceneLoadingTest, AnAsynchronousLoadReportsProgressAcrossFramesAndIsDoneOnceActive) {
     ASSERT_TRUE(scenes->loadScene("Current"));
     frame();
