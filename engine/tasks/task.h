@@ -15,7 +15,12 @@
 //   co_await WaitUntil{[&]{ return ready; }};  checked once per frame
 //   co_await otherTaskHandle;             until that started task has ended
 // Every wait but an already-true condition or an already-ended task suspends
-// until a later frame: a task never runs twice in one frame.
+// until a later frame: a task never runs twice in one frame. Those two go
+// straight on only in a step that has not been through a wait yet (the first
+// step, before any wait); later in a step, or in a step resumed from a wait,
+// they wait for the next frame and are checked again there. So a loop over a
+// condition that stays true goes round once per frame instead of forever
+// within one (which would hang the game).
 //
 // g++ 12 mis-compiles `co_await` inside braced initialisers and inside `?:`:
 // write one `co_await` per statement.
@@ -125,15 +130,15 @@ struct NextFrame {
 
 struct WaitUntil {
     std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
-    void await_suspend(Task::Handle h);
+    bool await_ready() const noexcept { return false; } // decided in await_suspend, which knows the step
+    bool await_suspend(Task::Handle h);
     void await_resume() const noexcept {}
 };
 
 // Waiting for another started task: `co_await handle;`
 struct TaskEndAwaiter {
     TaskHandle other;
-    bool await_ready() const noexcept { return !other; }
+    bool await_ready() const noexcept { return false; }
     bool await_suspend(Task::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };

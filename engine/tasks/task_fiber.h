@@ -19,6 +19,7 @@ struct TaskFiber {
     bool ended = false;
     bool stopRequested = false;        // stopped while running: ended after the step returns
     bool inStep = false;               // running now (possibly further up the stack)
+    bool throughWait = false;          // this step has been through a wait (see task.h)
     Wait wait = Wait::None;
     std::uint64_t steppedInFrame = 0;  // the frame it last ran in
     double until = 0;

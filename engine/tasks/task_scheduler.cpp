@@ -48,16 +48,24 @@ void NextFrame::await_suspend(Task::Handle h) const noexcept {
     f.resumeAt = h;
 }
 
-void WaitUntil::await_suspend(Task::Handle h) {
+bool WaitUntil::await_suspend(Task::Handle h) {
     TaskFiber& f = fiberOf(h);
+    if (!f.throughWait && condition()) { // already true: go straight on, once per step
+        f.throughWait = true;
+        return false;
+    }
     f.wait = TaskFiber::Wait::Condition;
-    f.condition = condition;
+    f.condition = std::move(condition); // the awaiter is not used again once suspended
     f.resumeAt = h;
+    return true;
 }
 
 bool TaskEndAwaiter::await_suspend(Task::Handle h) const noexcept {
     TaskFiber& f = fiberOf(h);
-    if (!f.scheduler->isRunning(other)) return false; // already over: go straight on
+    if (!f.throughWait && !f.scheduler->isRunning(other)) { // already over: go straight on, once per step
+        f.throughWait = true;
+        return false;
+    }
     f.wait = TaskFiber::Wait::OtherTask;
     f.other = other;
     f.resumeAt = h;
@@ -93,6 +101,7 @@ TaskHandle TaskScheduler::start(Task task, TaskOwner owner, std::string name) {
 
 void TaskScheduler::resume(TaskFiber& f) {
     f.steppedInFrame = clock_.frameCount;
+    f.throughWait = f.wait != TaskFiber::Wait::None; // resumed from a wait: that was this step's one
     if (f.wait == TaskFiber::Wait::Condition) f.condition = nullptr;
     f.wait = TaskFiber::Wait::None;
     std::coroutine_handle<> at = f.resumeAt;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -441,6 +442,60 @@ TEST_F(FrameTaskTest, NoTaskRunsTwiceInOneFrame) {
     }(steps));
     frames(3);
     EXPECT_EQ(steps, 4);
+}
+
+// A loop over a wait that is always over already: without a limit it would
+// never give the frame back. It goes round once per frame instead.
+template <class MakeWait>
+Task loopOverReadyWait(Trail& t, int& rounds, MakeWait makeWait) {
+    for (;;) {
+        co_await makeWait();
+        ++rounds;
+        t("round " + std::to_string(rounds));
+    }
+}
+
+TEST_F(FrameTaskTest, ALoopOverAWaitThatIsAlreadyOverGoesRoundOncePerFrame) {
+    const TaskHandle ended = host->startTask(noWait(trail));
+    trail.take();
+    struct Case {
+        const char* what;
+        std::function<Task(Trail&, int&)> task;
+    };
+    const Case cases[] = {
+        {"an always-true condition",
+         [](Trail& t, int& n) { return loopOverReadyWait(t, n, [] { return WaitUntil{[] { return true; }}; }); }},
+        {"an ended task", [ended](Trail& t, int& n) { return loopOverReadyWait(t, n, [ended] { return ended; }); }},
+        {"an empty handle", [](Trail& t, int& n) { return loopOverReadyWait(t, n, [] { return TaskHandle{}; }); }},
+    };
+    for (const Case& c : cases) {
+        int rounds = 0;
+        Host& h = addHost("L");
+        h.startTask(c.task(trail, rounds));
+        EXPECT_EQ(rounds, 1) << c.what << ": the first step goes straight through one";
+        const auto start = world.time().frameCount;
+        frames(3);
+        EXPECT_EQ(rounds, 4) << c.what;
+        const std::string last = "round 4@" + std::to_string(start + 3);
+        EXPECT_EQ(trail.take().back(), last) << c.what;
+        world.destroy(h.gameObject());
+        frames(1);
+        EXPECT_EQ(rounds, 4) << c.what;
+    }
+}
+
+TEST_F(FrameTaskTest, AConditionThatComesTrueEndsItsWaitInThatFrameAndAReadyOneAfterItWaitsAFrame) {
+    bool ready = false;
+    host->startTask([](Trail& t, bool& r) -> Task {
+        co_await WaitUntil{[&r] { return r; }};
+        t("first");
+        co_await WaitUntil{[] { return true; }};
+        t("second");
+    }(trail, ready));
+    frames(2);
+    ready = true;
+    frames(2);
+    EXPECT_EQ(trail.take(), (Lines{"first@3", "second@4"}));
 }
 
 TEST_F(FrameTaskTest, TasksResumeInTheOrderTheyWereStartedAcrossOwners) {
