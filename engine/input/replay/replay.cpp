@@ -1,7 +1,6 @@
 #include "engine/input/replay/replay.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -9,7 +8,7 @@
 namespace engine {
 
 namespace {
-constexpr std::streamoff kMaxScriptBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 }
 
 bool startReplayText(World& world, const std::string& text, const std::string& source, WidgetLocator locator) {
@@ -39,16 +38,23 @@ bool startReplay(World& world, const std::string& path, WidgetLocator locator) {
         logLine("replay: cannot read " + path);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > kMaxScriptBytes) {
-        logLine("replay: " + path + " is too large for a script (" + std::to_string(size) + " bytes)");
+    // The limit holds for what is read, not for the size the file reports: a
+    // device or a pipe reports none and may never end.
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            logLine("replay: " + path + " is too large for a script (more than " + std::to_string(kMaxScriptBytes) +
+                    " bytes)");
+            return false;
+        }
+    }
+    if (in.bad()) {
+        logLine("replay: cannot read " + path);
         return false;
     }
-    in.seekg(0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return startReplayText(world, text.str(), path, std::move(locator));
+    return startReplayText(world, text, path, std::move(locator));
 }
 
 bool startRecording(World& world, const std::string& path) {

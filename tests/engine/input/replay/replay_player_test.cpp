@@ -1,7 +1,13 @@
 // Playing scripts into the input snapshot: timing, clicks on widgets by name
 // in a scene loaded from its file, and failures that stop the run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +88,64 @@ TEST(ReplayPlayer, ABadScriptIsRefusedWholeWithEveryLineReported) {
     EXPECT_EQ(world.service<ReplayPlayer>(), nullptr);
     EXPECT_FALSE(startReplay(world, "/no/such/dir/script.txt", {}));
     EXPECT_TRUE(log.contains("replay: cannot read /no/such/dir/script.txt"));
+}
+
+// A pipe whose far end a thread fills with `bytes` of `fill` and then closes;
+// read through /dev/fd/N like any file name given on the command line.
+class FilledPipe {
+public:
+    FilledPipe(std::string text, size_t bytes) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        read_ = fds[0];
+        writer_ = std::thread([fd = fds[1], text = std::move(text), bytes] {
+            size_t sent = 0;
+            while (sent < bytes) {
+                const size_t n = std::min(text.size(), bytes - sent);
+                const ssize_t w = ::write(fd, text.data(), n);
+                if (w <= 0) break; // the reader stopped reading
+                sent += static_cast<size_t>(w);
+            }
+            ::close(fd);
+        });
+    }
+    ~FilledPipe() {
+        ::close(read_); // a writer still writing gets EPIPE and stops
+        writer_.join();
+    }
+    std::string path() const { return "/dev/fd/" + std::to_string(read_); }
+
+private:
+    int read_ = -1;
+    std::thread writer_;
+};
+
+TEST(ReplayPlayer, TheSizeLimitHoldsForWhatIsReadFromDevicesAndPipesToo) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string line = "wait 1 frame\n";
+    const size_t over = 17u * 1024 * 1024;
+    {
+        LogCapture log;
+        World world;
+        EXPECT_FALSE(startReplay(world, "/dev/zero", {})) << "a device that never ends";
+        EXPECT_TRUE(log.contains("replay: /dev/zero is too large for a script (more than 16777216 bytes)"));
+    }
+    {
+        LogCapture log;
+        World world;
+        FilledPipe pipe(line, over);
+        EXPECT_FALSE(startReplay(world, pipe.path(), {})) << "a pipe that carries too much";
+        EXPECT_TRUE(log.contains("is too large for a script"));
+        EXPECT_EQ(world.service<ReplayPlayer>(), nullptr);
+    }
+    {
+        World world;
+        FilledPipe pipe("wait 1 frame\nquit 4\n", 20);
+        ASSERT_TRUE(startReplay(world, pipe.path(), {})) << "a script of the right size comes through a pipe";
+        world.step(kStep);
+        world.step(kStep);
+        EXPECT_EQ(world.exitCode(), 4);
+    }
 }
 
 // ---- clicking widgets of a scene file --------------------------------------------
