@@ -8,26 +8,20 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/app/quality_settings.h"
-#include "engine/app/screen.h"
 #include "engine/app/window.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/capture.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/gl/ui_gl_renderer.h"
-#include "engine/ui/ui_system.h"
-#include "game/register_game.h"
+#include "game/world_setup.h"
 
 namespace {
 
 struct Menu {
     engine::Window window;
     std::unique_ptr<engine::World> world;
-    engine::UiSystem* ui = nullptr;
+    game::WorldServices services;
     engine::RenderSystem* render = nullptr;
 };
 Menu* g_menu = nullptr;
@@ -60,31 +54,18 @@ int main(int argc, char** argv) {
     engine::setLogToStdout(false);
     Menu menu;
     g_menu = &menu;
-    engine::WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.fullscreen = false;
-    wo.offscreen = true;
-    wo.vsync = false;
-    if (!menu.window.open(wo)) return 1;
+    if (!menu.window.open(engine::WindowOptions::offscreenOf({1280, 720}, "menu frame bench"))) return 1;
     menu.world = std::make_unique<engine::World>();
     engine::World& world = *menu.world;
-    auto& prefs = world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-    prefs.setInt("FIRST_LAUNCH", 1);
-    world.provide(std::make_shared<engine::Screen>()).setActualSize(1280, 720);
-    world.provide(std::make_shared<engine::QualitySettings>());
-    engine::installInput(world);
-    engine::UiOptions ui;
-    ui.contentDir = REEDWATER_CONTENT_DIR;
-    ui.screenSize = [] { return glm::vec2(1280, 720); };
-    menu.ui = &engine::UiSystem::install(world, ui);
-    menu.ui->attachRenderer(engine::makeGlUiRenderer());
-    game::registerGameComponents(world.types());
-    engine::SceneManager& scenes = engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
-    engine::RenderSystemOptions ro;
-    ro.contentDir = REEDWATER_CONTENT_DIR;
-    ro.drawableSize = [&menu] { return menu.window.drawableSize(); };
-    menu.render = &engine::RenderSystem::install(world, ro);
+    game::WorldSetup setup;
+    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+    setup.engine.screenSize = {1280, 720};
+    setup.engine.audio = false;
+    setup.engine.drawableSize = [&menu] { return menu.window.drawableSize(); };
+    menu.services = game::setUpWorld(world, std::move(setup));
+    menu.services.prefs->setInt("FIRST_LAUNCH", 1);
+    menu.render = menu.services.render;
+    engine::SceneManager& scenes = *menu.services.scenes;
     if (!menu.render->ready() || !scenes.loadScene("MainMenu")) return 1;
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f); // models built, shaders warm
 
@@ -92,8 +73,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    menu.ui->detachRenderer();
-    menu.render->shutdown();
+    game::shutDownWorld(menu.services);
     menu.world.reset();
     menu.window.close();
     return 0;

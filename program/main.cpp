@@ -1,27 +1,22 @@
 // The game's program: reads the command line, opens the player's progress,
-// wires the engine's services, opens the splash scene and runs the frames.
+// opens the window, sets up the world, opens the splash scene and runs the frames.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include <random>
+
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
-#include "engine/app/quality_settings.h"
-#include "engine/app/screen.h"
-#include "engine/audio/audio_service.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/replay/replay.h"
-#include "engine/ui/ui_system.h"
-#include "kit/adnet/ad_overlay.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
-#include "game/register_game.h"
 #include "game/shell/scene_names.h"
+#include "game/world_setup.h"
+#include "kit/adnet/ads_config.h"
 #include "program/presentation.h"
-#include "kit/adnet/ad_platform.h"
 
 namespace {
 
@@ -65,58 +60,53 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
-        engine::World world;
-        world.random().seed(options.seedGiven ? options.seed : std::random_device{}());
-        engine::PrefsOpenResult opened = openPrefs(options);
-        world.provide(std::make_shared<engine::PrefsStore>(std::move(opened.store)));
-        world.provide(std::make_shared<engine::Screen>());
-        world.provide(std::make_shared<engine::QualitySettings>());
-        engine::installInput(world);
-        engine::UiOptions uiOptions;
-        uiOptions.contentDir = contentDir(options);
-        uiOptions.screenSize = [&world] {
-            const engine::Screen* s = world.service<engine::Screen>();
-            return glm::vec2(s->width(), s->height());
-        };
-        engine::UiSystem& ui = engine::UiSystem::install(world, uiOptions);
-        if (!options.replayFile.empty() && !engine::startReplay(world, options.replayFile, ui.widgetLocator()))
-            return 2;
-        if (!options.recordFile.empty() && !engine::startRecording(world, options.recordFile)) return 2;
-        // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
-        if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
-        engine::AudioService::install(world, contentDir(options) + "/sounds", engine::audio::AudioOptions{});
-        game::registerGameComponents(world.types());
-        engine::SceneManager& scenes = engine::SceneManager::install(world, contentDir(options));
-        // The ad networks, before the splash creates the ad manager. A missing or
-        // bad file is logged once by its loader and the built-in defaults play.
-        const std::string adsConfig = options.adsConfigFile.empty()
-                                          ? contentDir(options) + "/" + std::string(kit::adnet::kAdsConfigFile)
-                                          : options.adsConfigFile;
-        kit::adnet::AdPlatform& ads = kit::adnet::AdPlatform::install(world, kit::adnet::loadAdsConfig(adsConfig).config);
-        kit::adnet::installAdOverlay(world, ads);
-
-        Presentation presentation(world, options);
-        if (!presentation.open(ui, contentDir(options))) {
+        // The window first, so the world set-up can give the render system its context.
+        Presentation presentation(options);
+        const bool drawn = presentation.openWindow();
+        if (!drawn) {
             if (!options.headless) {
                 std::cerr << "reedwater: no OpenGL 3.3 window could be opened (see the log above)\n";
                 return 1;
             }
             engine::logLine("headless without OpenGL: the game runs, nothing is drawn");
         }
-        if (!scenes.loadScene(game::scenes::kSplash)) {
+        // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
+        if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
+
+        engine::World world;
+        game::WorldSetup setup;
+        setup.engine.seed = options.seedGiven ? options.seed : std::random_device{}();
+        setup.engine.prefs = openPrefs(options).store;
+        setup.engine.contentDir = contentDir(options);
+        setup.engine.replayFile = options.replayFile;
+        setup.engine.recordFile = options.recordFile;
+        if (drawn) setup.engine.drawableSize = [&presentation] { return presentation.drawableSize(); };
+        // The ad networks, before the splash creates the ad manager. A missing or
+        // bad file is logged once by its loader and the built-in defaults play.
+        const std::string adsConfig = options.adsConfigFile.empty()
+                                          ? contentDir(options) + "/" + std::string(kit::adnet::kAdsConfigFile)
+                                          : options.adsConfigFile;
+        setup.kit.ads = kit::adnet::loadAdsConfig(adsConfig).config;
+        game::WorldServices services = game::setUpWorld(world, std::move(setup));
+        if (!services.ok) return 2;
+        presentation.attach(world, services);
+
+        if (!services.scenes->loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";
-            return 1;
+            exitCode = 1;
+        } else {
+            engine::LoopOptions loop;
+            loop.frames = options.frames;
+            loop.seconds = options.seconds;
+            loop.frameDelta = [&presentation] { return presentation.frameDelta(); };
+            loop.afterFrame = [&presentation] { return presentation.afterFrame(); };
+            // A window is paced by vsync where the display offers it; otherwise, and for an
+            // unlimited headless run, the loop keeps to 60 frames a second of real time.
+            loop.paceToWallClock =
+                options.headless ? !options.frames && !options.seconds : !presentation.pacedByDisplay();
+            exitCode = engine::runMainLoop(world, loop);
         }
-        engine::LoopOptions loop;
-        loop.frames = options.frames;
-        loop.seconds = options.seconds;
-        loop.frameDelta = [&presentation] { return presentation.frameDelta(); };
-        loop.afterFrame = [&presentation] { return presentation.afterFrame(); };
-        // A window is paced by vsync where the display offers it; otherwise, and for an
-        // unlimited headless run, the loop keeps to 60 frames a second of real time.
-        loop.paceToWallClock = options.headless ? !options.frames && !options.seconds : !presentation.pacedByDisplay();
-        exitCode = engine::runMainLoop(world, loop);
-        ads.shutdown(); // the networks' threads end while the world's main queue is still there
+        game::shutDownWorld(services); // the networks' threads end while the world's main queue is still there
         presentation.close();
     }
     engine::closeLogFile();

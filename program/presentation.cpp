@@ -6,13 +6,12 @@
 #include <epoxy/gl.h>
 
 #include "engine/app/screen.h"
+#include "engine/app/world_setup.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
 #include "engine/render/scene/render_system.h"
-#include "engine/ui/gl/ui_gl_renderer.h"
-#include "engine/ui/ui_system.h"
 
 namespace {
 double nowSeconds() {
@@ -21,12 +20,11 @@ double nowSeconds() {
 }
 } // namespace
 
-Presentation::Presentation(engine::World& world, const engine::AppOptions& options)
-    : world_(world), options_(options) {}
+Presentation::Presentation(const engine::AppOptions& options) : options_(options) {}
 
 Presentation::~Presentation() { close(); }
 
-bool Presentation::open(engine::UiSystem& ui, const std::string& contentDir) {
+bool Presentation::openWindow() {
     engine::WindowOptions w;
     w.offscreen = options_.headless;
     // Until the game asks for its resolution, a window of the player's size (or 1280x720).
@@ -35,21 +33,21 @@ bool Presentation::open(engine::UiSystem& ui, const std::string& contentDir) {
     w.fullscreen = false;
     if (!window_.open(w)) return false;
     logLineRenderer();
-    if (auto* input = world_.service<engine::Input>()) {
-        input_ = std::make_unique<engine::SdlInputSource>(*input, window_.sdlWindow());
+    return true;
+}
+
+void Presentation::attach(engine::World& world, const engine::EngineServices& services) {
+    world_ = &world;
+    render_ = services.render;
+    if (!window_.isOpen()) return;
+    if (services.input) {
+        input_ = std::make_unique<engine::SdlInputSource>(*services.input, window_.sdlWindow());
         input_->setListener([this](const SDL_Event& e) { window_.handleEvent(e); });
     }
-    engine::RenderSystemOptions r;
-    r.contentDir = contentDir;
-    r.drawableSize = [this] { return window_.drawableSize(); };
-    render_ = &engine::RenderSystem::install(world_, r);
-    ui_ = &ui;
-    ui.attachRenderer(engine::makeGlUiRenderer());
-    if (auto* screen = world_.service<engine::Screen>()) {
+    if (services.screen) {
         const glm::ivec2 size = window_.drawableSize();
-        screen->setActualSize(size.x, size.y);
+        services.screen->setActualSize(size.x, size.y);
     }
-    return true;
 }
 
 void Presentation::logLineRenderer() {
@@ -59,17 +57,15 @@ void Presentation::logLineRenderer() {
 }
 
 void Presentation::close() {
-    // GL objects go while the context still exists.
-    if (ui_) ui_->detachRenderer();
-    ui_ = nullptr;
-    if (render_) render_->shutdown();
+    // The world's GL objects have gone already (game::shutDownWorld).
     render_ = nullptr;
     input_.reset();
+    world_ = nullptr;
     window_.close();
 }
 
 void Presentation::applyResolutionRequest() {
-    auto* screen = world_.service<engine::Screen>();
+    auto* screen = world_ ? world_->service<engine::Screen>() : nullptr;
     if (!screen || screen->requestCount() == requestsSeen_) return;
     requestsSeen_ = screen->requestCount();
     if (options_.windowed) return; // the player's choice stands over the game's request
@@ -81,8 +77,8 @@ bool Presentation::afterFrame() {
     if (!window_.isOpen()) return true;
     applyResolutionRequest();
     const glm::ivec2 size = window_.drawableSize();
-    if (auto* screen = world_.service<engine::Screen>()) screen->setActualSize(size.x, size.y);
-    if (!options_.screenshotFile.empty() && options_.frames && world_.time().frameCount == *options_.frames) {
+    if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr) screen->setActualSize(size.x, size.y);
+    if (!options_.screenshotFile.empty() && options_.frames && world_ && world_->time().frameCount == *options_.frames) {
         if (engine::render::saveScreenshot(options_.screenshotFile, size))
             engine::logLine("screenshot: " + options_.screenshotFile);
     }

@@ -3,8 +3,10 @@
 // headless), the SDL input source, the user interface's GL drawing, the
 // game's resolution request, frame capture and presenting the frame.
 //
-// Open it after the world's services exist and before the first scene;
-// close() it before the world goes (GL objects first, then the window).
+// Open the window before the world is set up (the render system needs its
+// GL context), attach() it once the world's services exist and before the
+// first scene, and close() it after game::shutDownWorld (the GL objects go
+// first, then the window).
 #include <memory>
 #include <string>
 
@@ -15,16 +17,19 @@
 namespace engine {
 class RenderSystem;
 class SdlInputSource;
-class UiSystem;
+struct EngineServices;
 } // namespace engine
 
 class Presentation {
 public:
-    Presentation(engine::World& world, const engine::AppOptions& options);
+    explicit Presentation(const engine::AppOptions& options);
     ~Presentation();
 
     // False when no window or GL context could be made (already logged).
-    bool open(engine::UiSystem& ui, const std::string& contentDir);
+    bool openWindow();
+    // Feeds the window's input to the world and gives its screen the window's size.
+    void attach(engine::World& world, const engine::EngineServices& services);
+    glm::ivec2 drawableSize() const { return window_.drawableSize(); }
     void close();
     bool isOpen() const { return window_.isOpen(); }
     // A real window whose swaps wait for the display; otherwise the loop paces itself.
@@ -40,11 +45,10 @@ private:
     void applyResolutionRequest();
     void logLineRenderer();
 
-    engine::World& world_;
     const engine::AppOptions& options_;
     engine::Window window_;
+    engine::World* world_ = nullptr;
     std::unique_ptr<engine::SdlInputSource> input_;
-    engine::UiSystem* ui_ = nullptr;
     engine::RenderSystem* render_ = nullptr;
     int requestsSeen_ = 0;
     double lastFrameSeconds_ = -1;

@@ -16,6 +16,7 @@
 // hands each one to handleEvent() so quit and resize are seen; programs with
 // no input system call pumpEvents() instead.
 #include <string>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
@@ -32,6 +33,19 @@ struct WindowOptions {
     bool offscreen = false;   // force the offscreen driver even when a display exists
     bool vsync = true;
     bool resizable = true;
+
+    // An offscreen window of `size` for the tools, benchmarks and tests that
+    // draw without a display: windowed, swaps that never wait for vsync.
+    static WindowOptions offscreenOf(glm::ivec2 size, std::string title) {
+        WindowOptions o;
+        o.title = std::move(title);
+        o.width = size.x;
+        o.height = size.y;
+        o.fullscreen = false;
+        o.offscreen = true;
+        o.vsync = false;
+        return o;
+    }
 };
 
 class Window {

@@ -16,11 +16,8 @@ int main(int argc, char** argv) {
     }
     engine::setLogToStdout(false);
     const glm::vec2 size(std::atoi(argv[3]), std::atoi(argv[4]));
-    game::testing::ShellWorld w;
-    engine::UiOptions o;
-    o.contentDir = REEDWATER_CONTENT_DIR;
-    o.screenSize = [size] { return size; };
-    engine::UiSystem& ui = engine::UiSystem::install(w.world, o);
+    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUi(size));
+    engine::UiSystem& ui = *w.services.ui;
     if (!w.scenes->loadScene(argv[1])) return 1;
     w.world.step(1.0f / 60);
     // The clicks being planned open hidden panels one after another, so a

@@ -46,11 +46,8 @@ int run(const std::string& args) {
 
 // Where the menu's layout puts a widget's centre in a window of the given size.
 glm::vec2 layoutCentre(const char* widget, glm::ivec2 size) {
-    game::testing::ShellWorld w;
-    engine::UiOptions o;
-    o.contentDir = REEDWATER_CONTENT_DIR;
-    o.screenSize = [size] { return glm::vec2(size); };
-    engine::UiSystem& ui = engine::UiSystem::install(w.world, o);
+    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUi(glm::vec2(size)));
+    engine::UiSystem& ui = *w.services.ui;
     EXPECT_TRUE(w.scenes->loadScene("MainMenu"));
     w.world.step(1.0f / 60);
     const engine::WidgetLookup found = ui.locate(widget);

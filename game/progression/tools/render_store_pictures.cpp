@@ -134,13 +134,7 @@ int main(int argc, char** argv) {
     if (outDir.empty()) outDir = contentDir + "/ui";
 
     engine::Window window;
-    engine::WindowOptions wo;
-    wo.title = "Store pictures";
-    wo.width = 64;
-    wo.height = 64;
-    wo.fullscreen = false;
-    wo.offscreen = true;
-    if (!window.open(wo)) return 1;
+    if (!window.open(engine::WindowOptions::offscreenOf({64, 64}, "Store pictures"))) return 1;
     int status = 0;
     {
         engine::render::Renderer renderer;

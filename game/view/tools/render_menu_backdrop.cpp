@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "engine/app/quality_settings.h"
-#include "engine/app/screen.h"
 #include "engine/app/window.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/capture.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/gl/ui_gl_renderer.h"
-#include "engine/ui/ui_system.h"
-#include "game/register_game.h"
+#include "game/world_setup.h"
 #include "game/shell/menu_manager.h"
 
 namespace {
@@ -79,35 +74,23 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
     engine::Window window;
-    engine::WindowOptions wo;
-    wo.title = "menu backdrop";
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = false;
-    wo.offscreen = true;
-    wo.vsync = false;
-    if (!window.open(wo)) return 1;
+    if (!window.open(engine::WindowOptions::offscreenOf({o.width, o.height}, "menu backdrop"))) return 1;
     const glm::ivec2 size = window.drawableSize();
     int status = 0;
     {
         engine::World world;
-        auto& prefs = world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        prefs.setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
-        prefs.setInt("COINS", 250);
-        world.provide(std::make_shared<engine::Screen>()).setActualSize(size.x, size.y);
-        auto& quality = world.provide(std::make_shared<engine::QualitySettings>());
-        engine::installInput(world);
-        engine::UiOptions ui;
-        ui.contentDir = o.contentDir;
-        ui.screenSize = [size] { return glm::vec2(size); };
-        engine::UiSystem& uiSystem = engine::UiSystem::install(world, ui);
-        if (o.panels) uiSystem.attachRenderer(engine::makeGlUiRenderer());
-        game::registerGameComponents(world.types());
-        engine::SceneManager& scenes = engine::SceneManager::install(world, o.contentDir);
-        engine::RenderSystemOptions ro;
-        ro.contentDir = o.contentDir;
-        ro.drawableSize = [&window] { return window.drawableSize(); };
-        engine::RenderSystem& render = engine::RenderSystem::install(world, ro);
+        game::WorldSetup setup;
+        setup.engine.contentDir = o.contentDir;
+        setup.engine.screenSize = size;
+        setup.engine.audio = false;
+        setup.engine.drawableSize = [&window] { return window.drawableSize(); };
+        setup.engine.drawUi = o.panels;
+        game::WorldServices services = game::setUpWorld(world, std::move(setup));
+        services.prefs->setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
+        services.prefs->setInt("COINS", 250);
+        engine::QualitySettings& quality = *services.quality;
+        engine::SceneManager& scenes = *services.scenes;
+        engine::RenderSystem& render = *services.render;
         if (!render.ready() || !scenes.loadScene("MainMenu")) status = 1;
         const float dt = 1.0f / 60.0f;
         const auto first = std::chrono::steady_clock::now();
@@ -141,8 +124,7 @@ int main(int argc, char** argv) {
                         worst, ms.size(), firstMs, st.renderer.triangles, st.renderer.drawCalls, st.renderer.shadowCasters,
                         st.renderer.culledByFrustum, o.output.c_str());
         }
-        uiSystem.detachRenderer();
-        render.shutdown();
+        game::shutDownWorld(services);
     }
     window.close();
     return status;

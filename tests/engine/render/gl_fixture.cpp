@@ -34,13 +34,8 @@ public:
 GlContext& glContext() {
     if (!slot()) {
         slot() = std::make_unique<GlContext>();
-        WindowOptions options;
-        options.title = "render tests";
-        options.width = kScreenWidth;
-        options.height = kScreenHeight;
-        options.fullscreen = false;
-        options.offscreen = true;
-        slot()->ok = slot()->window.open(options) && slot()->renderer.init();
+        slot()->ok = slot()->window.open(WindowOptions::offscreenOf({kScreenWidth, kScreenHeight}, "render tests")) &&
+                     slot()->renderer.init();
     }
     return *slot();
 }

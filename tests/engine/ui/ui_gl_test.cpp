@@ -75,13 +75,7 @@ Text& label(UiWorld& w, GameObject& parent, const std::string& s, float size, Te
 
 TEST(UiGl, APanelAButtonAndTextAppearWhereTheLayoutPutsThem) {
     Window window;
-    WindowOptions wo;
-    wo.width = 960;
-    wo.height = 540;
-    wo.fullscreen = false;
-    wo.offscreen = true;
-    wo.vsync = false;
-    ASSERT_TRUE(window.open(wo)) << "no offscreen GL context (is Mesa's llvmpipe installed?)";
+    ASSERT_TRUE(window.open(WindowOptions::offscreenOf({960, 540}, "ui gl test"))) << "no offscreen GL context (is Mesa's llvmpipe installed?)";
     const glm::ivec2 size = window.drawableSize();
     ASSERT_EQ(size, glm::ivec2(960, 540));
 

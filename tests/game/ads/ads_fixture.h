@@ -1,6 +1,7 @@
 #pragma once
-// A world wired for the ad manager: an in-memory preference store, the game's
-// component types, an ad platform on a fast configuration (answers within
+// A world set up for the ad manager (game::setUpWorld): an in-memory
+// preference store, the game's component types, a scene manager over the
+// real content folder, an ad platform on a fast configuration (answers within
 // 0-5 ms, short full-screen ads, internet forced on unless a test says
 // otherwise) and helpers that step frames until a condition holds.
 //
@@ -16,15 +17,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_state.h"
 #include "game/progression/store_manager.h"
-#include "game/register_game.h"
 #include "game/shell/game_state.h"
+#include "game/world_setup.h"
 #include "kit/adnet/ad_platform.h"
 
 namespace game::testing {
@@ -74,12 +74,17 @@ struct AdsWorld {
         game::state::resetAll();
         game::state::resetAdsState();
         StoreManager::Instance = nullptr;
-        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        world.provide(std::make_shared<engine::Screen>());
-        game::registerGameComponents(world.types());
-        platform = &kit::adnet::AdPlatform::install(world, config);
+        WorldSetup setup;
+        setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+        setup.engine.input = false;
+        setup.engine.ui = false;
+        setup.engine.audio = false;
+        setup.kit.ads = config;
+        services = setUpWorld(world, std::move(setup));
+        prefs = services.prefs;
+        platform = services.ads;
     }
-    ~AdsWorld() { platform->shutdown(); } // no network thread outlives the test's world
+    ~AdsWorld() { shutDownWorld(services); } // no network thread outlives the test's world
 
     // A manager on its own object, with every id set; `configure` changes
     // fields before the manager is created (as a scene file would). A
@@ -143,6 +148,7 @@ struct AdsWorld {
 
     engine::LogCapture log; // first: sees every line of the world's life
     engine::World world;
+    WorldServices services;
     engine::PrefsStore* prefs = nullptr;
     kit::adnet::AdPlatform* platform = nullptr;
 };

@@ -101,7 +101,7 @@ TEST(AdsManagerCreation, TheFirstManagerWinsAndADuplicateRemovesItsObject) {
 
 TEST(AdsManagerCreation, TheSplashSceneHoldsAManagerThatOutlivesSceneLoads) {
     AdsWorld w;
-    engine::SceneManager& scenes = engine::SceneManager::install(w.world, REEDWATER_CONTENT_DIR);
+    engine::SceneManager& scenes = *w.services.scenes;
     ASSERT_TRUE(scenes.loadScene("Splash"));
     AdsManager* m = w.instance();
     ASSERT_NE(m, nullptr);
@@ -167,8 +167,9 @@ TEST(AdsManagerCreation, AWorldWithoutAnAdPlatformSaysSoOnceAndRunsOn) {
     game::state::resetAdsState();
     engine::LogCapture log;
     engine::World world;
-    world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-    game::registerGameComponents(world.types());
+    game::WorldSetup setup; // no ad networks
+    setup.engine.input = setup.engine.ui = setup.engine.audio = setup.engine.scenes = false;
+    game::setUpWorld(world, std::move(setup));
     AdsManager* m = world.createObject("AdsManager").addComponent<AdsManager>();
     for (int i = 0; i < 200; ++i) world.step(1.0f / 60.0f);
     EXPECT_EQ(log.count("AdsManager: this world has no ad platform (kit::adnet::AdPlatform); no ads will load"), 1u);

@@ -1,6 +1,6 @@
 #pragma once
-// A world wired like the program for the store and the level screen: an
-// in-memory preference store, a 1920x1080 screen, input and the user
+// A world set up like the program's (game::setUpWorld) for the store and the
+// level screen: an in-memory preference store, a 1920x1080 screen, input and the user
 // interface (so presses reach the scene files' buttons as a player's do),
 // the scene manager over the real content folder, and the ad networks on the
 // fast test configuration. The splash scene supplies the sound and ad
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "../ads/ads_fixture.h" // fastAdsConfig()
-#include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -28,8 +27,8 @@
 #include "game/ads/ads_state.h"
 #include "game/progression/levels_manager.h"
 #include "game/progression/store_manager.h"
-#include "game/register_game.h"
 #include "game/shell/game_state.h"
+#include "game/world_setup.h"
 #include "kit/adnet/ad_platform.h"
 
 namespace game::testing {
@@ -41,21 +40,23 @@ struct ProgressionWorld {
         game::state::resetAll();
         game::state::resetAdsState();
         StoreManager::Instance = nullptr;
-        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        world.provide(std::make_shared<engine::Screen>());
-        input = &engine::installInput(world);
-        engine::UiOptions ui;
-        ui.contentDir = REEDWATER_CONTENT_DIR;
-        ui.screenSize = [] { return glm::vec2(1920, 1080); };
-        this->ui = &engine::UiSystem::install(world, ui);
-        game::registerGameComponents(world.types());
-        scenes = &engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
+        WorldSetup setup;
+        setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+        setup.engine.uiSize = [] { return glm::vec2(1920, 1080); };
+        setup.engine.audio = false;
+        setup.kit.ads = ads;
+        setup.kit.adOverlay = false; // presses reach the screens; the ad screen is read directly
+        services = setUpWorld(world, std::move(setup));
+        prefs = services.prefs;
+        input = services.input;
+        ui = services.ui;
+        scenes = services.scenes;
+        platform = services.ads;
         // A few frames per load, as on a slow machine: a screen's loading
         // panel is then seen before the next scene takes over.
         scenes->setObjectsPerFrame(16);
-        platform = &kit::adnet::AdPlatform::install(world, ads);
     }
-    ~ProgressionWorld() { platform->shutdown(); }
+    ~ProgressionWorld() { shutDownWorld(services); }
 
     // The splash (sound and ad managers), then `scene` at once.
     void open(const std::string& scene) {
@@ -126,6 +127,7 @@ struct ProgressionWorld {
 
     engine::LogCapture log; // first: sees every line of the world's life
     engine::World world;
+    WorldServices services;
     engine::PrefsStore* prefs = nullptr;
     engine::Input* input = nullptr;
     engine::UiSystem* ui = nullptr;

@@ -70,11 +70,8 @@ int run(const std::string& args) {
 // brought the screen to the state the shot shows.
 class Layout {
 public:
-    Layout(const char* scene, const std::function<void(engine::World&)>& prepare = {}) {
-        engine::UiOptions o;
-        o.contentDir = REEDWATER_CONTENT_DIR;
-        o.screenSize = [] { return glm::vec2(kSize); };
-        ui_ = &engine::UiSystem::install(w_.world, o);
+    Layout(const char* scene, const std::function<void(engine::World&)>& prepare = {})
+        : w_(REEDWATER_CONTENT_DIR, game::testing::withUi(glm::vec2(kSize))), ui_(w_.services.ui) {
         EXPECT_TRUE(w_.scenes->loadScene(scene));
         w_.world.step(1.0f / 60);
         if (prepare) prepare(w_.world);

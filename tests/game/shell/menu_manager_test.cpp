@@ -17,14 +17,10 @@ using game::testing::ShellWorld;
 namespace {
 
 struct MenuFixture {
-    ShellWorld w;
-    engine::Input* input = nullptr;
-    engine::QualitySettings* quality = nullptr;
+    ShellWorld w{REEDWATER_CONTENT_DIR, [](game::WorldSetup& s) { s.engine.input = true; }};
+    engine::Input* input = w.services.input;
+    engine::QualitySettings* quality = w.services.quality;
 
-    MenuFixture() {
-        input = &engine::installInput(w.world);
-        quality = &w.world.provide(std::make_shared<engine::QualitySettings>());
-    }
     // The splash's sound manager (it survives), then the menu, as in the game.
     void openMenu() {
         ASSERT_TRUE(w.scenes->loadScene("Splash"));

@@ -8,67 +8,50 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/quality_settings.h"
-#include "engine/app/screen.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/capture.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/ui_system.h"
-#include "game/register_game.h"
 #include "game/shell/game_state.h"
 #include "game/view/fly_by_path.h"
+#include "game/world_setup.h"
 #include "tests/engine/render/scene/scene_gl.h"
+#include "tests/game/shell/shell_fixture.h"
 
 namespace game {
 namespace {
 
-// A world wired like the program's, with the window's GL context for drawing.
+// The shell's world with input, the UI and the render system drawing into the window's GL context.
 struct MenuWorld {
-    MenuWorld(glm::ivec2 size, int quality) {
-        window = engine::testing::sceneWindow(size);
-        if (!window) return;
-        game::state::resetAll();
-        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        prefs->setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
-        prefs->setInt("COINS", 250);
-        auto& screen = world.provide(std::make_shared<engine::Screen>());
-        screen.setActualSize(size.x, size.y);
-        world.provide(std::make_shared<engine::QualitySettings>()).setLevel(quality);
-        engine::installInput(world);
-        engine::UiOptions ui;
-        ui.contentDir = REEDWATER_CONTENT_DIR;
-        ui.screenSize = [size] { return glm::vec2(size); };
-        engine::UiSystem::install(world, ui);
-        registerGameComponents(world.types());
-        scenes = &engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
-        engine::RenderSystemOptions options;
-        options.contentDir = REEDWATER_CONTENT_DIR;
-        options.drawableSize = [w = window] { return w->drawableSize(); };
-        render = &engine::RenderSystem::install(world, options);
-    }
-    ~MenuWorld() {
-        if (render) render->shutdown();
+    MenuWorld(glm::ivec2 size, int quality)
+        : window(engine::testing::sceneWindow(size)), w(REEDWATER_CONTENT_DIR, [this, size](WorldSetup& s) {
+              s.engine.screenSize = size;
+              s.engine.input = s.engine.ui = true;
+              s.engine.drawUi = false;
+              if (window) s.engine.drawableSize = [win = window] { return win->drawableSize(); };
+          }) {
+        w.prefs->setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
+        w.prefs->setInt("COINS", 250);
+        w.services.quality->setLevel(quality);
     }
 
-    engine::World world;
     engine::Window* window = nullptr;
-    engine::PrefsStore* prefs = nullptr;
-    engine::SceneManager* scenes = nullptr;
-    engine::RenderSystem* render = nullptr;
+    game::testing::ShellWorld w;
+    engine::World& world = w.world;
+    WorldServices& services = w.services;
 };
 
 TEST(MenuBackdrop, TheLakeAtDuskDrawsBehindTheMenu) {
     const glm::ivec2 size(320, 180);
     MenuWorld m(size, 1);
     ASSERT_NE(m.window, nullptr) << "no OpenGL 3.3 context could be made offscreen";
-    ASSERT_TRUE(m.render->ready());
+    ASSERT_TRUE(m.services.render->ready());
     engine::LogCapture log;
-    ASSERT_TRUE(m.scenes->loadScene("MainMenu"));
+    ASSERT_TRUE(m.services.scenes->loadScene("MainMenu"));
     // Two seconds in, so the ducks have set off along their loops.
     for (int i = 0; i < 120; ++i) m.world.step(1.0f / 60.0f);
     for (const std::string& line : log.lines()) {
@@ -86,7 +69,7 @@ TEST(MenuBackdrop, TheLakeAtDuskDrawsBehindTheMenu) {
     EXPECT_EQ(engine::Camera::main(m.world), camera->getComponent<engine::Camera>());
 
     const engine::render::Image image = engine::render::readScreen(size);
-    const engine::RenderSystemStats& st = m.render->stats();
+    const engine::RenderSystemStats& st = m.services.render->stats();
     EXPECT_EQ(st.cameras, 1);
     EXPECT_EQ(st.quality, 1);
     // A whole lake, not a test box: many colours; a dusky sky that brightens

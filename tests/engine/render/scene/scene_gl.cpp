@@ -38,14 +38,7 @@ Window* sceneWindow(glm::ivec2 size) {
     if (failed) return nullptr;
     if (!slot()) {
         auto w = std::make_unique<Window>();
-        WindowOptions options;
-        options.title = "render scene tests";
-        options.width = size.x;
-        options.height = size.y;
-        options.fullscreen = false;
-        options.offscreen = true;
-        options.vsync = false;
-        if (!w->open(options)) {
+        if (!w->open(WindowOptions::offscreenOf(size, "render scene tests"))) {
             failed = true;
             return nullptr;
         }
