@@ -142,13 +142,33 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() { shutdown(); }
 
 bool Renderer::init() {
+    if (!initWithoutShaders()) return false;
+    if (!ensureShaders()) {
+        shutdown();
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::buildNextShader() {
+    if (!initialised_ || shaderFailure_) return false;
+    if (shaders_.builtinsReady()) return true;
+    if (shaders_.buildNextBuiltin()) return true;
+    logLine("renderer: the built-in shaders did not build; nothing can be drawn");
+    shaderFailure_ = true; // not tried again every frame
+    return false;
+}
+
+bool Renderer::ensureShaders() {
+    while (!shaders_.builtinsReady())
+        if (!buildNextShader()) return false;
+    return true;
+}
+
+bool Renderer::initWithoutShaders() {
     if (initialised_) return true;
     if (glGetString(GL_VERSION) == nullptr || epoxy_gl_version() < 33) {
         logLine("renderer: needs a current OpenGL 3.3 core context (open the window first)");
-        return false;
-    }
-    if (!shaders_.createBuiltins()) {
-        logLine("renderer: the built-in shaders did not build; nothing can be drawn");
         return false;
     }
     glGenBuffers(1, &impl_->frameBuffer);
@@ -172,6 +192,7 @@ void Renderer::shutdown() {
     if (impl_->frameBuffer) glDeleteBuffers(1, &impl_->frameBuffer);
     impl_->emptyVao = impl_->frameBuffer = 0;
     shaders_.clear();
+    shaderFailure_ = false;
     initialised_ = false;
 }
 
@@ -189,6 +210,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         m.warnedNotReady = true;
         return;
     }
+    if (!frame.cameras.empty() && !ensureShaders()) return;
     static const RenderSettings kDefaults{};
     const RenderSettings& settings = frame.settings ? *frame.settings : kDefaults;
     const QualityLevel& q = qualitySettings();

@@ -51,6 +51,15 @@ public:
     // Needs a current GL 3.3 core context. False with a log line when the
     // built-in shaders cannot be made.
     bool init();
+    // The same without the built-in shaders, for a program whose first frames
+    // draw no 3D (a splash): they come from buildNextShader(), one per call,
+    // or all at once from ensureShaders() (render() calls it when a frame has
+    // cameras). False with a log line when the context is unusable.
+    bool initWithoutShaders();
+    bool shadersReady() const { return shaders_.builtinsReady(); }
+    // Builds one more built-in shader; false (logged) when it fails.
+    bool buildNextShader();
+    bool ensureShaders();
     void shutdown();
     bool initialised() const { return initialised_; }
 
@@ -74,6 +83,7 @@ private:
     ShaderLibrary shaders_;
     int quality_ = 3;
     bool initialised_ = false;
+    bool shaderFailure_ = false;
     RenderStats stats_;
 };
 

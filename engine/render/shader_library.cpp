@@ -1,5 +1,7 @@
 #include "engine/render/shader_library.h"
 
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/render/texture.h"
@@ -220,15 +222,14 @@ PropertyDecl mat(const char* name) { return {name, PropertyType::Matrix}; }
 
 } // namespace
 
-bool ShaderLibrary::createBuiltins() {
-    clear();
+namespace {
+
+// The built-ins in the order they are built: what a scene needs first comes first.
+std::vector<ShaderSource> builtinSources() {
     const glm::vec4 white(1.0f);
-    // Water ripples out of the box; a scene may set its own _WaveTex.
-    std::shared_ptr<Texture> ripples = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
-    const ShaderSource sources[] = {
+    return {
         {"lit", kLitVertex, kLitFragment,
          {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)}, {}},
-        {"unlit", kUnlitVertex, kUnlitFragment, {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f)}, {}},
         {"sky", kSkyVertex, kSkyFragment,
          {c("_HorizonColor", {0.85f, 0.75f, 0.65f, 1}), c("_ZenithColor", {0.25f, 0.4f, 0.7f, 1}),
           c("_GroundColor", {0.3f, 0.3f, 0.3f, 1}), c("_SunColor", {1.0f, 0.85f, 0.6f, 1}), f("_SunSize", 2.0f),
@@ -236,36 +237,65 @@ bool ShaderLibrary::createBuiltins() {
          {}},
         {"water", kWaterVertex, kWaterFragment,
          {c("_Color", {0.05f, 0.12f, 0.14f, 1}), c("_HorizonColor", {0.8f, 0.7f, 0.6f, 1}),
-          c("_ZenithColor", {0.3f, 0.4f, 0.6f, 1}), tex("_WaveTex", {0.5f, 0.5f, 1, 1}, ripples),
+          c("_ZenithColor", {0.3f, 0.4f, 0.6f, 1}), tex("_WaveTex", {0.5f, 0.5f, 1, 1}),
           f("_WaveScale", 0.25f), f("_WaveStrength", 0.25f), f("_WaveSpeed", 1.0f), f("_Specular", 2.0f),
           f("_Distortion", 0.02f), f("_Alpha", 1.0f), tex("_ReflectionTex"), mat("_ProjMatrix")},
          {{100, "#define REFLECTION 0\n#define TRANSPARENT 0\n", false},
           {150, "#define REFLECTION 0\n#define TRANSPARENT 1\n", true},
           {200, "#define REFLECTION 1\n#define TRANSPARENT 0\n", false},
           {250, "#define REFLECTION 1\n#define TRANSPARENT 1\n", true}}},
+        {"unlit", kUnlitVertex, kUnlitFragment, {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f)}, {}},
+        {"shadow caster", kShadowVertex, kShadowFragment, {}, {}},
     };
-    for (const ShaderSource& s : sources) {
-        std::shared_ptr<Shader> shader = Shader::create(s);
-        if (!shader) {
-            clear();
-            return false;
-        }
-        add(std::move(shader));
+}
+
+} // namespace
+
+bool ShaderLibrary::createBuiltins() {
+    clear();
+    while (!builtinsReady())
+        if (!buildNextBuiltin()) return false;
+    return true;
+}
+
+size_t ShaderLibrary::builtinCount() {
+    static const size_t count = builtinSources().size();
+    return count;
+}
+
+bool ShaderLibrary::buildNextBuiltin() {
+    if (builtinsReady()) return true;
+    std::vector<ShaderSource> sources = builtinSources();
+    ShaderSource& s = sources[nextBuiltin_];
+    if (s.name == "water") {
+        // Water ripples out of the box; a scene may set its own _WaveTex.
+        for (PropertyDecl& p : s.properties)
+            if (p.name == "_WaveTex") p.texture = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
     }
-    // Water shows the sky colours until a mirror provides a reflection texture
-    // and raises the level of detail.
-    shaders_.at("water")->setMaximumLod(100);
-    shadowCaster_ = Shader::create({"shadow caster", kShadowVertex, kShadowFragment, {}, {}});
-    if (!shadowCaster_) {
+    std::shared_ptr<Shader> shader = Shader::create(s);
+    if (!shader) {
         clear();
         return false;
     }
+    // Warmed for the plain state now, so the first frame that draws with it
+    // does not wait for the driver's code generation.
+    shader->warmUp(RenderState{});
+    if (s.name == "shadow caster") {
+        shadowCaster_ = std::move(shader);
+    } else {
+        // Water shows the sky colours until a mirror provides a reflection
+        // texture and raises the level of detail.
+        if (s.name == "water") shader->setMaximumLod(100);
+        add(std::move(shader));
+    }
+    ++nextBuiltin_;
     return true;
 }
 
 void ShaderLibrary::clear() {
     shaders_.clear();
     shadowCaster_.reset();
+    nextBuiltin_ = 0;
 }
 
 std::shared_ptr<Shader> ShaderLibrary::find(std::string_view name) const {

@@ -19,8 +19,9 @@
 //            opaque; 250 reflection texture, blended. Its maximum level of
 //            detail starts at 100 (no reflection texture yet).
 // Owns: shared pointers to the shaders; the internal shadow-caster program.
-// Callers must not: use it before createBuiltins() succeeded (find() then
-// returns null with a log line).
+// Callers must not: use it before createBuiltins() succeeded, or before
+// buildNextBuiltin() has made the shader asked for (find() then returns null
+// with a log line).
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ class ShaderLibrary {
 public:
     // Compiles the built-in shaders; false (logged) when any fails.
     bool createBuiltins();
+    // The same one shader at a time (each compiled and warmed up), so the
+    // work can be spread over frames: builds the next built-in not yet made.
+    // False (logged, library cleared) when it fails; true once all are built.
+    bool buildNextBuiltin();
+    bool builtinsReady() const { return nextBuiltin_ >= builtinCount(); }
+    static size_t builtinCount();
     void clear();
 
     // The named shader, or nullptr with a log line listing the known names.
@@ -46,6 +53,7 @@ public:
 private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
     std::shared_ptr<Shader> shadowCaster_;
+    size_t nextBuiltin_ = 0;
 };
 
 } // namespace engine::render

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/log.h"
+#include "engine/render/mip_chain.h"
 
 namespace engine::render {
 
@@ -30,9 +31,15 @@ std::shared_ptr<Texture> Texture::create(const Image& image, std::string name, T
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     while (glGetError() != GL_NO_ERROR) {}
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, flipped.width, flipped.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.rgba.data());
-    if (glGetError() != GL_NO_ERROR) {
+    bool uploaded = false;
+    if (filter == TextureFilter::Mipmapped) {
+        uploaded = uploadMipChain(flipped.rgba.data(), flipped.width, flipped.height);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, flipped.width, flipped.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.rgba.data());
+        uploaded = glGetError() == GL_NO_ERROR;
+    }
+    if (!uploaded) {
         glDeleteTextures(1, &tex);
         logLine("texture '" + name + "': the driver refused " + std::to_string(image.width) + "x" +
                 std::to_string(image.height));
@@ -43,10 +50,7 @@ std::shared_ptr<Texture> Texture::create(const Image& image, std::string name, T
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
     const GLint mag = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;
-    if (filter == TextureFilter::Mipmapped) {
-        min = GL_LINEAR_MIPMAP_LINEAR;
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
+    if (filter == TextureFilter::Mipmapped) min = GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glBindTexture(GL_TEXTURE_2D, 0);

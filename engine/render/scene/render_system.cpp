@@ -103,6 +103,30 @@ struct RenderSystem::Impl {
 
     Impl(World& w, RenderSystemOptions o) : world(w), options(std::move(o)) {}
 
+    // The shaders and shared materials: made when first needed, or a shader
+    // per frame once the first frame is on the screen.
+    bool prepared = false;
+    bool prepare() {
+        if (prepared) return true;
+        if (!ready) return false;
+        if (!renderer.ensureShaders() || !makeSharedMaterials(renderer, materials, sky)) {
+            logLine("render system: the shaders or shared materials could not be made; nothing will be drawn");
+            ready = false;
+            return false;
+        }
+        for (const auto& [name, material] : materials) materialNames += (materialNames.empty() ? "" : ", ") + name;
+        prepared = true;
+        return true;
+    }
+    void prepareSlice() {
+        if (prepared || !ready) return;
+        if (!renderer.shadersReady()) {
+            if (!renderer.buildNextShader()) ready = false;
+            return;
+        }
+        prepare();
+    }
+
     ModelEntry loadModel(const std::string& name) const {
         ModelEntry e;
         if (!validModelName(name)) {
@@ -157,15 +181,11 @@ RenderSystem& RenderSystem::install(World& world, const RenderSystemOptions& opt
 RenderSystem::RenderSystem(World& world, RenderSystemOptions options)
     : impl_(std::make_unique<Impl>(world, std::move(options))) {
     Impl& m = *impl_;
-    if (!m.renderer.init()) {
+    // Shaders and materials wait: the first frame (a splash) draws only the UI.
+    if (!m.renderer.initWithoutShaders()) {
         logLine("render system: the renderer did not start; nothing will be drawn");
         return;
     }
-    if (!makeSharedMaterials(m.renderer, m.materials, m.sky)) {
-        m.renderer.shutdown();
-        return;
-    }
-    for (const auto& [name, material] : m.materials) m.materialNames += (m.materialNames.empty() ? "" : ", ") + name;
     m.ready = true;
 }
 
@@ -195,8 +215,10 @@ void RenderSystem::shutdown() {
     m.terrains.clear();
     m.materials.clear();
     m.sky.reset();
+    m.materialNames.clear();
     m.renderer.shutdown();
     m.ready = false;
+    m.prepared = false;
     ++m.generation;
 }
 
@@ -213,16 +235,25 @@ unsigned RenderSystem::generation() const { return impl_->generation; }
 const render::RenderFrame& RenderSystem::lastFrame() const { return impl_->frame; }
 RenderSettings* RenderSystem::activeSettings() const { return firstActive(impl_->settings); }
 Light* RenderSystem::activeLight() const { return firstActive(impl_->lights); }
-render::Material* RenderSystem::skyMaterial() const { return impl_->sky.get(); }
+render::Material* RenderSystem::skyMaterial() const {
+    impl_->prepare();
+    return impl_->sky.get();
+}
+bool RenderSystem::prepare() { return impl_->prepare(); }
+bool RenderSystem::prepared() const { return impl_->prepared; }
 
 // ---------------------------------------------------------------- resources
 
 render::Material* RenderSystem::material(std::string_view name) const {
+    impl_->prepare();
     auto it = impl_->materials.find(name);
     return it == impl_->materials.end() ? nullptr : it->second.get();
 }
 
-std::string RenderSystem::materialNames() const { return impl_->materialNames; }
+std::string RenderSystem::materialNames() const {
+    impl_->prepare();
+    return impl_->materialNames;
+}
 
 render::Material* RenderSystem::tinted(render::Material& base, const glm::vec4& tint) {
     if (tint == glm::vec4(1.0f) || !base.hasProperty("_Color")) return &base;
@@ -237,7 +268,7 @@ render::Material* RenderSystem::tinted(render::Material& base, const glm::vec4& 
 
 ModelLookup RenderSystem::model(std::string_view name) {
     Impl& m = *impl_;
-    if (!m.ready) {
+    if (!m.prepare()) {
         static const std::string kNotStarted = "the render system is not running";
         return {nullptr, &kNotStarted};
     }
@@ -309,6 +340,15 @@ void RenderSystem::renderFrame() {
     Impl& m = *impl_;
     if (!m.ready) return;
     m.drawable = m.options.drawableSize ? m.options.drawableSize() : glm::ivec2(1280, 720);
+    if (!m.prepared) {
+        const bool drawsScene = !m.cameras.empty() || !m.renderers.empty() || !m.scatters.empty() ||
+                                !m.terrainComponents.empty();
+        if (drawsScene) {
+            if (!m.prepare()) return;
+        } else if (m.stats.frames > 0) {
+            m.prepareSlice(); // the first frame is shown: make the 3D shaders, one a frame
+        }
+    }
     if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
 
     // Scene-wide light, ambient, fog and sky.

@@ -8,15 +8,20 @@
 //   ... frames ...
 //   rs.shutdown();                                      // before window.close()
 //
-// Owns: the low-level Renderer, the shared materials by name (made and warmed
-// up at install: "lit", "reed", "leaves", "water", "unlit", "ground", plus the
-// sky the active RenderSettings paints), tinted copies of them, the models
+// Owns: the low-level Renderer, the shared materials by name ("lit", "reed",
+// "leaves", "water", "unlit", "ground", plus the sky the active RenderSettings
+// paints), tinted copies of them, the models
 // loaded by name from <contentDir>/models/<name>.json (lazily, kept until
 // shutdown), the primitive meshes, the terrain meshes, and the frame's camera
 // and item lists, refilled each frame without allocating once they have grown.
 // Each frame it applies QualitySettings::level() (when that service exists),
 // builds the scene-wide settings from the first enabled Light and
 // RenderSettings, and renders into options.drawableSize().
+// Start-up stays light: install makes no shader. The built-in shaders are
+// compiled and warmed one per frame from the second frame on (the first,
+// a splash, draws only the UI), and all at once as soon as anything asks for
+// a material or model or a camera is enlisted; prepare() does it now (behind
+// a loading bar, say).
 // If the renderer cannot start (no GL context), install logs one line and the
 // system draws nothing; the game runs on.
 // Callers must not: install it without a current GL 3.3 context, close the
@@ -88,6 +93,10 @@ public:
     // meshes, target textures, the renderer). Later frames draw nothing.
     void shutdown();
     bool ready() const;
+    // Makes the shaders and shared materials now if they are not yet; false
+    // (logged, ready() false from then on) when they cannot be made.
+    bool prepare();
+    bool prepared() const;
 
     render::Renderer& renderer();
     const RenderSystemStats& stats() const;

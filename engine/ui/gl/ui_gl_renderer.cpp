@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "engine/log/log.h"
+#include "engine/render/mip_chain.h"
 #include "engine/ui/sprite_registry.h"
 
 namespace engine {
@@ -48,9 +49,8 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         // Rows go up top first: texture v = 0 is the picture's top, as ImGui's coordinates expect.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite.width, sprite.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     sprite.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Mips made here, not by the driver (whose blitter costs a compile at start-up).
+        render::uploadMipChain(sprite.rgba.data(), sprite.width, sprite.height);
         glBindTexture(GL_TEXTURE_2D, 0);
         textures_[sprite.id] = name;
         return toId(name);

@@ -342,6 +342,59 @@ TEST_F(RenderSystemTest, ShutdownReleasesEverythingAndLaterFramesDrawNothing) {
     rs->shutdown(); // twice is harmless
 }
 
+// A render system in a world of its own, with nothing to draw yet (a splash).
+struct BareWorld {
+    World world;
+    RenderSystem* rs = nullptr;
+    explicit BareWorld(glm::ivec2 size) {
+        registerRenderComponents(world.types());
+        RenderSystemOptions options;
+        options.contentDir = REEDWATER_CONTENT_DIR;
+        options.drawableSize = [size] { return size; };
+        rs = &RenderSystem::install(world, options);
+    }
+    ~BareWorld() { rs->shutdown(); }
+};
+
+// The splash's first frame draws only the UI: install compiles nothing, and the
+// shaders follow one a frame once that frame is out, unless a scene needs them.
+TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
+    BareWorld bare(screen());
+    RenderSystem& second = *bare.rs;
+    EXPECT_FALSE(second.prepared());
+    EXPECT_FALSE(second.renderer().shadersReady());
+    bare.world.step(1.0f / 60.0f);
+    EXPECT_FALSE(second.renderer().shadersReady()) << "the first frame must not compile 3D shaders";
+    int frames = 1;
+    while (!second.prepared() && frames < 50) {
+        bare.world.step(1.0f / 60.0f);
+        ++frames;
+    }
+    ASSERT_TRUE(second.prepared());
+    // One frame per shader, then one for the shared materials.
+    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinCount()) + 1);
+    EXPECT_NE(second.material("water"), nullptr);
+}
+
+TEST_F(RenderSystemTest, AskingForAMaterialOrEnlistingACameraPreparesAtOnce) {
+    {
+        BareWorld bare(screen());
+        EXPECT_NE(bare.rs->material("lit"), nullptr);
+        EXPECT_TRUE(bare.rs->prepared());
+    }
+    BareWorld bare(screen());
+    auto* cam = bare.world.createObject("Camera").addComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = kBlue;
+    const render::Image image = [&] {
+        bare.world.step(1.0f / 60.0f); // the very first frame, but it has a camera
+        return render::readScreen(screen());
+    }();
+    EXPECT_TRUE(bare.rs->prepared());
+    EXPECT_EQ(bare.rs->stats().cameras, 1);
+    EXPECT_TRUE(blueish(centre(image)));
+}
+
 TEST_F(RenderSystemTest, InstallReturnsTheFirstAndEnlistsWhatIsAlreadyThere) {
     World other;
     registerRenderComponents(other.types());
