@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include <imgui.h>
 
@@ -12,7 +13,12 @@ namespace engine {
 
 namespace {
 
-bool readable(const std::string& path) { return std::ifstream(path).good(); }
+// The whole file, or nothing when it cannot be read.
+std::vector<char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 ImU32 toColour(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -53,6 +59,12 @@ void breakParagraph(const ImFont& font, float px, std::string_view text, size_t 
 
 } // namespace
 
+// The characters baked: printable ASCII, which every text of the game is
+// written in. Baking Latin-1 as well cost more than twice the raster time at
+// start-up; a text that needs more characters adds their range here (the
+// others show ImGui's fallback '?').
+const ImWchar kGlyphRanges[] = {0x0020, 0x007E, 0};
+
 const std::vector<float>& UiFonts::bakedSizes() {
     static const std::vector<float> sizes = {13, 16, 20, 26, 34, 44, 58, 76};
     return sizes;
@@ -63,7 +75,10 @@ bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
     bold_.clear();
     const std::string regularPath = fontDir + "/DejaVuSans.ttf";
     const std::string boldPath = fontDir + "/DejaVuSans-Bold.ttf";
-    fromFiles_ = readable(regularPath) && readable(boldPath);
+    // Each file is read once and every size is baked from that copy.
+    regularData_ = readFile(regularPath);
+    boldData_ = readFile(boldPath);
+    fromFiles_ = !regularData_.empty() && !boldData_.empty();
     if (!fromFiles_) {
         logLine("ui: the fonts " + regularPath + " and " + boldPath +
                 " are not there (Debian package fonts-dejavu-core); texts use the built-in font");
@@ -77,8 +92,11 @@ bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
             cfg.OversampleH = size < 30 ? 2 : 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = true;
-            regular_.push_back(atlas.AddFontFromFileTTF(regularPath.c_str(), size, &cfg));
-            bold_.push_back(atlas.AddFontFromFileTTF(boldPath.c_str(), size, &cfg));
+            cfg.FontDataOwnedByAtlas = false; // the copies here outlive the atlas's use of them
+            cfg.GlyphRanges = kGlyphRanges;
+            regular_.push_back(atlas.AddFontFromMemoryTTF(regularData_.data(), static_cast<int>(regularData_.size()),
+                                                          size, &cfg));
+            bold_.push_back(atlas.AddFontFromMemoryTTF(boldData_.data(), static_cast<int>(boldData_.size()), size, &cfg));
         }
     }
     atlas.Build();

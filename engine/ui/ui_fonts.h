@@ -5,8 +5,10 @@
 // down, which stays sharp at any canvas scale. Also line breaking, alignment
 // and measuring, shared by retained texts and the immediate-mode GUI.
 //
-// Owns: nothing but pointers into the ImGui font atlas it filled; the atlas
-// belongs to the UI system's ImGui context. Works without GL (the atlas is
+// Owns: the two font files' bytes (read once; the atlas bakes every size from
+// them) and pointers into the ImGui font atlas it filled; the atlas belongs
+// to the UI system's ImGui context and must not be rebuilt after this object
+// is gone. Works without GL (the atlas is
 // built on the CPU). When the font files are missing, one line is logged and
 // ImGui's built-in font stands in.
 #include <string>
@@ -60,6 +62,7 @@ public:
 
 private:
     std::vector<ImFont*> regular_, bold_; // one per baked size
+    std::vector<char> regularData_, boldData_; // the font files, read once; the atlas points into them
     bool fromFiles_ = false;
 };
 
