@@ -1,6 +1,7 @@
 #pragma once
 // The world's sound: one AudioSystem and its SoundLibrary (clips rendered
-// from content/sounds on first use), advanced once per frame by unscaled time
+// from content/sounds on a worker from the moment a source naming them wakes,
+// finished through the world's main-thread queue), advanced once per frame by unscaled time
 // (sound does not stop when the game is paused), with the listener placed at
 // the active AudioListener.
 //
@@ -20,7 +21,9 @@ class AudioService {
 public:
     static AudioService& install(World& world, const std::string& soundsDir, const audio::AudioOptions& options);
 
-    AudioService(const std::string& soundsDir, const audio::AudioOptions& options);
+    // `handBack` posts to the main thread (install gives the world's main-thread
+    // queue), so the library can render sounds on its worker; none: on demand.
+    AudioService(const std::string& soundsDir, const audio::AudioOptions& options, audio::HandBack handBack = {});
     audio::AudioSystem& system() { return system_; }
     audio::SoundLibrary& library() { return library_; }
 

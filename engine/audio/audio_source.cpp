@@ -31,8 +31,8 @@ void AudioSource::bind() {
 }
 
 void AudioSource::ensureClip() {
-    // Clips are rendered on first play, not when the source wakes: a scene
-    // full of sources would otherwise synthesize every one of them up front.
+    // The clip is bound on first play; it has been rendering on the sound
+    // library's worker since the source woke, so this rarely waits.
     if (!source_ || clip.empty() || boundClip_ == clip) return;
     AudioService* s = world().service<AudioService>();
     source_->setClip(s->library().clip(clip));
@@ -41,6 +41,9 @@ void AudioSource::ensureClip() {
 
 void AudioSource::awake() {
     bind();
+    // Start the clip rendering off the main thread now: music takes over a
+    // second to synthesize, and would stall the frame that first plays it.
+    if (source_ && !clip.empty()) world().service<AudioService>()->library().prefetch(clip);
     lateUpdate();
     if (playOnAwake) play();
 }

@@ -1,7 +1,12 @@
 #include "engine/audio/sound_library.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/audio/synth/recipe.h"
 #include "engine/audio/synth/render.h"
@@ -18,11 +23,110 @@ bool validName(std::string_view name) {
 }
 } // namespace
 
-SoundLibrary::SoundLibrary(AudioSystem& system, std::filesystem::path directory)
-    : system_(system), dir_(std::move(directory)) {}
+// One render: the recipe goes in on the main thread, the samples come out on
+// the worker; `done` (under the worker's mutex) says which side holds it.
+struct SoundLibrary::Job {
+    std::string name;
+    synth::Recipe recipe;
+    synth::Pcm pcm;
+    bool done = false;
+};
+
+struct SoundLibrary::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;    // the worker: a job came or it must stop
+    std::condition_variable finished; // the main thread: a job is done
+    std::deque<std::shared_ptr<Job>> queue;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void run(const HandBack& handBack, const std::weak_ptr<SoundLibrary*>& library) {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stop.load() || !queue.empty(); });
+                if (stop.load()) return;
+                job = queue.front();
+                queue.pop_front();
+            }
+            synth::Pcm pcm = synth::renderRecipe(job->recipe, &stop);
+            {
+                std::lock_guard lock(mutex);
+                job->pcm = std::move(pcm);
+                job->done = true;
+            }
+            finished.notify_all();
+            if (stop.load()) return;
+            handBack([library, job] {
+                if (const auto self = library.lock()) (*self)->adopt(job);
+            });
+        }
+    }
+};
+
+SoundLibrary::SoundLibrary(AudioSystem& system, std::filesystem::path directory, HandBack handBack)
+    : system_(system), dir_(std::move(directory)), handBack_(std::move(handBack)),
+      self_(std::make_shared<SoundLibrary*>(this)) {}
+
+SoundLibrary::~SoundLibrary() {
+    self_.reset();
+    if (!worker_) return;
+    worker_->stop.store(true);
+    worker_->wake.notify_all();
+    if (worker_->thread.joinable()) worker_->thread.join();
+}
+
+void SoundLibrary::adopt(const std::shared_ptr<Job>& job) {
+    auto it = pending_.find(job->name);
+    if (it == pending_.end() || it->second != job) return; // made already by a clip() that waited
+    pending_.erase(it);
+    cache_.emplace(job->name, system_.createClip(job->name, job->pcm, job->recipe.format));
+}
+
+bool SoundLibrary::rendering(std::string_view name) const { return pending_.find(name) != pending_.end(); }
+
+void SoundLibrary::prefetch(std::string_view name) {
+    if (!handBack_ || cache_.count(name) || pending_.count(name)) return;
+    if (!validName(name)) {
+        clip(name); // logs and remembers the refusal
+        return;
+    }
+    synth::RecipeResult r = synth::loadRecipe(dir_ / (std::string(name) + ".json"));
+    if (!r.ok()) {
+        engine::logLine("sound recipe " + r.error);
+        cache_.emplace(std::string(name), nullptr);
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->name = std::string(name);
+    job->recipe = std::move(*r.recipe);
+    if (!worker_) {
+        worker_ = std::make_unique<Worker>();
+        Worker* w = worker_.get();
+        worker_->thread = std::thread([w, handBack = handBack_, library = std::weak_ptr<SoundLibrary*>(self_)] {
+            w->run(handBack, library);
+        });
+    }
+    pending_.emplace(job->name, job);
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->queue.push_back(job);
+    }
+    worker_->wake.notify_one();
+}
 
 const Clip* SoundLibrary::clip(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    if (auto it = pending_.find(name); it != pending_.end()) {
+        const std::shared_ptr<Job> job = it->second;
+        {
+            std::unique_lock lock(worker_->mutex);
+            worker_->finished.wait(lock, [&] { return job->done; });
+        }
+        adopt(job);
+        return cache_.at(std::string(name));
+    }
     const Clip* made = nullptr;
     if (!validName(name)) {
         engine::logLine("sound \"" + std::string(name) + "\": not a sound name (letters, digits, _ and - only)");

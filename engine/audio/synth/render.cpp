@@ -9,12 +9,15 @@ namespace {
 
 constexpr double kOneShotFadeOut = 0.005; // seconds
 
-void renderLayers(const Recipe& r, std::span<float> out) {
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+void renderLayers(const Recipe& r, std::span<float> out, const std::atomic<bool>* cancel) {
     Rng rng(r.seed ^ 0x5bd1e995u);
     for (const Layer& layer : r.layers) {
         VoiceParams voice = layer.voice;
         const double baseFreq = layer.voice.freq;
         for (int k = 0; k < layer.repeat.count; ++k) {
+            if (cancelled(cancel)) return;
             double start = layer.start + k * layer.repeat.interval;
             if (layer.repeat.timeJitter > 0.0) start += rng.bipolar() * layer.repeat.timeJitter;
             if (!r.loop) start = std::max(start, 0.0);
@@ -34,10 +37,11 @@ void renderLayers(const Recipe& r, std::span<float> out) {
     }
 }
 
-void applyEffects(const Recipe& r, std::vector<float>& samples) {
+void applyEffects(const Recipe& r, std::vector<float>& samples, const std::atomic<bool>* cancel) {
     if (r.effects.empty()) return;
     if (!r.loop) {
-        for (const Effect& e : r.effects) applyEffect(e, samples, r.sampleRate);
+        for (const Effect& e : r.effects)
+            if (!cancelled(cancel)) applyEffect(e, samples, r.sampleRate);
         return;
     }
     // A loop runs its effects over three periods and keeps the last: by then
@@ -45,7 +49,8 @@ void applyEffects(const Recipe& r, std::vector<float>& samples) {
     const size_t n = samples.size();
     std::vector<float> periods(n * 3);
     for (size_t p = 0; p < 3; ++p) std::copy(samples.begin(), samples.end(), periods.begin() + p * n);
-    for (const Effect& e : r.effects) applyEffect(e, periods, r.sampleRate);
+    for (const Effect& e : r.effects)
+        if (!cancelled(cancel)) applyEffect(e, periods, r.sampleRate);
     std::copy(periods.begin() + 2 * n, periods.end(), samples.begin());
 }
 
@@ -76,14 +81,18 @@ void finish(const Recipe& r, std::vector<float>& s) {
 
 } // namespace
 
-Pcm renderRecipe(const Recipe& r) {
+Pcm renderRecipe(const Recipe& r, const std::atomic<bool>* cancel) {
     Pcm pcm;
     pcm.sampleRate = r.sampleRate;
     const size_t frames = static_cast<size_t>(std::llround(r.length * r.sampleRate));
     pcm.samples.assign(std::max<size_t>(frames, 1), 0.0f);
-    if (r.sequence) renderSequence(*r.sequence, pcm.samples, r.sampleRate, r.seed);
-    renderLayers(r, pcm.samples);
-    applyEffects(r, pcm.samples);
+    if (r.sequence) renderSequence(*r.sequence, pcm.samples, r.sampleRate, r.seed, cancel);
+    renderLayers(r, pcm.samples, cancel);
+    applyEffects(r, pcm.samples, cancel);
+    if (cancelled(cancel)) {
+        pcm.samples.clear();
+        return pcm;
+    }
     finish(r, pcm.samples);
     return pcm;
 }

@@ -6,13 +6,17 @@
 // into the start), so the last sample leads smoothly into the first.
 //
 // Owns: nothing; a pure function of the recipe.
-// Callers must not: render on the audio thread (a music loop takes a few
-// hundred milliseconds); render once and keep the clip.
+// Callers must not: render on the audio thread or in a frame (a music loop
+// takes over a second); render once, on a worker, and keep the clip.
+#include <atomic>
+
 #include "engine/audio/synth/pcm.h"
 #include "engine/audio/synth/recipe.h"
 
 namespace engine::audio::synth {
 
-Pcm renderRecipe(const Recipe& recipe);
+// `cancel`, when given, is read between notes and effects: once it is true
+// the render stops and returns no samples (a worker asked to quit).
+Pcm renderRecipe(const Recipe& recipe, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace engine::audio::synth

@@ -30,7 +30,8 @@ std::optional<int> noteFromName(std::string_view name) {
     return (octave + 1) * 12 + semitone;
 }
 
-void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, uint32_t seed) {
+void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, uint32_t seed,
+                    const std::atomic<bool>* cancel) {
     if (out.empty() || seq.bpm <= 0.0) return;
     const double secondsPerBeat = 60.0 / seq.bpm;
     const double totalBeats = sequenceBeats(seq);
@@ -42,6 +43,7 @@ void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, u
         const int repeats = static_cast<int>(std::ceil(totalBeats / step - 1e-9));
         for (int r = 0; r < repeats; ++r) {
             for (const SeqNote& note : track.notes) {
+                if (cancel && cancel->load(std::memory_order_relaxed)) return;
                 const double beat = note.beat + r * step;
                 if (beat >= totalBeats - 1e-9) continue;
                 double start = beat * secondsPerBeat;

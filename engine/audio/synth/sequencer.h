@@ -7,6 +7,7 @@
 // Owns: the sequence description (plain data).
 // Callers must not: place a note at or beyond the loop's last beat unless the
 // track repeats a shorter pattern (the parser refuses such notes).
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,8 +46,9 @@ double sequenceSeconds(const Sequence& seq);
 double sequenceBeats(const Sequence& seq);
 
 // Adds the whole sequence into `out` (which should hold sequenceSeconds() of
-// frames), wrapping tails onto the start.
-void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, uint32_t seed);
+// frames), wrapping tails onto the start. Stops between notes once `cancel` is true.
+void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, uint32_t seed,
+                    const std::atomic<bool>* cancel = nullptr);
 
 double midiToHz(double midi);
 // "A4", "C#3", "Eb5", "G-1"; nothing for anything else.
