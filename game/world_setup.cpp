@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 #include "game/register_game.h"
+#include "game/shell/save_notice_controller.h"
 
 namespace game {
 
@@ -13,6 +15,7 @@ WorldServices setUpWorld(engine::World& world, WorldSetup setup) {
     if (!s.ok) return s;
     static_cast<kit::KitServices&>(s) = kit::installKitServices(world, setup.kit, s);
     registerGameComponents(world.types());
+    if (world.service<engine::PrefsStore>()) installSaveNotice(world);
     return s;
 }
 

@@ -10,6 +10,9 @@
 //   2. the kit's part     (kit/world_setup.h: ad platform, ad overlay, touch input kit)
 //   3. the game's part, below:
 //        a. the component types scene files name (the engine's and the game's)
+//        b. the save notice (game/shell/save_notice_controller.h), when there
+//           is a preference store: the player is told once when progress
+//           cannot be saved, and the store retries its file at each scene load
 //
 // Each part uses only what the parts before it installed. The options leave
 // services out for worlds that do not need them (a logic test has no audio,

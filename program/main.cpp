@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <random>
 
@@ -41,16 +42,24 @@ int main(int argc, char** argv) {
     }
 
     if (!options.prefsCommand.empty()) {
-        // The tool prints only its answers; the store's own notices go to standard error.
+        // The tool prints only its answers on standard output. What the store
+        // says while opening and closing goes to standard error from here;
+        // in between the tool itself tells each failure, once.
         engine::setLogToStdout(false);
-        struct StderrSink {
-            engine::LogCapture capture;
-            ~StderrSink() {
-                for (const std::string& l : capture.lines()) std::cerr << l << "\n";
-            }
-        } notices;
-        engine::PrefsOpenResult opened = openPrefs(options);
-        return engine::runPrefsTool(options.prefsCommand, opened.store, std::cout, std::cerr);
+        const auto printLines = [](const engine::LogCapture& c) {
+            for (const std::string& l : c.lines()) std::cerr << l << "\n";
+        };
+        std::optional<engine::PrefsOpenResult> opened;
+        {
+            engine::LogCapture opening;
+            opened.emplace(openPrefs(options));
+            printLines(opening);
+        }
+        const int code = engine::runPrefsTool(options.prefsCommand, opened->store, std::cout, std::cerr);
+        engine::LogCapture closing;
+        opened.reset();
+        printLines(closing);
+        return code;
     }
 
     if (!options.logFile.empty() && !engine::openLogFile(options.logFile)) {
@@ -105,6 +114,10 @@ int main(int argc, char** argv) {
             loop.paceToWallClock =
                 options.headless ? !options.frames && !options.seconds : !presentation.pacedByDisplay();
             exitCode = engine::runMainLoop(world, loop);
+        }
+        if (!options.screenshotFile.empty() && !presentation.screenshotSaved()) {
+            std::cerr << "reedwater: the screenshot " << options.screenshotFile << " was not saved (see the log above)\n";
+            if (exitCode == 0) exitCode = 1;
         }
         game::shutDownWorld(services); // the networks' threads end while the world's main queue is still there
         presentation.close();

@@ -79,8 +79,8 @@ bool Presentation::afterFrame() {
     const glm::ivec2 size = window_.drawableSize();
     if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr) screen->setActualSize(size.x, size.y);
     if (!options_.screenshotFile.empty() && options_.frames && world_ && world_->time().frameCount == *options_.frames) {
-        if (engine::render::saveScreenshot(options_.screenshotFile, size))
-            engine::logLine("screenshot: " + options_.screenshotFile);
+        screenshotSaved_ = engine::render::saveScreenshot(options_.screenshotFile, size);
+        if (screenshotSaved_) engine::logLine("screenshot: " + options_.screenshotFile);
     }
     window_.swap();
     // A frame that no camera cleared (a scene without one) must not show what

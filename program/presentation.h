@@ -38,6 +38,8 @@ public:
     // After each frame: honours a new resolution request, saves the
     // screenshot on the last frame, presents. False when the player closed the window.
     bool afterFrame();
+    // True once the screenshot asked for with --screenshot is written.
+    bool screenshotSaved() const { return screenshotSaved_; }
     // Real seconds since the previous frame (headless: the fixed step).
     float frameDelta();
 
@@ -51,5 +53,6 @@ private:
     std::unique_ptr<engine::SdlInputSource> input_;
     engine::RenderSystem* render_ = nullptr;
     int requestsSeen_ = 0;
+    bool screenshotSaved_ = false;
     double lastFrameSeconds_ = -1;
 };

@@ -32,12 +32,14 @@ void syncDirectoryOf(const std::string& path) {
 }
 } // namespace
 
-std::string corruptName(const std::string& path, std::time_t now) {
+std::string corruptName(const std::string& path, std::time_t now) { return asideName(path, "corrupt", now); }
+
+std::string asideName(const std::string& path, const std::string& tag, std::time_t now) {
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".corrupt-" + stamp;
+    const std::string base = path + "." + tag + "-" + stamp;
     std::string name = base;
     for (int n = 2; nameTaken(name); ++n) name = base + "-" + std::to_string(n);
     return name;

@@ -10,8 +10,10 @@
 
 namespace engine::prefs_detail {
 
-// "<path>.corrupt-<UTC time as YYYYMMDDTHHMMSSZ>", with "-2", "-3", ... added
-// when a file of that name already exists.
+// "<path>.<tag>-<UTC time as YYYYMMDDTHHMMSSZ>", with "-2", "-3", ... added
+// when a file of that name (or one of its companions) already exists.
+std::string asideName(const std::string& path, const std::string& tag, std::time_t now);
+// asideName(path, "corrupt", now): where an unusable file goes.
 std::string corruptName(const std::string& path, std::time_t now);
 
 struct MoveAsideResult {

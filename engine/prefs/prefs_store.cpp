@@ -14,6 +14,7 @@
 namespace engine {
 
 using prefs_detail::describeSqlite;
+using prefs_detail::quoted;
 
 namespace {
 
@@ -55,23 +56,6 @@ int32_t clampToInt32(sqlite3_int64 v) {
                                                           std::numeric_limits<int32_t>::max()));
 }
 
-// The key in quotes for a log line; control bytes are escaped so that a key
-// can never break the line in two.
-std::string quoted(std::string_view key) {
-    static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // A failed statement in autocommit mode rolls itself back; this makes sure no
 // half-open transaction could hold the write lock if SQLite ever left one.
 void endAnyTransaction(sqlite3* db) {
@@ -92,6 +76,7 @@ enum class Lookup { Found, Absent, Failed };
 
 Lookup lookup(const PrefsStore::Impl& impl, std::string_view key, int32_t& value) {
     sqlite3_stmt* s = impl.selectOne;
+    if (!s) return Lookup::Failed; // the inert store left when even memory failed
     StatementUse use(s);
     int rc = bindKey(s, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
@@ -102,6 +87,70 @@ Lookup lookup(const PrefsStore::Impl& impl, std::string_view key, int32_t& value
     if (rc == SQLITE_DONE) return Lookup::Absent;
     logLine("prefs: could not read " + quoted(key) + ": " + describeSqlite(impl.db, rc) + "; reading it as absent");
     return Lookup::Failed;
+}
+
+std::optional<std::vector<PrefsEntry>> readAll(const PrefsStore::Impl& impl) {
+    sqlite3_stmt* s = impl.selectAll;
+    if (!s) return std::nullopt;
+    StatementUse use(s);
+    std::vector<PrefsEntry> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const int bytes = sqlite3_column_bytes(s, 0);
+        out.push_back({text ? std::string(text, static_cast<size_t>(bytes)) : std::string(),
+                       clampToInt32(sqlite3_column_int64(s, 1))});
+    }
+    if (rc != SQLITE_DONE) {
+        logLine("prefs: could not list the keys: " + describeSqlite(impl.db, rc));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// A commit whose sync failed has every byte written: whether the file holds
+// it is not known to this connection, which goes on as if it had failed, but
+// the next run's connection replays it from the -wal. Only a new connection
+// tells, so that is what the store becomes (the old one closes without a
+// checkpoint, so nothing more is written on the way). Other failures leave no
+// such doubt: the commit never reached the file.
+bool syncFailed(int rc) { return rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_DIR_FSYNC; }
+
+// Reconnects after a failed sync. Returns "" once the store is on a new
+// connection, else why it could not get one (the store is then a stand-in
+// holding the values as this connection last saw them).
+std::string reconnect(std::unique_ptr<PrefsStore::Impl>& impl) {
+    const std::vector<PrefsEntry> seen = readAll(*impl).value_or(std::vector<PrefsEntry>{});
+    sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const std::string path = impl->path;
+    const PrefsOpenOptions options = impl->options;
+    impl.reset();
+    std::string reason;
+    if (auto again = prefs_detail::reopenForWriting(path, options, reason)) {
+        impl = std::move(again);
+        return {};
+    }
+    const std::string why = "cannot open " + path + " again after a failed sync (" + reason + ")";
+    impl = prefs_detail::standInFor(path, why, options, seen);
+    return why + "; this run's values are kept in memory and progress is not saved";
+}
+
+// What the file holds under `key` after a reconnect, for a log line.
+std::string heldAfterReconnect(std::unique_ptr<PrefsStore::Impl>& impl, std::string_view key) {
+    const std::string failure = reconnect(impl);
+    if (!failure.empty()) return failure;
+    int32_t value = 0;
+    switch (lookup(*impl, key, value)) {
+    case Lookup::Found: return "the file holds " + std::to_string(value);
+    case Lookup::Absent: return "the file does not hold the key";
+    case Lookup::Failed: break;
+    }
+    return "what the file holds cannot be read";
+}
+
+// The line a stand-in writes for each write it keeps in memory only.
+void logKeptInMemory(const PrefsStore::Impl& impl, const std::string& what) {
+    logLine("prefs: " + what + " is kept for this run only: " + impl.unsaved);
 }
 
 } // namespace
@@ -160,6 +209,11 @@ const std::string& PrefsStore::path() const {
 }
 bool PrefsStore::persistent() const { return impl_ && impl_->persistent; }
 bool PrefsStore::writable() const { return impl_ && impl_->writable; }
+bool PrefsStore::isStandIn() const { return impl_ && impl_->standIn; }
+const std::string& PrefsStore::unsavedReason() const {
+    static const std::string none;
+    return impl_ ? impl_->unsaved : none;
+}
 
 // ---------------------------------------------------------------------------
 // PrefsStore: reads
@@ -188,21 +242,7 @@ std::optional<std::vector<PrefsEntry>> PrefsStore::entries() const {
         logNoStore("entries");
         return std::nullopt;
     }
-    sqlite3_stmt* s = impl_->selectAll;
-    StatementUse use(s);
-    std::vector<PrefsEntry> out;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        const int bytes = sqlite3_column_bytes(s, 0);
-        out.push_back({text ? std::string(text, static_cast<size_t>(bytes)) : std::string(),
-                       clampToInt32(sqlite3_column_int64(s, 1))});
-    }
-    if (rc != SQLITE_DONE) {
-        logLine("prefs: could not list the keys: " + describeSqlite(impl_->db, rc));
-        return std::nullopt;
-    }
-    return out;
+    return readAll(*impl_);
 }
 
 std::vector<std::string> PrefsStore::keys() const {
@@ -231,11 +271,16 @@ bool PrefsStore::setInt(std::string_view key, int32_t value) {
         if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 2, value);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
     }
-    if (rc == SQLITE_DONE) return true;
+    const std::string what = quoted(key) + " = " + std::to_string(value);
+    if (rc == SQLITE_DONE) {
+        if (!impl_->standIn) return true;
+        logKeptInMemory(*impl_, what);
+        return false;
+    }
     const std::string why = describeSqlite(impl_->db, rc);
     endAnyTransaction(impl_->db);
-    logLine("prefs: could not save " + quoted(key) + " = " + std::to_string(value) + ": " + why +
-            "; the old value is kept");
+    const std::string after = syncFailed(rc) ? heldAfterReconnect(impl_, key) : "the old value is kept";
+    logLine("prefs: could not save " + what + ": " + why + "; " + after);
     return false;
 }
 
@@ -258,9 +303,19 @@ int32_t PrefsStore::addSaturating(std::string_view key, int32_t delta) {
             rc = sqlite3_step(s);
         }
     }
-    if (rc == SQLITE_DONE) return result;
+    if (rc == SQLITE_DONE) {
+        if (impl_->standIn) logKeptInMemory(*impl_, quoted(key) + " = " + std::to_string(result));
+        return result;
+    }
     const std::string why = describeSqlite(impl_->db, rc);
     endAnyTransaction(impl_->db);
+    if (syncFailed(rc)) {
+        const std::string after = heldAfterReconnect(impl_, key);
+        const int32_t held = getInt(key);
+        logLine("prefs: could not add " + std::to_string(delta) + " to " + quoted(key) + " for sure: " + why + "; " +
+                after);
+        return held;
+    }
     const int32_t kept = getInt(key);
     logLine("prefs: could not add " + std::to_string(delta) + " to " + quoted(key) + ": " + why + "; it stays " +
             std::to_string(kept));
@@ -278,9 +333,20 @@ bool PrefsStore::deleteAll() {
         StatementUse use(s);
         rc = sqlite3_step(s);
     }
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (!impl_->standIn) return true;
+        logKeptInMemory(*impl_, "deleting every key");
+        return false;
+    }
     const std::string why = describeSqlite(impl_->db, rc);
     endAnyTransaction(impl_->db);
+    if (syncFailed(rc)) {
+        const std::string failure = reconnect(impl_);
+        const size_t left = readAll(*impl_).value_or(std::vector<PrefsEntry>{}).size();
+        logLine("prefs: could not delete all keys for sure: " + why + "; " +
+                (failure.empty() ? "the file holds " + std::to_string(left) + " key(s)" : failure));
+        return false;
+    }
     logLine("prefs: could not delete all keys: " + why + "; every key is kept");
     return false;
 }
@@ -292,6 +358,7 @@ std::string_view toString(PrefsOpenStatus status) {
     case PrefsOpenStatus::Opened: return "opened";
     case PrefsOpenStatus::Created: return "created";
     case PrefsOpenStatus::Recovered: return "recovered";
+    case PrefsOpenStatus::Repaired: return "repaired";
     case PrefsOpenStatus::ReadOnly: return "read-only";
     case PrefsOpenStatus::InMemory: return "in memory";
     }

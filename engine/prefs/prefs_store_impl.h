@@ -6,7 +6,9 @@
 // Callers must not: include this outside engine/prefs.
 #include "engine/prefs/prefs_store.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +29,10 @@ struct PrefsStore::Impl {
     std::string path;
     bool persistent = false;
     bool writable = false;
+    bool standIn = false;       // in memory in place of `path`, which could not be opened
+    std::string unsaved;        // why writes do not reach `path` ("" when they do)
+    std::string lastRetryNote;  // the last failed retry's reason, logged once
+    PrefsOpenOptions options;   // as given to open(), for retries and reconnects
 
     sqlite3_stmt* selectOne = nullptr; // value of one key
     sqlite3_stmt* upsert = nullptr;    // create or replace one key
@@ -34,5 +40,19 @@ struct PrefsStore::Impl {
     sqlite3_stmt* deleteEvery = nullptr;
     sqlite3_stmt* selectAll = nullptr; // every key and value, sorted
 };
+
+namespace prefs_detail {
+
+// A store in memory standing in for `path`, holding `values`; its writes
+// report "not saved" with `unsaved` as the reason.
+std::unique_ptr<PrefsStore::Impl> standInFor(const std::string& path, std::string unsaved,
+                                             const PrefsOpenOptions& options, const std::vector<PrefsEntry>& values);
+
+// A new read-write connection to a file that was open a moment ago, with all
+// of open()'s checks; nullptr (and the reason) when it cannot be had.
+std::unique_ptr<PrefsStore::Impl> reopenForWriting(const std::string& path, const PrefsOpenOptions& options,
+                                                   std::string& reason);
+
+} // namespace prefs_detail
 
 } // namespace engine

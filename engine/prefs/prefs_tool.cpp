@@ -41,6 +41,14 @@ void forward(const LogCapture& capture, std::ostream& err) {
     for (const std::string& line : capture.lines()) err << line << '\n';
 }
 
+// A stand-in for a file that could not be opened holds nothing the player
+// saved, and keeps nothing it is told: the tool must not answer from it.
+bool refuseStandIn(const PrefsStore& store, const std::string& what, std::ostream& err) {
+    if (!store.isStandIn()) return false;
+    err << "prefs: " << what << ": " << store.unsavedReason() << "\n";
+    return true;
+}
+
 bool checkKey(const std::string& key, std::ostream& err) {
     if (isValidPrefsKey(key)) return true;
     err << "prefs: invalid key \"" << printable(key) << "\": a key is 1 to " << kMaxPrefsKeyBytes
@@ -49,6 +57,7 @@ bool checkKey(const std::string& key, std::ostream& err) {
 }
 
 int list(PrefsStore& store, std::ostream& out, std::ostream& err) {
+    if (refuseStandIn(store, "cannot list the saved values", err)) return kNotServed;
     LogCapture capture;
     auto entries = store.entries();
     if (!entries) {
@@ -62,6 +71,7 @@ int list(PrefsStore& store, std::ostream& out, std::ostream& err) {
 
 int get(PrefsStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
     if (!checkKey(key, err)) return kBadRequest;
+    if (refuseStandIn(store, "cannot read " + key, err)) return kNotServed;
     LogCapture capture;
     if (!store.hasKey(key)) {
         forward(capture, err);
@@ -81,6 +91,7 @@ int set(PrefsStore& store, const std::string& key, const std::string& text, std:
                " a '-', and nothing else); nothing was changed\n";
         return kBadRequest;
     }
+    if (refuseStandIn(store, key + " was not saved", err)) return kNotServed;
     LogCapture capture;
     if (!store.setInt(key, *value)) {
         forward(capture, err);
@@ -91,6 +102,7 @@ int set(PrefsStore& store, const std::string& key, const std::string& text, std:
 }
 
 int reset(PrefsStore& store, std::ostream& err) {
+    if (refuseStandIn(store, "nothing was deleted", err)) return kNotServed;
     LogCapture capture;
     if (!store.deleteAll()) {
         forward(capture, err);

@@ -8,8 +8,9 @@
 // Callers must not: pass the program name or the program's flags in `args`.
 //
 // Exit codes: 0 done; 1 the request was sound but could not be served (absent
-// key, a write the store refused); 2 the request itself was wrong (usage, bad
-// key, bad value) and nothing was changed.
+// key, a write the store refused or could not save, a store standing in for a
+// file that could not be opened); 2 the request itself was wrong (usage, bad
+// key, bad value) and nothing was changed. Each failure is told once on `err`.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

@@ -49,4 +49,19 @@ std::string describeSqlite(sqlite3* db, int rc) {
     return out;
 }
 
+std::string quoted(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 } // namespace engine::prefs_detail

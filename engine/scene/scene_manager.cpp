@@ -56,6 +56,7 @@ void SceneManager::fail(Pending& p, const std::string& error) {
 }
 
 void SceneManager::activate(Pending& p) {
+    for (const auto& hook : beforeActivate_) hook();
     logLine("scene \"" + p.name + "\" loaded");
     world_.activateScene(*p.scene);
     p.op->progress_ = 1.0f;

@@ -12,9 +12,11 @@
 // keeps running: loadScene returns false, the async operation ends as failed.
 // While an asynchronous load is in progress a further request is refused with a
 // log line and gets the operation already in flight. Main thread only.
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/scene/scene_builder.h"
@@ -51,6 +53,11 @@ public:
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
     bool loading() const { return async_ != nullptr || immediate_ != nullptr; }
 
+    // Runs `hook` just before each loaded scene becomes active, for immediate
+    // and asynchronous loads alike (the program retries an unsaved preference
+    // file there, so the new scene reads what the file holds).
+    void beforeActivate(std::function<void()> hook) { beforeActivate_.push_back(std::move(hook)); }
+
     // Objects built per frame by an asynchronous load.
     void setObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
 
@@ -71,6 +78,7 @@ private:
     std::unique_ptr<Pending> immediate_;
     std::unique_ptr<Pending> async_;
     size_t objectsPerFrame_ = 64;
+    std::vector<std::function<void()>> beforeActivate_;
 };
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // The program as a player or support runs it: flags, a headless run, the prefs tool.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +94,54 @@ TEST_F(Program, PrefsToolRefusesBadValuesAndChangesNothing) {
     }
     EXPECT_EQ(prefsTool({"get", "COINS"}).out, "100\n");
     EXPECT_EQ(prefsTool({"frobnicate"}).exitCode, 2);
+}
+
+TEST_F(Program, PrefsToolTellsAFailedSaveOnceAndExitsOne) {
+    ASSERT_EQ(prefsTool({"set", "COINS", "100"}).exitCode, 0);
+    // Another program holds the write lock past the tool's wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const ProgramOutcome r = prefsTool({"set", "COINS", "5"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    size_t told = 0;
+    for (size_t at = r.err.find("could not save"); at != std::string::npos; at = r.err.find("could not save", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << r.err;
+    EXPECT_EQ(prefsTool({"get", "COINS"}).out, "100\n");
+}
+
+TEST_F(Program, PrefsToolWithAFileItCannotOpenServesNothing) {
+    const std::string dir = runner_.file("a-directory");
+    std::filesystem::create_directory(dir);
+    struct Case {
+        std::vector<std::string> words;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"set", "COINS", "5"}, "COINS was not saved"},
+        {{"get", "COINS"}, "cannot read COINS"},
+        {{"list"}, "cannot list the saved values"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--prefs", dir, "prefs"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const ProgramOutcome r = run(args);
+        SCOPED_TRACE(c.words.front());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Program, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string shot = runner_.file("no/such/dir/shot.png");
+    const ProgramOutcome r = run({"--headless", "--frames", "3", "--screenshot", shot, "--prefs", prefs_});
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.err.find("was not saved"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 } // namespace

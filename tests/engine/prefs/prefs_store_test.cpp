@@ -243,9 +243,10 @@ TEST(PrefsPath, OpenDefaultFallsBackToMemoryWithoutAHome) {
     auto opened = PrefsStore::openDefault();
     EXPECT_EQ(opened.status, PrefsOpenStatus::InMemory);
     EXPECT_FALSE(opened.store.persistent());
-    EXPECT_TRUE(opened.store.setInt("COINS", 1));
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("progress will not be kept"));
+    EXPECT_FALSE(opened.store.setInt("COINS", 1)) << "a write that is never saved must not say it was";
+    EXPECT_EQ(opened.store.getInt("COINS"), 1) << "the value still holds for this run";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -172,6 +173,37 @@ TEST(PrefsToolFailure, AWriteTheStoreRefusesExitsOneWithTheReason) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(opened.store.getInt("COINS"), 1000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrefsToolFailure, AStoreThatCouldNotBeOpenedServesNothing) {
+    prefs_test::ScratchDir dir;
+    auto opened = PrefsStore::open(dir.path()); // a directory where the file belongs
+    ASSERT_TRUE(opened.store.isStandIn());
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"set", "COINS", "5"}, "COINS was not saved"},
+        {{"get", "COINS"}, "cannot read COINS"},
+        {{"list"}, "cannot list the saved values"},
+        {{"reset"}, "nothing was deleted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::ostringstream out, err;
+        EXPECT_EQ(runPrefsTool(c.args, opened.store, out, err), 1);
+        EXPECT_EQ(out.str(), "");
+        const std::string said = err.str();
+        EXPECT_EQ(said.find(std::string("prefs: ") + c.says), 0u) << said;
+        EXPECT_NE(said.find(dir.path()), std::string::npos) << "the line says where it tried: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    EXPECT_FALSE(opened.store.hasKey("COINS"));
 }
 
 } // namespace

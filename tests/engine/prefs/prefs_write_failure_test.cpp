@@ -165,6 +165,22 @@ TEST_F(PrefsWriteFailureTest, ReadOnlyDirectoryStillWritesThroughTheKeptCompanio
     });
 }
 
+// A stand-in keeps this run's values so the game plays on, but no write it
+// takes says it was saved.
+void expectStandIn(PrefsStore& store, const std::string& triedPath) {
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.isStandIn());
+    EXPECT_FALSE(store.savesWrites());
+    EXPECT_EQ(store.path(), triedPath) << "the stand-in says where it tried";
+    engine::LogCapture log;
+    EXPECT_FALSE(store.setInt("COINS", 10));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"COINS\" = 10 is kept for this run only"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(store.getInt("COINS"), 10);
+    EXPECT_EQ(store.addSaturating("COINS", 5), 15);
+    EXPECT_FALSE(store.deleteAll());
+}
+
 TEST_F(PrefsWriteFailureTest, UnopenableStoreFallsBackToMemoryAndTheGameGoesOn) {
     struct Case {
         const char* name;
@@ -182,9 +198,7 @@ TEST_F(PrefsWriteFailureTest, UnopenableStoreFallsBackToMemoryAndTheGameGoesOn) 
         EXPECT_EQ(opened.status, PrefsOpenStatus::InMemory);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("progress will not be kept"), std::string::npos) << log.lines()[0];
-        EXPECT_FALSE(opened.store.persistent());
-        EXPECT_TRUE(opened.store.setInt("COINS", 10));
-        EXPECT_EQ(opened.store.addSaturating("COINS", 5), 15);
+        expectStandIn(opened.store, c.path);
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir_.path())) << "a directory given as the path is left alone";
 }
@@ -198,9 +212,74 @@ TEST_F(PrefsWriteFailureTest, UnwritableDirectoryWithoutAFileFallsBackToMemory) 
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find(path_), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("progress will not be kept"), std::string::npos) << log.lines()[0];
-        EXPECT_TRUE(opened.store.setInt("COINS", 10));
-        EXPECT_EQ(opened.store.getInt("COINS"), 10);
+        expectStandIn(opened.store, path_);
         EXPECT_FALSE(prefs_test::fileExists(path_));
+    });
+}
+
+} // namespace
+
+namespace {
+
+// A file that could not be opened is tried again when asked (the program asks
+// at every scene load): a passing fault costs the run nothing more.
+TEST_F(PrefsWriteFailureTest, AStandInTriesItsFileAgain) {
+    struct Case {
+        const char* name;
+        bool savedProgressAppears; // another run saved progress there meanwhile
+        std::vector<engine::PrefsEntry> after;
+    };
+    const Case cases[] = {
+        {"the file is new: this run's values are saved into it", false, {{"COINS", 1000}, {"FIRST_LAUNCH", 1}}},
+        {"the file holds saved progress: it stands", true, {{"COINS", 5000}, {"GUN_2", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directory(path_); // a directory where the file belongs
+        auto opened = PrefsStore::open(path_);
+        ASSERT_EQ(opened.status, PrefsOpenStatus::InMemory);
+        PrefsStore& store = opened.store;
+        EXPECT_FALSE(store.setInt("FIRST_LAUNCH", 1));
+        EXPECT_FALSE(store.setInt("COINS", 1000));
+
+        engine::LogCapture log;
+        EXPECT_FALSE(store.retryFile());
+        EXPECT_FALSE(store.retryFile());
+        EXPECT_TRUE(log.lines().empty()) << "a retry failing as the open did adds nothing to the log: " << log.lines()[0];
+        EXPECT_EQ(store.getInt("COINS"), 1000);
+
+        std::filesystem::remove(path_);
+        if (c.savedProgressAppears) {
+            auto other = PrefsStore::open(path_);
+            ASSERT_TRUE(other.store.setInt("COINS", 5000));
+            ASSERT_TRUE(other.store.setInt("GUN_2", 1));
+        }
+        log.clear();
+        EXPECT_TRUE(store.retryFile());
+        EXPECT_TRUE(log.contains("opened at last")) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_TRUE(store.savesWrites());
+        EXPECT_FALSE(store.isStandIn());
+        EXPECT_EQ(store.entries(), c.after);
+        EXPECT_TRUE(store.setInt("SOUND", 0)) << "writes are saved again";
+        EXPECT_EQ(PrefsStore::open(path_).store.getInt("SOUND"), 0);
+    }
+}
+
+TEST_F(PrefsWriteFailureTest, AReadOnlyFileIsTriedAgainOnceItCanBeWritten) {
+    seed();
+    prefs_test::runUnprivileged(dir_.path(), [&] {
+        ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+        auto opened = PrefsStore::open(path_);
+        ASSERT_EQ(opened.status, PrefsOpenStatus::ReadOnly);
+        EXPECT_FALSE(opened.store.savesWrites());
+        EXPECT_NE(opened.store.unsavedReason().find(path_), std::string::npos) << opened.store.unsavedReason();
+        EXPECT_FALSE(opened.store.retryFile());
+        ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
+        EXPECT_TRUE(opened.store.retryFile());
+        EXPECT_TRUE(opened.store.setInt("COINS", 900));
+        EXPECT_EQ(PrefsStore::open(path_).store.getInt("COINS"), 900);
     });
 }
 
