@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "engine/anim/register_anim.h"
 #include "engine/audio/audio_service.h"
 #include "engine/render/scene/register_render.h"
 #include "engine/ui/register_ui.h"
@@ -13,6 +14,8 @@
 #include "game/shell/splash_manager.h"
 #include "game/view/float_bob.h"
 #include "game/view/fly_by_path.h"
+#include "kit/path/path_follower.h"
+#include "kit/touch/touch_controls.h"
 
 namespace game {
 
@@ -20,6 +23,9 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerUiComponents(registry);
     engine::registerAudioComponents(registry);
     engine::registerRenderComponents(registry);
+    engine::registerAnimComponents(registry);
+    kit::registerPathComponents(registry);
+    kit::touch::registerTouchComponents(registry);
     registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");

@@ -3,6 +3,7 @@
 #include "engine/app/world_setup.h"
 #include "kit/adnet/ad_overlay.h"
 #include "kit/adnet/ad_platform.h"
+#include "kit/touch/touch_input.h"
 
 namespace kit {
 
@@ -12,7 +13,7 @@ KitServices installKitServices(engine::World& world, const KitSetup& setup, cons
         s.ads = &adnet::AdPlatform::install(world, *setup.ads);
         if (setup.adOverlay && engine.ui) s.adOverlay = &adnet::installAdOverlay(world, *s.ads);
     }
-    // The touch input kit is installed here once it exists.
+    if (setup.touch && engine.input) s.touch = &touch::TouchInput::install(world);
     return s;
 }
 

@@ -6,7 +6,7 @@
 // Install order, the contract:
 //   1. ad platform             (both ad networks, on the given configuration)
 //   2. ad overlay              (draws the ad screen and gates input; needs the UI)
-//   3. touch input kit         (reserved: named buttons and axes join here)
+//   3. touch input kit         (named buttons and axes with desktop defaults; needs input)
 //
 // Callers must not: install the ad platform or the overlay themselves, or let
 // the world go before shutDownKitServices() has joined the networks' threads.
@@ -25,15 +25,20 @@ namespace adnet {
 class AdPlatform;
 class AdOverlay;
 } // namespace adnet
+namespace touch {
+class TouchInput;
+}
 
 struct KitSetup {
     std::optional<adnet::AdsConfig> ads; // none: no ad networks in this world
     bool adOverlay = true;               // when there are ads and a UI
+    bool touch = true;                   // the input kit, when the world has input
 };
 
 struct KitServices {
     adnet::AdPlatform* ads = nullptr;
     adnet::AdOverlay* adOverlay = nullptr;
+    touch::TouchInput* touch = nullptr;
 };
 
 KitServices installKitServices(engine::World& world, const KitSetup& setup, const engine::EngineServices& engine);

@@ -1,5 +1,7 @@
 #include "engine/app/world_setup.h"
 
+#include "engine/anim/clip_library.h"
+
 #include <memory>
 #include <utility>
 
@@ -47,7 +49,10 @@ EngineServices installEngineServices(World& world, EngineSetup setup) {
         return s;
     }
     if (setup.audio) s.audio = &AudioService::install(world, setup.contentDir + "/sounds", setup.audioOptions);
-    if (setup.scenes) s.scenes = &SceneManager::install(world, setup.contentDir);
+    if (setup.scenes) {
+        s.scenes = &SceneManager::install(world, setup.contentDir);
+        s.clips = &anim::ClipLibrary::install(world, setup.contentDir + "/anims");
+    }
     // Physics and navigation are installed here once they exist.
     if (setup.drawableSize) {
         RenderSystemOptions r;

@@ -14,7 +14,7 @@
 //    6. user interface         (widgets and presses; needs input)
 //    7. replay, then record    (feed and watch input; the replay finds widgets through the UI)
 //    8. audio                  (OpenAL Soft; silent when no device opens)
-//    9. scene manager
+//    9. scene manager, then the animation clips (content/anims, read on first use)
 //   10. physics, navigation    (reserved: they join here, stepped in the fixed step, one per loaded scene)
 //   11. render system          (only with a current GL context: `drawableSize` set), then the UI's GL drawing
 //
@@ -41,6 +41,9 @@ class UiSystem;
 class AudioService;
 class SceneManager;
 class RenderSystem;
+namespace anim {
+class ClipLibrary;
+}
 
 struct EngineSetup {
     std::optional<std::uint64_t> seed;     // the world's random numbers; none: as the world starts them
@@ -72,6 +75,7 @@ struct EngineServices {
     UiSystem* ui = nullptr;
     AudioService* audio = nullptr;
     SceneManager* scenes = nullptr;
+    anim::ClipLibrary* clips = nullptr;
     RenderSystem* render = nullptr;
     bool ok = true; // false: the replay or the record file could not be started (already logged)
 };

@@ -82,4 +82,6 @@ void PathFollower::place() {
     t.setLocalRotation(glm::quatLookAt(-forward, up));
 }
 
+void registerPathComponents(engine::ComponentRegistry& registry) { registry.add<PathFollower>("PathFollower"); }
+
 } // namespace kit

@@ -57,4 +57,7 @@ private:
     bool started_ = false;
 };
 
+// Registers PathFollower for scene files.
+void registerPathComponents(engine::ComponentRegistry& registry);
+
 } // namespace kit
