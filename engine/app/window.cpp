@@ -1,5 +1,6 @@
 #include "engine/app/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -92,6 +93,8 @@ bool Window::open(const WindowOptions& options) {
                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     }
     if (!window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    if (options.resizable && options.minWidth > 0 && options.minHeight > 0)
+        SDL_SetWindowMinimumSize(window_, std::min(options.minWidth, options.width), std::min(options.minHeight, options.height));
 
     context_ = SDL_GL_CreateContext(window_);
     if (!context_)

@@ -33,6 +33,10 @@ struct WindowOptions {
     bool offscreen = false;   // force the offscreen driver even when a display exists
     bool vsync = true;
     bool resizable = true;
+    // The smallest size the player can drag a resizable window to: below it
+    // the 16:9 layouts would shrink their text past reading.
+    int minWidth = 800;
+    int minHeight = 600;
 
     // An offscreen window of `size` for the tools, benchmarks and tests that
     // draw without a display: windowed, swaps that never wait for vsync.

@@ -18,19 +18,20 @@ UiRect fitAspect(const UiRect& rect, glm::vec2 pictureSize) {
 }
 
 void sliced(const UiRect& rect, const SpriteShape& s, float unitScale, std::vector<UiQuad>& out) {
-    // Border widths on screen, shrunk together when the rect is smaller than both borders.
+    // Border widths on screen. When the rect is smaller than its borders along
+    // either axis, all four shrink by the same factor: a corner shrunk along
+    // one axis only would be squashed into a lens.
     glm::vec2 lo(s.border.x, s.border.y), hi(s.border.z, s.border.w);
     lo *= unitScale;
     hi *= unitScale;
     const glm::vec2 size = rect.size();
+    float k = 1.0f;
     for (int axis = 0; axis < 2; ++axis) {
         const float sum = lo[axis] + hi[axis];
-        if (sum > size[axis] && sum > 0) {
-            const float k = size[axis] / sum;
-            lo[axis] *= k;
-            hi[axis] *= k;
-        }
+        if (sum > size[axis] && sum > 0) k = std::min(k, size[axis] / sum);
     }
+    lo *= k;
+    hi *= k;
     const float xs[4] = {rect.min.x, rect.min.x + lo.x, rect.max.x - hi.x, rect.max.x};
     const float ys[4] = {rect.min.y, rect.min.y + lo.y, rect.max.y - hi.y, rect.max.y};
     const float us[4] = {0.0f, s.border.x / s.size.x, 1.0f - s.border.z / s.size.x, 1.0f};
@@ -70,6 +71,20 @@ void imageQuads(const Image& image, const UiRect& inRect, const SpriteShape* spr
         if (f <= 0) return;
         UiQuad q{rect};
         const glm::vec2 size = rect.size();
+        if (hasPicture && sprite->border != glm::vec4(0.0f)) {
+            // A picture with a nine-slice border (a rounded bar) is drawn
+            // sliced in the filled part: its ends keep their shape instead of
+            // the whole picture being squeezed into a wedge.
+            UiRect part = rect;
+            if (image.fillMethod == FillMethod::Horizontal) {
+                if (image.fillOrigin == 1) part.min.x = rect.max.x - size.x * f;
+                else part.max.x = rect.min.x + size.x * f;
+            } else {
+                if (image.fillOrigin == 1) part.max.y = rect.min.y + size.y * f;
+                else part.min.y = rect.max.y - size.y * f;
+            }
+            return sliced(part, *sprite, unitScale, out);
+        }
         if (image.fillMethod == FillMethod::Horizontal) {
             if (image.fillOrigin == 1) {
                 q.rect.min.x = rect.max.x - size.x * f;

@@ -158,7 +158,12 @@ SpritePixels button(float radius, int size) {
     // A soft gloss over the upper part of the face.
     g.fill([&](vec2 p) { return roundedBox(p, vec2(s / 2, s * 0.25f), vec2(s / 2 - 6, s * 0.2f), radius * 0.7f); },
            gradient(vec4(1, 1, 1, 0.35f), vec4(1, 1, 1, 0.0f), 0, s * 0.45f));
-    return g.finish(vec4(radius + 4, radius + 4, radius + 4, radius + lip + 2));
+    // The slices must not overlap: a pill is all corners, so its top slice
+    // gives way to the bottom one (with the lip) and the middle row is empty.
+    const float bottom = std::min(radius + lip + 2, s / 2 + lip);
+    const float top = std::min(radius + 4, s - bottom);
+    const float side = std::min(radius + 4, s / 2);
+    return g.finish(vec4(side, top, side, bottom));
 }
 
 SpritePixels speaker(bool on) {

@@ -18,19 +18,19 @@ bool UiNode::takesPresses() const {
            (text && text->raycastTarget && text->isActiveAndEnabled());
 }
 
-UiLayout UiLayout::compute(const World& world, glm::vec2 screenSize) {
+UiLayout UiLayout::compute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets) {
     UiLayout layout;
     layout.screen_ = screenSize;
+    layout.safe_ = safeInsets.inside(screenSize);
     std::vector<GameObject*> roots;
     for (Scene* scene : world.loadedScenes())
         for (GameObject* o : world.objectsOf(*scene))
             if (!o->transform().parent() && o->activeInHierarchy() && !o->destroying()) roots.push_back(o);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const GameObject* a, const GameObject* b) { return canvasOrder(*a) < canvasOrder(*b); });
-    const UiRect screen{glm::vec2(0.0f), screenSize};
     const float defaultScale = canvasScale(CanvasScaleMode::ScaleWithScreenSize, kDefaultReferenceResolution,
-                                           kDefaultMatch, 1.0f, screenSize);
-    for (GameObject* root : roots) layout.visit(*root, screen, defaultScale, -1, false);
+                                           kDefaultMatch, 1.0f, layout.safe_.size());
+    for (GameObject* root : roots) layout.visit(*root, layout.safe_, defaultScale, -1, false);
     return layout;
 }
 
@@ -50,9 +50,9 @@ void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, i
     bool inCanvas = underCanvas;
     if (widget) {
         if (canvas && !underCanvas) {
-            // The first canvas on the way down covers the screen and sets the scale.
-            rect = UiRect{glm::vec2(0.0f), screen_};
-            scale = canvas->scaleFor(screen_);
+            // The first canvas on the way down covers the safe part of the screen and sets the scale.
+            rect = safe_;
+            scale = canvas->scaleFor(safe_.size());
             inCanvas = true;
         } else {
             const glm::vec3 s = o.transform().localScale();

@@ -4,6 +4,9 @@
 // order; within a tree parents before children, siblings in order), and what
 // a press at a point reaches.
 //
+// Canvases (and widgets outside any canvas) lay out in the screen less the
+// safe insets; the screen size is still the whole window.
+//
 // A widget object is one with a Canvas, RectTransform, Image, Text or Button.
 // Objects without any of these pass their parent's rect through to their
 // children. Inactive objects and their children are left out.
@@ -39,10 +42,12 @@ struct UiNode {
 
 class UiLayout {
 public:
-    static UiLayout compute(const World& world, glm::vec2 screenSize);
+    static UiLayout compute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets = {});
 
     const std::vector<UiNode>& nodes() const { return nodes_; }
     glm::vec2 screenSize() const { return screen_; }
+    // Where canvases lay out: the screen less the safe insets.
+    const UiRect& safeRect() const { return safe_; }
     const UiNode* find(const GameObject& object) const;
 
     // The topmost node that takes presses at `point`, or -1.
@@ -57,6 +62,7 @@ private:
     void visit(GameObject& o, const UiRect& parentRect, float unitScale, int parentNode, bool underCanvas);
     std::vector<UiNode> nodes_;
     glm::vec2 screen_{0.0f};
+    UiRect safe_;
 };
 
 } // namespace engine

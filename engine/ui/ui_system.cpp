@@ -372,10 +372,16 @@ void UiSystem::drawFrame() {
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoScrollWithMouse);
+    // ImGui clips a window's contents half its padding and its border inside
+    // the edges, which left strips of the game showing around anything drawn
+    // edge to edge (a full-screen advert): this window draws on the whole
+    // screen. Its padding still places the controls that flow from its corner.
+    ImGui::PushClipRect(ImVec2(0, 0), io.DisplaySize, false);
     gui_detail::beginPass(fonts_, guiControls_);
     world_.runGuiHooks();
     gui_detail::endPass();
     guiControlActive_ = immediateGuiControlActive();
+    ImGui::PopClipRect();
     ImGui::End();
     ImGui::Render();
     frameDrawn_ = true;

@@ -64,7 +64,11 @@ public:
 
     // ---- layout ----
     glm::vec2 screenSize() const;
-    UiLayout layout() const { return UiLayout::compute(world_, screenSize()); }
+    UiLayout layout() const { return UiLayout::compute(world_, screenSize(), safeInsets_); }
+    // Strips of the screen that something drawn over the widgets covers (an
+    // ad banner): canvases lay out in the rest from the next layout on.
+    void setSafeInsets(const UiInsets& insets) { safeInsets_ = insets; }
+    const UiInsets& safeInsets() const { return safeInsets_; }
     // For the replay player: where to click a widget by object name or path.
     WidgetLookup locate(std::string_view objectName) const;
     WidgetLocator widgetLocator() {
@@ -111,6 +115,7 @@ private:
     std::vector<UiRect> guiControls_; // the immediate GUI's controls in the last frame
     bool guiControlActive_ = false;
     bool frameDrawn_ = false;
+    UiInsets safeInsets_;
 };
 
 } // namespace engine

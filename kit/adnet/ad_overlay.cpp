@@ -1,5 +1,6 @@
 #include "kit/adnet/ad_overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/ui_system.h"
 #include "kit/adnet/ad_platform.h"
 
 namespace kit::adnet {
@@ -33,13 +35,43 @@ void AdOverlay::closeButtonRect(int screenW, int screenH, float& x, float& y, fl
     y = 32 * s;
 }
 
+engine::UiInsets AdOverlay::bannerInsets(const std::vector<BannerOnScreen>& banners, PixelSize screen) {
+    engine::UiInsets insets;
+    for (const BannerOnScreen& b : banners) {
+        switch (b.anchor) {
+        case BannerAnchor::Top:
+        case BannerAnchor::TopLeft:
+        case BannerAnchor::TopRight:
+            insets.top = std::max(insets.top, static_cast<float>(b.y + b.size.height));
+            break;
+        case BannerAnchor::Bottom:
+        case BannerAnchor::BottomLeft:
+        case BannerAnchor::BottomRight:
+            insets.bottom = std::max(insets.bottom, static_cast<float>(screen.height - b.y));
+            break;
+        case BannerAnchor::Center: break;
+        }
+    }
+    // Never more than the screen: a layout must keep some room.
+    const float maxStrip = screen.height * 0.25f;
+    insets.top = std::clamp(insets.top, 0.0f, maxStrip);
+    insets.bottom = std::clamp(insets.bottom, 0.0f, maxStrip);
+    return insets;
+}
+
 void AdOverlay::lateUpdate() {
     if (!platform_) return;
     AdScreen& screen = platform_->screen();
     if (auto* s = world().service<engine::Screen>()) screen.setScreenSize(s->width(), s->height());
+    if (auto* ui = world().service<engine::UiSystem>()) ui->setSafeInsets(bannerInsets(screen.banners(), screen.screenSize()));
     auto* input = world().service<engine::Input>();
     if (!input || !screen.blocksInput()) return;
     const engine::InputSnapshot& raw = input->raw();
+    if (raw.backKeyDown()) {
+        // The back key: closes the ad once its close button is there, else nothing.
+        screen.pressClose();
+        return;
+    }
     if (!raw.mouseButton(engine::MouseButton::Left).wentDown) return;
     const PixelSize size = screen.screenSize();
     const int sw = size.width, sh = size.height;

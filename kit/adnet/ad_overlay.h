@@ -3,10 +3,21 @@
 // above the game's own widgets, and a full-screen ad with its countdown and
 // close button over everything. While a full-screen ad is up, the game takes
 // no input (the engine's input gate is closed); the overlay itself reads the
-// real input to press the close button or the ad.
+// real input to press the close button or the ad; the back key (Escape)
+// closes the ad once its close button is shown, as on a phone.
+//
+// Each frame it reserves the banners' strips as the user interface's safe
+// insets: a banner at a top anchor takes the top strip, one at a bottom
+// anchor the bottom strip, so the game's widgets lay out around it. A
+// centred banner sits over the middle of the screen: no strip can keep it
+// clear of the widgets, so it reserves nothing.
 //
 // Install once, after the ad platform, the input and the UI system.
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/ui/ui_rect.h"
+#include "kit/adnet/ad_screen.h"
 
 namespace engine {
 class World;
@@ -24,6 +35,8 @@ public:
 
     // Where the close button of a full-screen ad sits on a screen of this size.
     static void closeButtonRect(int screenW, int screenH, float& x, float& y, float& w, float& h);
+    // The strips the banners take on a screen of this size.
+    static engine::UiInsets bannerInsets(const std::vector<BannerOnScreen>& banners, PixelSize screen);
 
 private:
     AdPlatform* platform_ = nullptr;

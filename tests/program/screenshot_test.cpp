@@ -2,6 +2,7 @@
 // window sizes is not blank, and the buttons sit where the layout puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -79,8 +80,8 @@ TEST_P(MenuScreenshot, IsNotBlankAndTheButtonsAreWhereTheLayoutPutsThem) {
 
     // Each button's face carries its own colour: green play, blue settings, red quit.
     // Sample to the right of the centre, past the label, inside the face (the
-    // canvas scales a 1920x1080 layout by the geometric mean of both ratios).
-    const float scale = std::sqrt(size.x / 1920.0f * (size.y / 1080.0f));
+    // canvas scales a 1920x1080 layout by the smaller of both ratios).
+    const float scale = std::min(size.x / 1920.0f, size.y / 1080.0f);
     const glm::vec2 face(170 * scale, 0);
     const glm::ivec3 play = px.at(layoutCentre("PlayButton", size) + face);
     const glm::ivec3 settings = px.at(layoutCentre("SettingsButton", size) + face);

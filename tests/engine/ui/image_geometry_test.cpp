@@ -75,11 +75,35 @@ TEST(ImageGeometry, ASlicedPictureKeepsItsCornersAtAnySize) {
     q = quadsOf(image, &thick, 1.0f);
     ASSERT_EQ(q.size(), 6u) << "the empty middle row is dropped";
     EXPECT_FLOAT_EQ(q[0].rect.max.y, 250.0f);
+    // The corners shrink along both axes alike, so round corners stay round
+    // (shrunk in height only, a wide button's corners became lenses).
+    EXPECT_EQ(q[0].rect, (UiRect{{100, 200}, {150, 250}}));
+    EXPECT_EQ(q[2].rect, (UiRect{{450, 200}, {500, 250}}));
+    EXPECT_EQ(q[0].uv1, glm::vec2(60.0f / 128, 60.0f / 128)) << "the whole corner of the picture is drawn";
 
     // Without a border, or without a picture, sliced is one quad.
     const SpriteShape plain{{64, 64}, {0, 0, 0, 0}};
     EXPECT_EQ(quadsOf(image, &plain).size(), 1u);
     EXPECT_EQ(quadsOf(image).size(), 1u);
+}
+
+TEST(ImageGeometry, AFilledBarWithARoundedPictureIsSlicedInItsFilledPart) {
+    // Stretching the whole picture over the filled part squeezed a rounded
+    // bar's ends into a wedge; sliced, its ends keep their round corners.
+    Image bar;
+    bar.type = ImageType::Filled;
+    bar.fillAmount = 0.5f;
+    const SpriteShape pill{{128, 128}, {32, 32, 32, 32}};
+    const auto q = quadsOf(bar, &pill);
+    ASSERT_EQ(q.size(), 9u);
+    EXPECT_EQ(q[0].rect, (UiRect{{100, 200}, {132, 232}})) << "an unsqueezed corner";
+    EXPECT_EQ(q[0].uv1, glm::vec2(0.25f, 0.25f));
+    EXPECT_EQ(q[8].rect, (UiRect{{268, 268}, {300, 300}})) << "the right end at the fill amount";
+    EXPECT_EQ(q[8].uv1, glm::vec2(1.0f, 1.0f)) << "with the picture's own right end";
+    bar.fillOrigin = 1;
+    EXPECT_EQ(quadsOf(bar, &pill)[0].rect.min, glm::vec2(300, 200)) << "filled from the right";
+    bar.fillAmount = 0;
+    EXPECT_TRUE(quadsOf(bar, &pill).empty());
 }
 
 TEST(ImageGeometry, PreserveAspectFitsThePictureInTheMiddle) {

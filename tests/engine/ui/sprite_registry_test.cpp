@@ -39,6 +39,8 @@ TEST(SpriteRegistry, EveryBuiltInPictureIsMadeWithAShape) {
         const Sprite* s = sprites.find(name);
         EXPECT_GT(s->border.x, 0) << name;
         EXPECT_LT(s->border.x + s->border.z, s->width + 0.5f) << name;
+        // Overlapping top and bottom slices drew the pill's middle upside down.
+        EXPECT_LT(s->border.y + s->border.w, s->height + 0.5f) << name;
     }
     // Round things have transparent corners.
     const Sprite* panel = sprites.find("panel");

@@ -42,12 +42,13 @@ struct ProgressionWorld {
         StoreManager::Instance = nullptr;
         WorldSetup setup;
         setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-        setup.engine.uiSize = [] { return glm::vec2(1920, 1080); };
+        setup.engine.screenSize = {1920, 1080}; // the UI lays out on the screen's actual size
         setup.engine.audio = false;
         setup.kit.ads = ads;
         setup.kit.adOverlay = false; // presses reach the screens; the ad screen is read directly
         services = setUpWorld(world, std::move(setup));
         prefs = services.prefs;
+        screen = services.screen;
         input = services.input;
         ui = services.ui;
         scenes = services.scenes;
@@ -129,6 +130,7 @@ struct ProgressionWorld {
     engine::World world;
     WorldServices services;
     engine::PrefsStore* prefs = nullptr;
+    engine::Screen* screen = nullptr; // its actual size is the window's (1920x1080 unless a test changes it)
     engine::Input* input = nullptr;
     engine::UiSystem* ui = nullptr;
     engine::SceneManager* scenes = nullptr;

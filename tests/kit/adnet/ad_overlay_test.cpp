@@ -1,13 +1,18 @@
 // The ad screen over the game: a full-screen ad holds the game's input and
-// only its close button (pressed with the real mouse) takes it down.
+// only its close button (pressed with the real mouse, or the back key once
+// the button is shown) takes it down; it covers the whole window.
 #include "kit/adnet/ad_overlay.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <imgui.h>
 
 #include "adnet_test_support.h"
 #include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "kit/adnet/ad_platform.h"
 #include "kit/adnet/admob/interstitial_ad.h"
 
@@ -18,12 +23,16 @@ using namespace kit::adnet;
 struct OverlayFixture {
     engine::World world;
     engine::Input* input = nullptr;
+    engine::UiSystem* ui = nullptr;
     AdPlatform* platform = nullptr;
     adnet_test::Recorder rec;
 
     OverlayFixture() {
         world.provide(std::make_shared<engine::Screen>()).setActualSize(1280, 720);
         input = &engine::installInput(world);
+        engine::UiOptions ui;
+        ui.screenSize = [] { return glm::vec2(1280, 720); };
+        this->ui = &engine::UiSystem::install(world, ui);
         AdsConfig c = adnet_test::fastConfig();
         c.admob.interstitial.countdownSeconds = 0.5;
         c.admob.interstitial.closeButtonAfterSeconds = 0.5;
@@ -46,6 +55,12 @@ struct OverlayFixture {
         input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
         world.step(1.0f / 60);
         input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, false));
+        world.step(1.0f / 60);
+    }
+    void pressBack() {
+        input->inject(engine::InputEvent::keyEvent(engine::Key::Escape, true));
+        world.step(1.0f / 60);
+        input->inject(engine::InputEvent::keyEvent(engine::Key::Escape, false));
         world.step(1.0f / 60);
     }
     bool gameSeesKey() {
@@ -75,6 +90,57 @@ TEST(AdOverlay, AFullScreenAdHoldsTheGamesInputUntilItsCloseButtonIsPressed) {
     f.clickAt({x + w / 2, y + h / 2});
     EXPECT_FALSE(f.platform->screen().fullScreen().has_value()) << "the close button takes the ad down";
     EXPECT_TRUE(f.gameSeesKey()) << "input flows again";
+}
+
+TEST(AdOverlay, TheBackKeyClosesTheAdOnlyOnceItsCloseButtonIsShown) {
+    OverlayFixture f;
+    auto ad = f.show();
+    f.world.step(1.0f / 60);
+    ASSERT_FALSE(f.platform->screen().fullScreen()->closeButtonShown);
+    f.pressBack();
+    EXPECT_TRUE(f.platform->screen().fullScreen().has_value()) << "during the countdown the back key does nothing";
+    for (int i = 0; i < 40; ++i) f.world.step(1.0f / 60);
+    ASSERT_TRUE(f.platform->screen().fullScreen()->closeButtonShown);
+    f.pressBack();
+    EXPECT_FALSE(f.platform->screen().fullScreen().has_value()) << "with the close button shown, back closes the ad";
+    EXPECT_TRUE(f.gameSeesKey()) << "and the game has its input back";
+}
+
+TEST(AdOverlay, AFullScreenAdCoversTheWholeWindow) {
+    OverlayFixture f;
+    auto ad = f.show();
+    f.world.step(1.0f / 60);
+    ASSERT_TRUE(f.platform->screen().fullScreen().has_value());
+    const ImDrawData* data = f.ui->lastDrawData();
+    ASSERT_NE(data, nullptr);
+    // The ad's backdrop is its first, darkest box: find where it is drawn and how it is clipped.
+    const ImU32 backdrop = ImGui::ColorConvertFloat4ToU32(ImVec4(0.02f, 0.04f, 0.05f, 1.0f));
+    bool found = false;
+    for (int l = 0; l < data->CmdListsCount && !found; ++l) {
+        const ImDrawList& list = *data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            ImVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+            for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+                const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[i] + cmd.VtxOffset];
+                if (v.col != backdrop) continue;
+                lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+                hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+            }
+            if (hi.x < lo.x) continue;
+            found = true;
+            EXPECT_LE(lo.x, 0.0f);
+            EXPECT_LE(lo.y, 0.0f);
+            EXPECT_GE(hi.x, 1280.0f);
+            EXPECT_GE(hi.y, 720.0f);
+            // Clipped inside the window's padding, strips of the game showed at the edges.
+            EXPECT_LE(cmd.ClipRect.x, 0.0f);
+            EXPECT_LE(cmd.ClipRect.y, 0.0f);
+            EXPECT_GE(cmd.ClipRect.z, 1280.0f);
+            EXPECT_GE(cmd.ClipRect.w, 720.0f);
+            break;
+        }
+    }
+    EXPECT_TRUE(found) << "the ad's backdrop is drawn";
 }
 
 } // namespace
