@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/screen.h"
 #include "game/shell/menu_manager.h"
 #include "kit/adnet/ad_overlay.h"
 #include "progression_fixture.h"
