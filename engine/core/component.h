@@ -59,6 +59,7 @@ public:
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
 
     // ---- frame tasks ----
     // Runs the task at once up to its first wait. Refused (empty handle, one log

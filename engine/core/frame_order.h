@@ -7,7 +7,8 @@
 //  3. Input        systems: the input snapshot for the frame, then widget presses
 //  4. Start        start() of components enabled since the last frame, before any of their updates
 //  5. Fixed steps  zero or more times, each: fixedUpdate() hooks, then the Physics systems
-//                  (the physics step and its onCollisionEnter / onTriggerEnter callbacks);
+//                  (the physics step, then its onCollisionEnter / onTriggerEnter /
+//                  onTriggerExit callbacks, after Bullet has finished the step);
 //                  start() again for components created during the fixed steps
 //  6. Update       update() hooks
 //  7. Delayed      delayed and repeating calls that are due (Invoke / InvokeRepeating)
@@ -16,7 +17,7 @@
 // 10. SceneLoad    systems: scene loads advance; a finished load activates its scene here
 //                  (the old scene's components get onDisable/onDestroy, the new ones
 //                  awake/onEnable)
-// 11. Render       systems: draw the frame
+// 11. Render       systems: interpolated bodies take their drawn poses, then the frame is drawn
 // 12. Gui          onGUI() hooks, drawn by the GUI system inside its own pass
 // 13. EndOfFrame   systems, then objects destroyed during the frame get onDisable /
 //                  onDestroy and are freed; components added during the frame join the

@@ -484,4 +484,12 @@ void World::dispatchTriggerEnter(GameObject& object, Collider& other) {
     }
 }
 
+void World::dispatchTriggerExit(GameObject& object, Collider& other) {
+    if (!object.activeInHierarchy_ || object.destroying_) return;
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.awakened_ && !c.destroying_) c.onTriggerExit(other);
+    }
+}
+
 } // namespace engine

@@ -108,6 +108,7 @@ public:
     // ---- callbacks made by engine systems ----
     void dispatchCollisionEnter(GameObject& object, const Collision& collision);
     void dispatchTriggerEnter(GameObject& object, Collider& other);
+    void dispatchTriggerExit(GameObject& object, Collider& other);
     void runGuiHooks();
 
     // ---- services: one instance per type, owned by the world ----
