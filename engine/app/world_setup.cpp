@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/replay/replay.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/gl/ui_gl_renderer.h"
@@ -53,7 +54,12 @@ EngineServices installEngineServices(World& world, EngineSetup setup) {
         s.scenes = &SceneManager::install(world, setup.contentDir);
         s.clips = &anim::ClipLibrary::install(world, setup.contentDir + "/anims");
     }
-    // Physics and navigation are installed here once they exist.
+    if (setup.physics) {
+        PhysicsOptions p;
+        p.contentDir = setup.contentDir;
+        s.physics = &PhysicsSystem::install(world, p);
+    }
+    // Navigation is installed here once it exists.
     if (setup.drawableSize) {
         RenderSystemOptions r;
         r.contentDir = setup.contentDir;

@@ -15,7 +15,8 @@
 //    7. replay, then record    (feed and watch input; the replay finds widgets through the UI)
 //    8. audio                  (OpenAL Soft; silent when no device opens)
 //    9. scene manager, then the animation clips (content/anims, read on first use)
-//   10. physics, navigation    (reserved: they join here, stepped in the fixed step, one per loaded scene)
+//   10. physics               (stepped in the fixed step, one Bullet world per loaded scene), then
+//       navigation            (reserved: joins here)
 //   11. render system          (only with a current GL context: `drawableSize` set), then the UI's GL drawing
 //
 // Callers must not: install any of these services themselves before or
@@ -41,6 +42,7 @@ class UiSystem;
 class AudioService;
 class SceneManager;
 class RenderSystem;
+class PhysicsSystem;
 namespace anim {
 class ClipLibrary;
 }
@@ -59,6 +61,7 @@ struct EngineSetup {
     bool audio = true;
     audio::AudioOptions audioOptions;
     bool scenes = true;
+    bool physics = true;                   // colliders, bodies, triggers and casts
 
     // A GL context is current: the render system draws the scenes into this
     // size and, when drawUi, the UI is drawn with GL.
@@ -76,6 +79,7 @@ struct EngineServices {
     AudioService* audio = nullptr;
     SceneManager* scenes = nullptr;
     anim::ClipLibrary* clips = nullptr;
+    PhysicsSystem* physics = nullptr;
     RenderSystem* render = nullptr;
     bool ok = true; // false: the replay or the record file could not be started (already logged)
 };
