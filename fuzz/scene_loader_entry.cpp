@@ -26,6 +26,19 @@ using engine::Ref;
 enum class Kind : std::uint8_t { Small, Large = 200 };
 enum class Side : int { Left = -1, Right = 1 };
 
+} // namespace
+} // namespace fuzzing
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(fuzzing::Kind);
+ENGINE_DECLARE_NAMED_ENUM(fuzzing::Side);
+ENGINE_ENUM_CODEC_WITH_VALUES(fuzzing::Kind, {"Small", 0}, {"Large", 200})
+ENGINE_ENUM_CODEC_WITH_VALUES(fuzzing::Side, {"Left", -1}, {"Right", 1})
+} // namespace engine
+
+namespace fuzzing {
+namespace {
+
 // What method-call fields can reach; some of it changes the world mid-frame.
 class Target : public Component {
 public:

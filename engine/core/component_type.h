@@ -36,6 +36,7 @@ using Json = nlohmann::json;
 
 struct FieldInfo {
     std::string name;
+    std::string kind; // what the value reads as, in words (FieldCodec<M>::kind())
     // Reads the value into the component (build) ...
     std::function<bool(Component&, const Json&, FieldReader&)> apply;
     // ... or only checks it (off the main thread, no component needed).
@@ -69,7 +70,7 @@ public:
     template <class M>
     TypeBuilder& field(const char* name, M T::*member) {
         type_.fields.push_back(FieldInfo{
-            name,
+            name, fieldKind<M>(),
             [member](Component& c, const Json& j, FieldReader& r) {
                 return FieldCodec<M>::read(j, static_cast<T&>(c).*member, r);
             },

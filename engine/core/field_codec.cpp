@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include "engine/data/json_reader.h"
 
 #include "engine/core/component_type.h"
 #include "engine/core/transform.h"
@@ -22,22 +22,8 @@ const char* argKindName(ArgKind k) {
 }
 
 namespace {
-const char* kindOf(const Json& j) {
-    switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
-    }
-}
-
 bool expect(FieldReader& r, const char* what, const Json& got) {
-    return r.fail(std::string("expected ") + what + ", got " + kindOf(got));
+    return r.fail(std::string("expected ") + what + ", got " + jsonKind(got));
 }
 
 bool readInteger(const Json& j, long long lo, long long hi, long long& out, FieldReader& r) {
@@ -61,7 +47,7 @@ bool readInteger(const Json& j, long long lo, long long hi, long long& out, Fiel
 
 bool readFloats(const Json& j, float* out, size_t n, FieldReader& r) {
     if (!j.is_array() || j.size() != n)
-        return r.fail("expected an array of " + std::to_string(n) + " numbers, got " + kindOf(j) +
+        return r.fail("expected an array of " + std::to_string(n) + " numbers, got " + jsonKind(j) +
                       (j.is_array() ? " of " + std::to_string(j.size()) : std::string()));
     for (size_t i = 0; i < n; ++i) {
         if (!FieldCodec<float>::read(j[i], out[i], r)) return false;
@@ -69,12 +55,6 @@ bool readFloats(const Json& j, float* out, size_t n, FieldReader& r) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 bool FieldCodec<bool>::read(const Json& j, bool& out, FieldReader& r) {
@@ -119,14 +99,8 @@ bool FieldCodec<glm::vec3>::read(const Json& j, glm::vec3& out, FieldReader& r) 
 }
 bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& out, FieldReader& r) {
     if (j.is_string()) { // a colour: "#RRGGBB" or "#RRGGBBAA"
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return r.fail("expected a colour like \"#RRGGBB\"");
-        float c[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
-            if (hi < 0 || lo < 0) return r.fail("expected a colour like \"#RRGGBB\"");
-            c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
+        float c[4];
+        if (!parseHexColour(j.get_ref<const std::string&>(), c)) return r.fail("expected a colour like \"#RRGGBB\"");
         out = glm::vec4(c[0], c[1], c[2], c[3]);
         return true;
     }
@@ -216,6 +190,19 @@ bool FieldCodec<MethodCall>::read(const Json& j, MethodCall& out, FieldReader& r
     return true;
 }
 
+std::string FieldCodec<bool>::kind() { return "true or false"; }
+std::string FieldCodec<int>::kind() { return "whole number"; }
+std::string FieldCodec<float>::kind() { return "number"; }
+std::string FieldCodec<double>::kind() { return "number"; }
+std::string FieldCodec<std::string>::kind() { return "string"; }
+std::string FieldCodec<glm::vec2>::kind() { return "[x, y]"; }
+std::string FieldCodec<glm::vec3>::kind() { return "[x, y, z]"; }
+std::string FieldCodec<glm::vec4>::kind() { return "[x, y, z, w] or colour \"#RRGGBB(AA)\""; }
+std::string FieldCodec<glm::quat>::kind() { return "rotation, Euler degrees [x, y, z]"; }
+std::string FieldCodec<Ref<GameObject>>::kind() { return "object reference"; }
+std::string FieldCodec<Prefab>::kind() { return "template name"; }
+std::string FieldCodec<MethodCall>::kind() { return "method call"; }
+
 void MethodCall::invoke() const {
     if (Component* c = target.get(); c && method) method->call(*c, arg);
 }
@@ -227,8 +214,12 @@ bool arraySize(const Json& j, size_t& n, FieldReader& r) {
     return true;
 }
 const Json& arrayAt(const Json& j, size_t i) { return j[i]; }
-bool readEnumValue(const Json& j, long long& out, FieldReader& r) {
-    return readInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out, r);
+bool readEnumByName(const Json& j, long long& out, FieldReader& r, const std::vector<EnumName>& names) {
+    std::string problem;
+    const std::optional<long long> v = enumValue(j, names, problem);
+    if (!v) return r.fail(problem);
+    out = *v;
+    return true;
 }
 bool readComponentRef(const Json& j, std::type_index type, bool (*isA)(const Component&), Component*& out,
                       FieldReader& r) {

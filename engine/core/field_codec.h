@@ -10,12 +10,19 @@
 //
 // Supported here: bool, int, float, double, std::string, glm::vec2/3/4 (a
 // colour may also be "#RRGGBB" or "#RRGGBBAA"), glm::quat (Euler degrees),
-// enums (their numeric value), std::vector<T>, Ref<GameObject>, Ref<C> for a
-// component type C, Prefab and MethodCall.
+// enums (by one of their names or by number: declare them with
+// ENGINE_DECLARE_NAMED_ENUM and define them with ENGINE_NAMED_ENUM_CODEC),
+// std::vector<T>, Ref<GameObject>, Ref<C> for a component type C, Prefab and
+// MethodCall.
+//
+// Each codec also says what it reads, in a few words (kind()), for the
+// generated list of component fields in docs/scene-files.md.
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -23,6 +30,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/data/enum_names.h"
 
 #include "engine/core/method_arg.h"
 #include "engine/core/object.h"
@@ -88,6 +97,7 @@ struct FieldCodec; // no codec for this field type: add a specialisation
     template <>                                                  \
     struct FieldCodec<T> {                                       \
         static bool read(const Json& j, T& out, FieldReader& r); \
+        static std::string kind();                               \
     }
 ENGINE_DECLARE_CODEC(bool);
 ENGINE_DECLARE_CODEC(int);
@@ -101,31 +111,39 @@ ENGINE_DECLARE_CODEC(glm::quat);
 ENGINE_DECLARE_CODEC(Ref<GameObject>);
 ENGINE_DECLARE_CODEC(Prefab);
 ENGINE_DECLARE_CODEC(MethodCall);
-#undef ENGINE_DECLARE_CODEC
 
 namespace codec_detail {
 bool arraySize(const Json& j, size_t& n, FieldReader& r);
 const Json& arrayAt(const Json& j, size_t i);
-bool readEnumValue(const Json& j, long long& out, FieldReader& r);
+bool readEnumByName(const Json& j, long long& out, FieldReader& r, const std::vector<EnumName>& names);
 bool readComponentRef(const Json& j, std::type_index type, bool (*isA)(const Component&), Component*& out,
                       FieldReader& r);
 } // namespace codec_detail
 
-template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool read(const Json& j, E& out, FieldReader& r) {
-        long long v = 0;
-        if (!codec_detail::readEnumValue(j, v, r)) return false;
-        // A value its underlying type cannot hold would silently become another one.
-        using U = std::underlying_type_t<E>;
-        const bool tooLow = v < static_cast<long long>(std::numeric_limits<U>::min());
-        const bool tooHigh =
-            v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<U>::max());
-        if (tooLow || tooHigh) return r.fail("integer out of range");
-        out = static_cast<E>(v);
-        return true;
-    }
-};
+// An enumeration is read by one of its names (case-insensitive) or by its
+// number; a number that names no member is refused. Declare the codec next to
+// the enum and define it in a .cpp (inside namespace engine):
+//   ENGINE_DECLARE_NAMED_ENUM(ImageType);                                     // header
+//   ENGINE_NAMED_ENUM_CODEC(ImageType, "Simple", "Sliced", "Tiled", "Filled")  // values 0, 1, 2, 3
+//   ENGINE_ENUM_CODEC_WITH_VALUES(Side, {"Left", -1}, {"Right", 1})            // values given
+#define ENGINE_DECLARE_NAMED_ENUM(E) ENGINE_DECLARE_CODEC(E)
+#define ENGINE_ENUM_CODEC_FROM(E, NAMES)                                                   \
+    bool FieldCodec<E>::read(const Json& j, E& out, FieldReader& r) {                      \
+        long long v = 0;                                                                   \
+        if (!codec_detail::readEnumByName(j, v, r, NAMES)) return false;                   \
+        out = static_cast<E>(v);                                                           \
+        return true;                                                                       \
+    }                                                                                      \
+    std::string FieldCodec<E>::kind() { return enumNamesText(NAMES); }
+#define ENGINE_NAMED_ENUM_CODEC(E, ...) ENGINE_ENUM_CODEC_FROM(E, sequentialNames({__VA_ARGS__}))
+#define ENGINE_ENUM_CODEC_WITH_VALUES(E, ...) ENGINE_ENUM_CODEC_FROM(E, (std::vector<EnumName>{__VA_ARGS__}))
+
+// What a field of type M reads, for the documentation.
+template <class M>
+std::string fieldKind() {
+    if constexpr (requires { FieldCodec<M>::kind(); }) return FieldCodec<M>::kind();
+    else return "value";
+}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
@@ -145,6 +163,7 @@ struct FieldCodec<std::vector<T>> {
         }
         return true;
     }
+    static std::string kind() { return "list of " + fieldKind<T>(); }
 };
 
 template <class C>
@@ -155,6 +174,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject> && std
         out = Ref<C>(c ? dynamic_cast<C*>(c) : nullptr);
         return true;
     }
+    static std::string kind() { return "component reference"; }
     // Any component fits a Ref<Component> (a field that takes whichever the object has first).
     static bool fits([[maybe_unused]] const Component& x) {
         if constexpr (std::is_same_v<C, Component>) return true;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/field_codec.h"
-#include "engine/scene/json_limits.h"
+#include "engine/data/json_reader.h"
 #include "engine/scene/object_index.h"
 
 namespace engine {
@@ -11,19 +11,6 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
-
-// Where in the file a problem is, for the one message the caller gets.
-struct Place {
-    const std::string& source;
-    std::string object, component, field;
-    std::string describe(const std::string& problem) const {
-        std::string s = source;
-        if (!object.empty()) s += ": object \"" + object + "\"";
-        if (!component.empty()) s += ", component \"" + component + "\"";
-        if (!field.empty()) s += ", field \"" + field + "\"";
-        return s + ": " + problem;
-    }
-};
 
 // Checks field values without building anything: references must name
 // objects that exist in the same file, prefabs must load.
@@ -70,6 +57,8 @@ private:
     const ObjectIndex& index_;
     const TemplateSource& templates_;
 };
+
+std::string objectLabel(const std::string& name) { return "object \"" + name + "\""; }
 
 bool readVec3(const json& j, glm::vec3& out, std::string& error) {
     if (!j.is_array() || j.size() != 3) {
@@ -138,17 +127,9 @@ std::string parseObjectHeader(const json& jo, ObjectDesc& o) {
 SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
                             const TemplateSource& templates) {
     SceneParseResult result;
-    if (std::string limit = checkJsonLimits(text); !limit.empty()) {
-        result.error = source + ": " + limit;
-        return result;
-    }
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        result.error = source + ": not valid JSON: " + e.what();
-        return result;
-    }
+    std::optional<json> parsed = parseJson(text, source, result.error);
+    if (!parsed) return result;
+    json& doc = *parsed;
     if (!doc.is_object()) {
         result.error = source + ": expected a JSON object with an \"objects\" array";
         return result;
@@ -172,19 +153,19 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
     // Pass 1: object headers, so that references can point forward.
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& jo = objects[i];
-        Place place{source, "#" + std::to_string(i), {}, {}};
+        DataPlace place{source, objectLabel("#" + std::to_string(i)), {}, {}};
         if (!jo.is_object()) {
             result.error = place.describe("expected an object");
             return result;
         }
         ObjectDesc o;
         if (std::string err = parseObjectHeader(jo, o); !err.empty()) {
-            if (jo.contains("name") && jo["name"].is_string()) place.object = jo["name"].get<std::string>();
+            if (jo.contains("name") && jo["name"].is_string()) place.object = objectLabel(jo["name"].get<std::string>());
             result.error = place.describe(err);
             return result;
         }
         if (jo.contains("id") && !explicitIds.insert(o.id).second) {
-            place.object = o.name;
+            place.object = objectLabel(o.name);
             result.error = place.describe("another object already has the id \"" + o.id + "\"");
             return result;
         }
@@ -197,7 +178,7 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
     for (size_t i = 0; i < objects.size(); ++i) {
         json& jo = objects[i];
         ObjectDesc& o = scene->objects[i];
-        Place place{source, o.name, {}, {}};
+        DataPlace place{source, objectLabel(o.name), {}, {}};
         if (jo.contains("parent") && !jo["parent"].is_null()) {
             if (!jo["parent"].is_string()) {
                 result.error = place.describe("\"parent\" must be an object name");

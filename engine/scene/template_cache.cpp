@@ -1,11 +1,6 @@
 #include "engine/scene/template_cache.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-
-#include "engine/scene/json_limits.h"
 
 namespace engine {
 
@@ -14,27 +9,6 @@ bool isSafeContentName(const std::string& name) {
     for (unsigned char c : name)
         if (!(std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
     return name.find("..") == std::string::npos;
-}
-
-bool readTextFile(const std::string& path, std::string& out, std::string& error) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": no such file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxSceneFileBytes) {
-        error = path + ": file is larger than " + std::to_string(kMaxSceneFileBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 TemplateCache::TemplateCache(const ComponentRegistry& types, std::string directory)

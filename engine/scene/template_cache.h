@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/data/json_limits.h" // readTextFile
 #include "engine/scene/scene_parser.h"
 
 namespace engine {
@@ -30,8 +31,5 @@ private:
 
 // Scene and template names become file names: only letters, digits, '_', '-', ' ' and '.' (not leading).
 bool isSafeContentName(const std::string& name);
-
-// Reads a whole file, refusing one larger than maxBytes. Empty optional-like: false + error.
-bool readTextFile(const std::string& path, std::string& out, std::string& error);
 
 } // namespace engine

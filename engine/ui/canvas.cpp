@@ -5,8 +5,8 @@
 
 namespace engine {
 
-ENGINE_UI_NAMED_ENUM_CODEC(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
-ENGINE_UI_NAMED_ENUM_CODEC(CanvasScreenMatch, "MatchWidthOrHeight", "Shrink")
+ENGINE_NAMED_ENUM_CODEC(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
+ENGINE_NAMED_ENUM_CODEC(CanvasScreenMatch, "MatchWidthOrHeight", "Shrink")
 
 float canvasScale(CanvasScaleMode mode, glm::vec2 ref, float match, float scaleFactor, glm::vec2 screen,
                   CanvasScreenMatch screenMatch) {

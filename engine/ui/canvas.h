@@ -21,14 +21,14 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component_type.h"
-#include "engine/ui/named_enum.h"
+#include "engine/core/field_codec.h"
 
 namespace engine {
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
-ENGINE_UI_DECLARE_NAMED_ENUM(CanvasScaleMode);
+ENGINE_DECLARE_NAMED_ENUM(CanvasScaleMode);
 enum class CanvasScreenMatch { MatchWidthOrHeight = 0, Shrink = 1 };
-ENGINE_UI_DECLARE_NAMED_ENUM(CanvasScreenMatch);
+ENGINE_DECLARE_NAMED_ENUM(CanvasScreenMatch);
 
 constexpr glm::vec2 kDefaultReferenceResolution{1920.0f, 1080.0f};
 

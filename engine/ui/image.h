@@ -15,14 +15,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component_type.h"
-#include "engine/ui/named_enum.h"
+#include "engine/core/field_codec.h"
 
 namespace engine {
 
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 enum class FillMethod { Horizontal = 0, Vertical = 1 };
-ENGINE_UI_DECLARE_NAMED_ENUM(ImageType);
-ENGINE_UI_DECLARE_NAMED_ENUM(FillMethod);
+ENGINE_DECLARE_NAMED_ENUM(ImageType);
+ENGINE_DECLARE_NAMED_ENUM(FillMethod);
 
 class Image : public Component {
 public:

@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component_type.h"
-#include "engine/ui/named_enum.h"
+#include "engine/core/field_codec.h"
 
 namespace engine {
 
@@ -23,8 +23,8 @@ enum class TextAlignment {
     LowerLeft, LowerCenter, LowerRight,
 };
 enum class FontStyle { Normal = 0, Bold = 1 };
-ENGINE_UI_DECLARE_NAMED_ENUM(TextAlignment);
-ENGINE_UI_DECLARE_NAMED_ENUM(FontStyle);
+ENGINE_DECLARE_NAMED_ENUM(TextAlignment);
+ENGINE_DECLARE_NAMED_ENUM(FontStyle);
 
 class Text : public Component {
 public:

@@ -5,11 +5,11 @@
 
 namespace engine {
 
-ENGINE_UI_NAMED_ENUM_CODEC(ImageType, "Simple", "Sliced", "Tiled", "Filled")
-ENGINE_UI_NAMED_ENUM_CODEC(FillMethod, "Horizontal", "Vertical")
-ENGINE_UI_NAMED_ENUM_CODEC(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+ENGINE_NAMED_ENUM_CODEC(ImageType, "Simple", "Sliced", "Tiled", "Filled")
+ENGINE_NAMED_ENUM_CODEC(FillMethod, "Horizontal", "Vertical")
+ENGINE_NAMED_ENUM_CODEC(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
-ENGINE_UI_NAMED_ENUM_CODEC(FontStyle, "Normal", "Bold")
+ENGINE_NAMED_ENUM_CODEC(FontStyle, "Normal", "Bold")
 
 glm::vec4 Button::tint() const {
     switch (state()) {

@@ -3,6 +3,8 @@
 // widget buttons pass them as plain integers, so never renumber a member.
 // Banner positions are the first network's own anchors
 // (kit::adnet::BannerAnchor, 0 to 6), passed through unchanged.
+#include "engine/core/field_codec.h"
+
 namespace game {
 
 // Which banner kind the manager creates.
@@ -30,3 +32,10 @@ enum class RewardedAdnetwork : int {
 enum class RewardAdType : int { FixedCoins = 0, DoubleCoins = 1, SkipLevel = 2, UnlockGun = 3 };
 
 } // namespace game
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(game::BannerType);
+ENGINE_DECLARE_NAMED_ENUM(game::InterstitialAdnetwork);
+ENGINE_DECLARE_NAMED_ENUM(game::RewardedAdnetwork);
+ENGINE_DECLARE_NAMED_ENUM(game::RewardAdType);
+} // namespace engine

@@ -15,6 +15,16 @@
 #include "kit/adnet/admob/rewarded_ad.h"
 #include "kit/adnet/admob/rewarded_interstitial_ad.h"
 
+namespace engine {
+ENGINE_NAMED_ENUM_CODEC(game::BannerType, "AdaptiveBanner", "SmartBanner", "NormalBanner")
+ENGINE_NAMED_ENUM_CODEC(game::InterstitialAdnetwork, "AdmobInterstitial", "OrvoInterstitial", "FacebookInterstitial",
+                        "OrvoVideoOrAdmobInterstitial")
+ENGINE_NAMED_ENUM_CODEC(game::RewardedAdnetwork, "AdmobRewardedVideo", "AdmobRewardedInterstitial",
+                        "OrvoRewardedVideo", "FacebookRewardedVideo",
+                        "OrvoRewardedVideoOrAdmobRewardedVideoOrRewardedInterstitial")
+ENGINE_NAMED_ENUM_CODEC(game::RewardAdType, "FixedCoins", "DoubleCoins", "SkipLevel", "UnlockGun")
+} // namespace engine
+
 namespace game {
 
 namespace admob = kit::adnet::admob;

@@ -30,5 +30,6 @@ namespace engine {
 template <>
 struct FieldCodec<game::Guns> {
     static bool read(const Json& j, game::Guns& out, FieldReader& r);
+    static std::string kind() { return "gun {isUnlocked, gunName, gunImage, gunStats, gunPrice}"; }
 };
 } // namespace engine

@@ -42,3 +42,8 @@ PixelSize AdSize::pixels(int screenWidth, int screenHeight) const {
 }
 
 } // namespace kit::adnet
+
+namespace engine {
+ENGINE_NAMED_ENUM_CODEC(kit::adnet::BannerAnchor, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight",
+                        "Center")
+} // namespace engine

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/field_codec.h"
+
 namespace kit::adnet {
 
 // Screen position of a banner view. The numbers are fixed: the game stores and
@@ -83,3 +85,7 @@ private:
 };
 
 } // namespace kit::adnet
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(kit::adnet::BannerAnchor);
+} // namespace engine

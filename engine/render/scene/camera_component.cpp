@@ -11,6 +11,8 @@
 
 namespace engine {
 
+ENGINE_NAMED_ENUM_CODEC(CameraClearFlags, "Skybox", "SolidColor", "Depth", "Nothing")
+
 namespace {
 
 render::ClearFlags toRenderClear(CameraClearFlags f) {

@@ -39,6 +39,7 @@ enum class CameraClearFlags : int {
     Depth = 2,      // keep the colour of cameras drawn before, clear depth
     Nothing = 3,    // keep both
 };
+ENGINE_DECLARE_NAMED_ENUM(CameraClearFlags);
 
 class Camera : public Component {
 public:

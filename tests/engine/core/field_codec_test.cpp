@@ -52,6 +52,17 @@ class Derived : public Base {};
 enum class Mode : int { Calm = 0, Busy = 1, Wild = 5 };
 enum class Small : std::uint8_t { Low = 0, High = 255 };
 
+} // namespace
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(Mode);
+ENGINE_DECLARE_NAMED_ENUM(Small);
+ENGINE_ENUM_CODEC_WITH_VALUES(Mode, {"Calm", 0}, {"Busy", 1}, {"Wild", 5})
+ENGINE_ENUM_CODEC_WITH_VALUES(Small, {"Low", 0}, {"High", 255})
+} // namespace engine
+
+namespace {
+
 // Resolves references by object name in a world; references stay empty while checking.
 class WorldReader final : public engine::FieldReader {
 public:
@@ -208,10 +219,17 @@ TEST_F(FieldCodecTest, VectorsColoursAndEulerRotations) {
         [](glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1) < 1e-6f; });
 }
 
-TEST_F(FieldCodecTest, EnumsReadTheirNumericValueWithinTheirType) {
-    expectAll<Mode>({{"5", Mode::Wild}, {"0", Mode::Calm}},
-                    {{"\"Busy\"", "expected an integer, got a string"}, {"1.5", "expected an integer"}});
-    expectAll<Small>({{"255", Small::High}}, {{"256", "out of range"}, {"-1", "out of range"}});
+TEST_F(FieldCodecTest, EnumsReadAMembersNameOrNumberAndNothingElse) {
+    expectAll<Mode>({{"5", Mode::Wild}, {"0", Mode::Calm}, {"\"Busy\"", Mode::Busy}, {"\"wild\"", Mode::Wild}},
+                    {{"\"Bussy\"", "unknown value \"Bussy\" (one of Calm, Busy, Wild)"},
+                     {"2", "value 2 is not one of Calm = 0, Busy = 1, Wild = 5"},
+                     {"1.5", "expected a number or one of Calm, Busy, Wild"},
+                     {"null", "expected a number or one of"}});
+    // A number the underlying type cannot hold would wrap into another member.
+    expectAll<Small>({{"255", Small::High}, {"\"Low\"", Small::Low}},
+                     {{"256", "is not one of"}, {"-1", "is not one of"}, {"18446744073709551615", "is not one of"}});
+    EXPECT_EQ(engine::fieldKind<Mode>(), "one of Calm = 0, Busy = 1, Wild = 5");
+    EXPECT_EQ(engine::fieldKind<Small>(), "one of Low = 0, High = 255");
 }
 
 TEST_F(FieldCodecTest, ListsReadEachElementAndNameTheOneThatIsWrong) {

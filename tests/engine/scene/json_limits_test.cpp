@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/scene/json_limits.h"
+#include "engine/data/json_limits.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_parser.h"
 #include "engine/scene/template_cache.h"
@@ -60,9 +60,9 @@ TEST(JsonLimitsTest, TheSceneParserRefusesDeepAndHugeTextBeforeParsingIt) {
              return s;
          }(),
          "s.json: nested more than 64 levels deep"},
-        {"more than 16 MiB", std::string(engine::kMaxSceneFileBytes + 1, ' '),
-         "s.json: file is " + std::to_string(engine::kMaxSceneFileBytes + 1) + " bytes, more than the limit of " +
-             std::to_string(engine::kMaxSceneFileBytes)},
+        {"more than 16 MiB", std::string(engine::kMaxDataFileBytes + 1, ' '),
+         "s.json: file is " + std::to_string(engine::kMaxDataFileBytes + 1) + " bytes, more than the limit of " +
+             std::to_string(engine::kMaxDataFileBytes)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,10 +76,10 @@ TEST(JsonLimitsTest, AHugeSceneFileIsRefusedWithoutReadingIt) {
     scenetest::ScratchContent content;
     const std::string path = content.dir() + "/scenes/Huge.json";
     content.writeScene("Huge", "{");
-    std::filesystem::resize_file(path, engine::kMaxSceneFileBytes + 1); // sparse: nothing is written
+    std::filesystem::resize_file(path, engine::kMaxDataFileBytes + 1); // sparse: nothing is written
     std::string text, error;
     EXPECT_FALSE(engine::readTextFile(path, text, error));
-    EXPECT_EQ(error, path + ": file is larger than " + std::to_string(engine::kMaxSceneFileBytes) + " bytes");
+    EXPECT_EQ(error, path + ": file is larger than " + std::to_string(engine::kMaxDataFileBytes) + " bytes");
     EXPECT_TRUE(text.empty());
 
     engine::World world;

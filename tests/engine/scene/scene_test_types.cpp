@@ -4,6 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace engine {
+ENGINE_ENUM_CODEC_WITH_VALUES(scenetest::Mode, {"Calm", 0}, {"Busy", 1}, {"Wild", 5})
+} // namespace engine
+
 namespace scenetest {
 
 std::vector<std::string>& markerJournal() {

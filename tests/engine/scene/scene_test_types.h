@@ -13,6 +13,14 @@ namespace scenetest {
 
 enum class Mode : int { Calm = 0, Busy = 1, Wild = 5 };
 
+} // namespace scenetest
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(scenetest::Mode);
+} // namespace engine
+
+namespace scenetest {
+
 // "<object>.<hook>" for every Marker callback, in order.
 std::vector<std::string>& markerJournal();
 
