@@ -9,12 +9,6 @@ namespace engine {
 
 namespace {
 
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -56,6 +50,12 @@ std::string DataPlace::describe(std::string_view problem) const {
     return s;
 }
 
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 void failData(std::string field, std::string problem) { throw DataError{std::move(field), std::move(problem)}; }
 
 std::optional<Json> parseJson(std::string_view text, const std::string& file, std::string& error,
@@ -91,7 +91,7 @@ double asNumber(const Json& j, const std::string& field, double lo, double hi) {
     if (!j.is_number()) failData(field, std::string("expected a number, got ") + jsonKind(j));
     const double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi)
-        failData(field, "must be between " + num(lo) + " and " + num(hi) + ", got " + num(v));
+        failData(field, "must be between " + numberText(lo) + " and " + numberText(hi) + ", got " + numberText(v));
     return v;
 }
 
@@ -100,7 +100,8 @@ std::int64_t asInteger(const Json& j, const std::string& field, std::int64_t lo,
     const std::string range = "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
-        if (hi < 0 || u > static_cast<std::uint64_t>(hi)) failData(field, range + ", got " + std::to_string(u));
+        const bool below = lo > 0 && u < static_cast<std::uint64_t>(lo);
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi) || below) failData(field, range + ", got " + std::to_string(u));
         return static_cast<std::int64_t>(u);
     }
     if (j.is_number_integer()) {
@@ -109,8 +110,8 @@ std::int64_t asInteger(const Json& j, const std::string& field, std::int64_t lo,
         return v;
     }
     const double d = j.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d)) failData(field, "expected a whole number, got " + num(d));
-    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) failData(field, range + ", got " + num(d));
+    if (!std::isfinite(d) || d != std::floor(d)) failData(field, "expected a whole number, got " + numberText(d));
+    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) failData(field, range + ", got " + numberText(d));
     return static_cast<std::int64_t>(d);
 }
 

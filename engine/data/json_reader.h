@@ -65,6 +65,9 @@ std::optional<Json> parseJson(std::string_view text, const std::string& file, st
 template <class Body>
 bool readChecked(DataPlace& place, std::string& error, Body&& body);
 
+// A number as messages show it (%g).
+std::string numberText(double v);
+
 // "a number", "a string", "an array", ... for messages.
 const char* jsonKind(const Json& j);
 

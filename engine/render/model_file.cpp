@@ -4,79 +4,43 @@
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/stable_random.h"
+#include "engine/data/json_reader.h"
 #include "engine/render/primitives.h"
 
 namespace engine::render {
 
 namespace {
 
-using Json = nlohmann::json;
-
-constexpr int kMaxDepth = 16;
 constexpr int kMaxSegments = 64;
 constexpr int kMaxCells = 128;
 constexpr int kMaxScatter = 256;
 constexpr int kMaxParts = 512;
 constexpr double kMaxSize = 1.0e4;
 
-// Error raised inside this file only, caught in parseModel and turned into text.
-struct FieldError {
-    std::string message;
-};
-
-[[noreturn]] void fail(std::string message) { throw FieldError{std::move(message)}; }
-
-// Nesting depth of the raw text, so a hostile file cannot make the parser or
-// the value tree recurse deeply.
-int nestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 double number(const Json& j, const char* field) {
-    if (!j.is_number()) fail(std::string("field '") + field + "' must be a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v)) fail(std::string("field '") + field + "' must be finite");
-    return v;
+    return asNumber(j, field, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 float positive(const Json& part, const char* field, float fallback, bool allowZero = false) {
     if (!part.contains(field)) return fallback;
     const double v = number(part.at(field), field);
     if (v < 0.0 || (!allowZero && v == 0.0) || v > kMaxSize)
-        fail(std::string("field '") + field + "' must be " + (allowZero ? "from 0" : "above 0") +
-             " up to " + std::to_string(static_cast<int>(kMaxSize)));
+        failData(field, std::string("must be ") + (allowZero ? "from 0" : "above 0") + " up to " +
+                            std::to_string(static_cast<int>(kMaxSize)));
     return static_cast<float>(v);
 }
 
 int whole(const Json& part, const char* field, int fallback, int lo, int hi) {
     if (!part.contains(field)) return fallback;
-    const double v = number(part.at(field), field);
-    if (v != std::floor(v) || v < lo || v > hi)
-        fail(std::string("field '") + field + "' must be a whole number from " + std::to_string(lo) +
-             " to " + std::to_string(hi));
-    return static_cast<int>(v);
+    return static_cast<int>(asInteger(part.at(field), field, lo, hi));
 }
 
 template <int N>
@@ -84,59 +48,36 @@ glm::vec<N, float> vector(const Json& part, const char* field, glm::vec<N, float
                           bool positiveOnly = false) {
     if (!part.contains(field)) return fallback;
     const Json& j = part.at(field);
-    if (!j.is_array() || j.size() != N)
-        fail(std::string("field '") + field + "' must be an array of " + std::to_string(N) + " numbers");
+    if (!j.is_array() || j.size() != N) failData(field, "must be an array of " + std::to_string(N) + " numbers");
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i) {
         const double v = number(j[static_cast<size_t>(i)], field);
-        if (std::abs(v) > kMaxSize || (positiveOnly && v <= 0.0))
-            fail(std::string("field '") + field + "' has an out-of-range value");
+        if (std::abs(v) > kMaxSize || (positiveOnly && v <= 0.0)) failData(field, "has an out-of-range value");
         out[i] = static_cast<float>(v);
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 glm::vec4 colour(const Json& part) {
     if (!part.contains("colour")) return glm::vec4(1.0f);
     const Json& j = part.at("colour");
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            glm::vec4 c(1.0f);
-            bool ok = true;
-            for (size_t i = 0; i + 1 < s.size(); i += 2) {
-                const int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-                if (hi < 0 || lo < 0) ok = false;
-                else c[static_cast<int>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) return c;
-        }
-        fail("field 'colour' must look like \"#rrggbb\" or \"#rrggbbaa\", not \"" + s + "\"");
+        const std::string& s = j.get_ref<const std::string&>();
+        float c[4];
+        if (parseHexColour(s, c)) return glm::vec4(c[0], c[1], c[2], c[3]);
+        failData("colour", "must look like \"#rrggbb\" or \"#rrggbbaa\", not \"" + s + "\"");
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         glm::vec4 c(1.0f);
-        for (size_t i = 0; i < j.size(); ++i) {
-            const double v = number(j[i], "colour");
-            if (v < 0.0 || v > 1.0) fail("field 'colour' values must be from 0 to 1");
-            c[static_cast<int>(i)] = static_cast<float>(v);
-        }
+        for (size_t i = 0; i < j.size(); ++i) c[static_cast<int>(i)] = static_cast<float>(asNumber(j[i], "colour", 0.0, 1.0));
         return c;
     }
-    fail("field 'colour' must be \"#rrggbb\" or an array of 3 or 4 numbers from 0 to 1");
+    failData("colour", "must be \"#rrggbb\" or an array of 3 or 4 numbers from 0 to 1");
 }
 
 std::string text(const Json& part, const char* field, const std::string& fallback) {
     if (!part.contains(field)) return fallback;
-    if (!part.at(field).is_string() || part.at(field).get<std::string>().empty())
-        fail(std::string("field '") + field + "' must be a non-empty string");
-    return part.at(field).get<std::string>();
+    return asString(part.at(field), field, false);
 }
 
 void checkFields(const Json& object, std::initializer_list<const char*> allowed, const std::string& what) {
@@ -146,7 +87,7 @@ void checkFields(const Json& object, std::initializer_list<const char*> allowed,
         if (known) continue;
         std::string list;
         for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        fail("unknown field '" + it.key() + "' (" + what + " takes: " + list + ")");
+        failData(it.key(), "unknown field (" + what + " takes: " + list + ")");
     }
 }
 
@@ -162,8 +103,8 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
             if (known) continue;
             std::string list;
             for (const char* a : extra) list += (list.empty() ? "" : ", ") + std::string(a);
-            fail("unknown field '" + it.key() + "' (" + shape + " parts take: " + list +
-                 " besides name, shape, offset, position, rotation, scale, colour, material, mirror, scatter)");
+            failData(it.key(), "unknown field (" + shape + " parts take: " + list +
+                                   " besides name, shape, offset, position, rotation, scale, colour, material, mirror, scatter)");
         }
     };
     if (shape == "box") {
@@ -185,14 +126,14 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
         const float r = positive(part, "radius", 0.5f);
         const float bottom = positive(part, "radiusBottom", r, true);
         const float top = positive(part, "radiusTop", r, true);
-        if (bottom == 0.0f && top == 0.0f) fail("a cylinder needs radiusBottom or radiusTop above 0");
-        if (part.contains("caps") && !part.at("caps").is_boolean()) fail("field 'caps' must be true or false");
+        if (bottom == 0.0f && top == 0.0f) failData("", "a cylinder needs radiusBottom or radiusTop above 0");
+        if (part.contains("caps")) asBool(part.at("caps"), "caps");
         return makeCylinder(bottom, top, positive(part, "height", 1.0f), whole(part, "segments", 12, 3, kMaxSegments),
                             part.value("caps", true));
     }
     if (shape == "cone") {
         allow({"radius", "height", "segments", "caps"});
-        if (part.contains("caps") && !part.at("caps").is_boolean()) fail("field 'caps' must be true or false");
+        if (part.contains("caps")) asBool(part.at("caps"), "caps");
         return makeCylinder(positive(part, "radius", 0.5f), 0.0f, positive(part, "height", 1.0f),
                             whole(part, "segments", 12, 3, kMaxSegments), part.value("caps", true));
     }
@@ -201,10 +142,10 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
         const glm::vec2 cells = vector<2>(part, "cells", glm::vec2(1.0f), true);
         if (cells.x != std::floor(cells.x) || cells.y != std::floor(cells.y) || cells.x > kMaxCells ||
             cells.y > kMaxCells)
-            fail("field 'cells' must be two whole numbers from 1 to " + std::to_string(kMaxCells));
+            failData("cells", "must be two whole numbers from 1 to " + std::to_string(kMaxCells));
         return makePlane(vector<2>(part, "size", glm::vec2(1.0f), true), glm::ivec2(cells));
     }
-    fail("unknown shape '" + shape + "' (known: box, sphere, capsule, cylinder, cone, plane)");
+    failData("shape", "unknown shape \"" + shape + "\" (known: box, sphere, capsule, cylinder, cone, plane)");
 }
 
 glm::mat4 eulerDegrees(const glm::vec3& degrees) {
@@ -216,20 +157,6 @@ glm::mat4 eulerDegrees(const glm::vec3& degrees) {
     return m;
 }
 
-// Small, fully specified generator so scattered parts land in the same
-// places with every compiler and standard library.
-struct Random {
-    std::uint64_t state;
-    float next() {
-        state += 0x9e3779b97f4a7c15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        z ^= z >> 31;
-        return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
-    }
-};
-
 std::vector<glm::mat4> placements(const Json& part) {
     const glm::vec3 position = vector<3>(part, "position", glm::vec3(0.0f));
     const glm::vec3 rotation = vector<3>(part, "rotation", glm::vec3(0.0f));
@@ -239,7 +166,7 @@ std::vector<glm::mat4> placements(const Json& part) {
             scale = glm::vec3(positive(part, "scale", 1.0f));
         } else {
             scale = vector<3>(part, "scale", glm::vec3(1.0f));
-            if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) fail("field 'scale' must not hold 0");
+            if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) failData("scale", "must not hold 0");
         }
     }
     const glm::vec3 offset = vector<3>(part, "offset", glm::vec3(0.0f));
@@ -250,25 +177,25 @@ std::vector<glm::mat4> placements(const Json& part) {
         out.push_back(glm::translate(glm::mat4(1.0f), position) * local);
     } else {
         const Json& s = part.at("scatter");
-        if (!s.is_object()) fail("field 'scatter' must be an object");
+        if (!s.is_object()) failData("scatter", "must be an object");
         checkFields(s, {"count", "radius", "seed", "scale", "tilt", "yaw"}, "scatter");
         const int count = whole(s, "count", 8, 1, kMaxScatter);
         const float radius = positive(s, "radius", 0.5f, true);
         const int seed = whole(s, "seed", 1, 0, 1 << 30);
         const glm::vec2 scaleRange = vector<2>(s, "scale", glm::vec2(1.0f), true);
-        if (scaleRange.x > scaleRange.y) fail("field 'scale' of scatter must be [smallest, largest]");
+        if (scaleRange.x > scaleRange.y) failData("scatter.scale", "must be [smallest, largest]");
         const float tilt = positive(s, "tilt", 0.0f, true);
-        if (tilt > 90.0f) fail("field 'tilt' of scatter must be from 0 to 90 degrees");
-        if (s.contains("yaw") && !s.at("yaw").is_boolean()) fail("field 'yaw' of scatter must be true or false");
+        if (tilt > 90.0f) failData("scatter.tilt", "must be from 0 to 90 degrees");
+        if (s.contains("yaw")) asBool(s.at("yaw"), "scatter.yaw");
         const bool yaw = s.value("yaw", true);
-        Random rng{static_cast<std::uint64_t>(seed) * 7919u + 17u};
+        StableRandom rng{static_cast<std::uint64_t>(seed) * 7919u + 17u};
         constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
         for (int i = 0; i < count; ++i) {
             // Square root keeps the copies evenly spread over the disc.
-            const float a = rng.next() * kTau, d = std::sqrt(rng.next()) * radius;
-            const float k = glm::mix(scaleRange.x, scaleRange.y, rng.next());
-            const float heading = yaw ? rng.next() * kTau : 0.0f;
-            const float lean = glm::radians(tilt) * rng.next(), leanDir = rng.next() * kTau;
+            const float a = rng.uniform() * kTau, d = std::sqrt(rng.uniform()) * radius;
+            const float k = glm::mix(scaleRange.x, scaleRange.y, rng.uniform());
+            const float heading = yaw ? rng.uniform() * kTau : 0.0f;
+            const float lean = glm::radians(tilt) * rng.uniform(), leanDir = rng.uniform() * kTau;
             glm::mat4 m = glm::translate(glm::mat4(1.0f), position + glm::vec3(std::cos(a) * d, 0.0f, std::sin(a) * d));
             m = glm::rotate(m, lean, glm::vec3(std::cos(leanDir), 0.0f, std::sin(leanDir)));
             m = glm::rotate(m, heading, glm::vec3(0, 1, 0));
@@ -281,7 +208,7 @@ std::vector<glm::mat4> placements(const Json& part) {
         if (axis == "x") flip.x = -1.0f;
         else if (axis == "y") flip.y = -1.0f;
         else if (axis == "z") flip.z = -1.0f;
-        else fail("field 'mirror' must be \"x\", \"y\" or \"z\", not \"" + axis + "\"");
+        else failData("mirror", "must be \"x\", \"y\" or \"z\", not \"" + axis + "\"");
         const size_t n = out.size();
         for (size_t i = 0; i < n; ++i) out.push_back(glm::scale(glm::mat4(1.0f), flip) * out[i]);
     }
@@ -303,38 +230,25 @@ Bounds ModelData::bounds() const {
 }
 
 ModelLoadResult parseModel(std::string_view jsonText, std::string_view sourceName) {
-    const std::string where = "model '" + std::string(sourceName) + "'";
     ModelLoadResult result;
-    if (nestingDepth(jsonText) > kMaxDepth) {
-        result.error = where + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return result;
-    }
-    Json root;
-    try {
-        root = Json::parse(jsonText.begin(), jsonText.end());
-    } catch (const Json::parse_error& e) {
-        result.error = where + ": not valid JSON: " + e.what();
-        return result;
-    }
-    std::string partLabel;
-    try {
-        if (!root.is_object()) fail("the file must hold one JSON object");
-        checkFields(root, {"name", "parts"}, "a model");
+    DataPlace place{std::string(sourceName), {}, {}, {}};
+    const std::optional<Json> root = parseJson(jsonText, place.file, result.error);
+    if (!root) return result;
+    readChecked(place, result.error, [&] {
+        JsonObject top(*root, "");
+        top.only({"name", "parts"});
         ModelData model;
-        model.name = text(root, "name", std::string(sourceName));
-        if (!root.contains("parts") || !root.at("parts").is_array() || root.at("parts").empty())
-            fail("field 'parts' must be a non-empty array of parts");
-        const Json& parts = root.at("parts");
-        if (parts.size() > static_cast<size_t>(kMaxParts))
-            fail("more than " + std::to_string(kMaxParts) + " parts");
-        for (size_t i = 0; i < parts.size(); ++i) {
-            const Json& part = parts[i];
-            partLabel = "part #" + std::to_string(i + 1);
-            if (!part.is_object()) fail("must be an object");
+        model.name = text(*root, "name", std::string(sourceName));
+        const Json* parts = top.array("parts", kMaxParts);
+        if (!parts || parts->empty()) failData("parts", "must be a non-empty array of parts");
+        for (size_t i = 0; i < parts->size(); ++i) {
+            const Json& part = (*parts)[i];
+            place.object = "part #" + std::to_string(i + 1);
+            if (!part.is_object()) failData("", "must be an object");
             if (part.contains("name") && part.at("name").is_string())
-                partLabel = "part '" + part.at("name").get<std::string>() + "' (#" + std::to_string(i + 1) + ")";
+                place.object = "part \"" + part.at("name").get<std::string>() + "\" (#" + std::to_string(i + 1) + ")";
             text(part, "name", "");
-            if (!part.contains("shape")) fail("field 'shape' is missing");
+            if (!part.contains("shape")) failData("shape", "missing (required)");
             const std::string shape = text(part, "shape", "");
             const MeshData mesh = shapeMesh(part, shape);
             const glm::vec4 tint = colour(part);
@@ -349,26 +263,14 @@ ModelLoadResult parseModel(std::string_view jsonText, std::string_view sourceNam
             }
         }
         result.model = std::move(model);
-    } catch (const FieldError& e) {
-        result.error = where + (partLabel.empty() ? "" : ", " + partLabel) + ": " + e.message;
-    } catch (const Json::exception& e) {
-        // Type checks above should leave nothing for the library to reject; if
-        // one slips through, it is still reported, not thrown at the caller.
-        result.error = where + (partLabel.empty() ? "" : ", " + partLabel) + ": " + e.what();
-    }
+    });
     return result;
 }
 
 ModelLoadResult loadModelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
     ModelLoadResult result;
-    if (!in) {
-        result.error = "model '" + path + "': cannot open the file";
-    } else {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        result = parseModel(buffer.str(), path);
-    }
+    std::string text;
+    if (readTextFile(path, text, result.error)) result = parseModel(text, path);
     if (!result) logLine(result.error);
     return result;
 }

@@ -2,81 +2,42 @@
 
 #include "engine/core/log.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/data/json_reader.h"
 
 namespace kit::adnet {
 
 namespace {
 
-using nlohmann::json;
+using engine::failData;
+using json = engine::Json;
 
-constexpr std::size_t kMaxFileBytes = 1 << 20; // a configuration is a few KB
 constexpr int kMaxLatencyMs = 60'000;
 constexpr double kMaxSeconds = 3600.0;
 constexpr int kMaxRewardAmount = 1'000'000;
-
-// One validation failure; caught at the top and turned into the one log line.
-struct ConfigError {
-    std::string text;
-};
-
-[[noreturn]] void fail(const std::string& field, const std::string& problem) {
-    throw ConfigError{(field.empty() ? std::string("top level") : field) + ": " + problem};
-}
 
 std::string child(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
 }
 
-void requireObject(const json& value, const std::string& path,
-                   std::initializer_list<const char*> allowed) {
-    if (!value.is_object()) fail(path, "expected an object");
-    for (auto it = value.begin(); it != value.end(); ++it) {
-        bool known = false;
-        for (const char* name : allowed) known = known || it.key() == name;
-        if (!known) {
-            std::string list;
-            for (const char* name : allowed) list += (list.empty() ? "" : ", ") + std::string(name);
-            fail(child(path, it.key()), "unknown field (expected one of: " + list + ")");
-        }
-    }
+void requireObject(const json& value, const std::string& path, std::initializer_list<std::string_view> allowed) {
+    engine::JsonObject(value, path).only(allowed);
 }
 
 double number(const json& value, const std::string& path, double lo, double hi) {
-    if (!value.is_number()) fail(path, "expected a number");
-    double d = value.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        std::ostringstream os;
-        os << "expected a number from " << lo << " to " << hi;
-        fail(path, os.str());
-    }
-    return d;
+    return engine::asNumber(value, path, lo, hi);
 }
 
 int wholeNumber(const json& value, const std::string& path, int lo, int hi) {
-    if (!value.is_number()) fail(path, "expected a whole number");
-    double d = value.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi)
-        fail(path, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return static_cast<int>(d);
+    return static_cast<int>(engine::asInteger(value, path, lo, hi));
 }
 
-bool boolean(const json& value, const std::string& path) {
-    if (!value.is_boolean()) fail(path, "expected true or false");
-    return value.get<bool>();
-}
+bool boolean(const json& value, const std::string& path) { return engine::asBool(value, path); }
 
 std::string nonEmptyString(const json& value, const std::string& path) {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty())
-        fail(path, "expected a non-empty string");
-    return value.get<std::string>();
+    return engine::asString(value, path, false);
 }
 
 Fill parseFill(const json& value, const std::string& path) {
@@ -87,18 +48,18 @@ Fill parseFill(const json& value, const std::string& path) {
     } else if (value.is_number()) {
         return Fill::chance(number(value, path, 0.0, 1.0));
     }
-    fail(path, "expected \"always\", \"never\" or a probability from 0 to 1");
+    failData(path, "expected \"always\", \"never\" or a probability from 0 to 1");
 }
 
 Latency parseLatency(const json& value, const std::string& path) {
     if (value.is_array()) {
-        if (value.size() != 2) fail(path, "expected [min, max] in milliseconds");
+        if (value.size() != 2) failData(path, "expected [min, max] in milliseconds");
         Latency l{wholeNumber(value[0], path + "[0]", 0, kMaxLatencyMs),
                   wholeNumber(value[1], path + "[1]", 0, kMaxLatencyMs)};
-        if (l.minMs > l.maxMs) fail(path, "min is greater than max");
+        if (l.minMs > l.maxMs) failData(path, "min is greater than max");
         return l;
     }
-    if (!value.is_number()) fail(path, "expected milliseconds or [min, max] in milliseconds");
+    if (!value.is_number()) failData(path, "expected milliseconds or [min, max] in milliseconds");
     return Latency::fixed(wholeNumber(value, path, 0, kMaxLatencyMs));
 }
 
@@ -146,7 +107,7 @@ void parseInit(const json& value, const std::string& path, bool allowFail, InitC
 }
 
 std::vector<std::string> parsePictures(const json& value, const std::string& path) {
-    if (!value.is_array() || value.empty()) fail(path, "expected a non-empty list of picture ids");
+    if (!value.is_array() || value.empty()) failData(path, "expected a non-empty list of picture ids");
     std::vector<std::string> out;
     for (std::size_t i = 0; i < value.size(); ++i)
         out.push_back(nonEmptyString(value[i], path + "[" + std::to_string(i) + "]"));
@@ -182,14 +143,14 @@ void parseOrvo(const json& value, const std::string& path, OrvoConfig& out) {
     if (value.contains("placements")) {
         const json& p = value["placements"];
         std::string ppath = child(path, "placements");
-        if (!p.is_object()) fail(ppath, "expected an object of placement id to \"interstitial\" or \"rewarded\"");
+        if (!p.is_object()) failData(ppath, "expected an object of placement id to \"interstitial\" or \"rewarded\"");
         std::map<std::string, PlacementKind> placements;
         for (auto it = p.begin(); it != p.end(); ++it) {
             std::string field = ppath + "[\"" + it.key() + "\"]";
-            if (it.key().empty()) fail(ppath, "a placement id is empty");
+            if (it.key().empty()) failData(ppath, "a placement id is empty");
             if (*it == "interstitial") placements[it.key()] = PlacementKind::Interstitial;
             else if (*it == "rewarded") placements[it.key()] = PlacementKind::Rewarded;
-            else fail(field, "expected \"interstitial\" or \"rewarded\"");
+            else failData(field, "expected \"interstitial\" or \"rewarded\"");
         }
         out.placements = std::move(placements);
     }
@@ -201,18 +162,18 @@ void parseOrvo(const json& value, const std::string& path, OrvoConfig& out) {
 
 void parseRoot(const json& root, AdsConfig& out) {
     requireObject(root, "", {"comment", "seed", "internet", "houseAds", "admob", "orvo"});
-    if (root.contains("comment") && !root["comment"].is_string()) fail("comment", "expected a string");
+    if (root.contains("comment")) engine::asString(root["comment"], "comment");
     if (root.contains("seed")) {
         const json& s = root["seed"];
         if (s.is_null()) out.seed.reset();
         else if (s.is_number_unsigned()) out.seed = s.get<std::uint64_t>();
-        else fail("seed", "expected a whole number from 0 up, or null for a fresh seed each run");
+        else failData("seed", "expected a whole number from 0 up, or null for a fresh seed each run");
     }
     if (root.contains("internet")) {
         const json& i = root["internet"];
         if (i.is_boolean()) out.internet = i.get<bool>();
         else if (i == "auto") out.internet.reset();
-        else fail("internet", "expected \"auto\", true or false");
+        else failData("internet", "expected \"auto\", true or false");
     }
     if (root.contains("houseAds")) parseHouseAds(root["houseAds"], "houseAds", out.houseAds);
     if (root.contains("admob")) parseAdmob(root["admob"], "admob", out.admob);
@@ -225,8 +186,8 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-std::string failureLine(std::string_view source, const std::string& detail) {
-    return oneLine("ads config " + std::string(source) + ": " + detail + "; using the built-in defaults");
+std::string failureLine(const std::string& detail) {
+    return oneLine("ads config " + detail + "; using the built-in defaults");
 }
 
 constexpr double kDefaultInterstitialCapSeconds = 60.0;
@@ -260,20 +221,12 @@ AdsConfig defaultAdsConfig() {
 
 AdsConfigLoad parseAdsConfig(std::string_view jsonText, std::string_view sourceName) {
     AdsConfigLoad result{defaultAdsConfig(), {}};
-    json root;
-    try {
-        root = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what(); // "[json.exception.parse_error.101] parse error at line ..."
-        std::size_t cut = what.find("] ");
-        result.error = failureLine(sourceName, "not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-        return result;
-    }
+    engine::DataPlace place{std::string(sourceName), {}, {}, {}};
+    std::string error;
+    const std::optional<json> root = engine::parseJson(jsonText, place.file, error);
     AdsConfig parsed = defaultAdsConfig();
-    try {
-        parseRoot(root, parsed);
-    } catch (const ConfigError& e) {
-        result.error = failureLine(sourceName, e.text);
+    if (!root || !engine::readChecked(place, error, [&] { parseRoot(*root, parsed); })) {
+        result.error = failureLine(error);
         return result;
     }
     result.config = std::move(parsed);
@@ -282,20 +235,9 @@ AdsConfigLoad parseAdsConfig(std::string_view jsonText, std::string_view sourceN
 
 AdsConfigLoad loadAdsConfig(const std::string& path) {
     AdsConfigLoad result{defaultAdsConfig(), {}};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = failureLine(path, std::string("cannot open the file (") + std::strerror(errno) + ")");
-    } else {
-        std::string text;
-        char buffer[4096];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            text.append(buffer, static_cast<std::size_t>(in.gcount()));
-            if (text.size() > kMaxFileBytes) break;
-        }
-        if (in.bad()) result.error = failureLine(path, "the file could not be read");
-        else if (text.size() > kMaxFileBytes) result.error = failureLine(path, "the file is larger than 1 MiB");
-        else result = parseAdsConfig(text, path);
-    }
+    std::string text, error;
+    if (engine::readTextFile(path, text, error)) result = parseAdsConfig(text, path);
+    else result.error = failureLine(error);
     if (!result.ok()) engine::logLine(result.error);
     return result;
 }

@@ -26,19 +26,6 @@ std::string_view waveformName(Waveform w) {
     return "sine";
 }
 
-uint32_t Rng::next() {
-    // xorshift32: tiny, fast and identical everywhere.
-    uint32_t x = state_;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    state_ = x;
-    return x;
-}
-
-float Rng::uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
-float Rng::bipolar() { return uniform() * 2.0f - 1.0f; }
-float Rng::range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
 
 Oscillator::Oscillator(Waveform wave, uint32_t seed, double startPhase)
     : wave_(wave), phase_(startPhase - std::floor(startPhase)), rng_(seed) {}

@@ -8,6 +8,7 @@
 // Callers must not: change the sample rate in the middle of a note (the phase
 // is kept in cycles, so a new rate only bends the pitch, but the band-limiting
 // assumes the rate it was given).
+#include "engine/core/stable_random.h"
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -20,18 +21,8 @@ enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 std::optional<Waveform> waveformFromName(std::string_view name);
 std::string_view waveformName(Waveform w);
 
-// Small deterministic generator shared by noise and the recipe's jitter.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
-    uint32_t next();
-    float uniform();                 // [0, 1)
-    float bipolar();                 // [-1, 1)
-    float range(float lo, float hi); // [lo, hi)
-
-private:
-    uint32_t state_;
-};
+// Noise and the recipe's jitter draw from the one seeded generator.
+using Rng = engine::StableRandom;
 
 class Oscillator {
 public:

@@ -1,12 +1,13 @@
 #include "engine/audio/synth/recipe.h"
 
+#include "engine/data/json_reader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine::audio::synth {
@@ -23,141 +24,10 @@ constexpr size_t kMaxFormants = 8;
 constexpr size_t kMaxTracks = 32;
 constexpr size_t kMaxNotes = 4096;
 constexpr size_t kMaxInstruments = 32;
-constexpr int kMaxDepth = 32;
-constexpr size_t kMaxFileBytes = 1 << 20;
-
-struct FieldError {
-    std::string field;
-    std::string message;
-};
-
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-std::string join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
 
 std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-[[noreturn]] void fail(const std::string& field, std::string message) {
-    throw FieldError{field, std::move(message)};
-}
-
-std::string gotType(const json& j) { return std::string(j.type_name()); }
-
-double asNumber(const json& j, const std::string& field, double lo, double hi) {
-    if (!j.is_number()) fail(field, "expected a number, got " + gotType(j));
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) {
-        fail(field, "must be between " + num(lo) + " and " + num(hi) + ", got " + num(v));
-    }
-    return v;
-}
-
-int64_t asInteger(const json& j, const std::string& field, int64_t lo, int64_t hi) {
-    if (!j.is_number()) fail(field, "expected a whole number, got " + gotType(j));
-    double v = 0.0;
-    if (j.is_number_integer()) {
-        // Unsigned values above int64 range come back as huge doubles; caught below.
-        v = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
-                                   : static_cast<double>(j.get<int64_t>());
-    } else {
-        v = j.get<double>();
-        if (std::floor(v) != v) fail(field, "expected a whole number, got " + num(v));
-    }
-    if (v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
-        fail(field, "must be between " + std::to_string(lo) + " and " + std::to_string(hi) +
-                        ", got " + num(v));
-    }
-    return static_cast<int64_t>(v);
-}
-
-// A JSON object being read: remembers which keys were read so leftovers
-// (usually typos) can be reported.
-class Obj {
-public:
-    Obj(const json& j, std::string path) : j_(j), path_(std::move(path)) {
-        if (!j.is_object()) fail(path_.empty() ? "(top level)" : path_, "expected an object, got " + gotType(j));
-    }
-
-    const std::string& path() const { return path_; }
-    std::string field(std::string_view key) const { return join(path_, key); }
-
-    const json* find(std::string_view key) {
-        used_.emplace_back(key);
-        auto it = j_.find(key);
-        return it == j_.end() ? nullptr : &*it;
-    }
-    const json& require(std::string_view key) {
-        const json* v = find(key);
-        if (!v) fail(field(key), "missing (required)");
-        return *v;
-    }
-    bool has(std::string_view key) const { return j_.contains(key); }
-
-    double number(std::string_view key, double def, double lo, double hi) {
-        const json* v = find(key);
-        return v ? asNumber(*v, field(key), lo, hi) : def;
-    }
-    double requiredNumber(std::string_view key, double lo, double hi) {
-        return asNumber(require(key), field(key), lo, hi);
-    }
-    int64_t integer(std::string_view key, int64_t def, int64_t lo, int64_t hi) {
-        const json* v = find(key);
-        return v ? asInteger(*v, field(key), lo, hi) : def;
-    }
-    bool boolean(std::string_view key, bool def) {
-        const json* v = find(key);
-        if (!v) return def;
-        if (!v->is_boolean()) fail(field(key), "expected true or false, got " + gotType(*v));
-        return v->get<bool>();
-    }
-    std::string string(const json& v, std::string_view key) {
-        if (!v.is_string()) fail(field(key), "expected a string, got " + gotType(v));
-        return v.get<std::string>();
-    }
-    std::optional<std::string> optString(std::string_view key) {
-        const json* v = find(key);
-        if (!v) return std::nullopt;
-        return string(*v, key);
-    }
-    std::string requiredString(std::string_view key) { return string(require(key), key); }
-    std::optional<Obj> object(std::string_view key) {
-        const json* v = find(key);
-        if (!v) return std::nullopt;
-        return Obj(*v, field(key));
-    }
-    const json* array(std::string_view key, size_t maxSize) {
-        const json* v = find(key);
-        if (!v) return nullptr;
-        if (!v->is_array()) fail(field(key), "expected an array, got " + gotType(*v));
-        if (v->size() > maxSize) {
-            fail(field(key), "has " + std::to_string(v->size()) + " entries, at most " +
-                                 std::to_string(maxSize) + " allowed");
-        }
-        return v;
-    }
-
-    // Every key must have been read; the first other one is reported.
-    void done() const {
-        for (auto it = j_.begin(); it != j_.end(); ++it) {
-            if (std::find(used_.begin(), used_.end(), it.key()) == used_.end()) {
-                fail(field(it.key()), "unknown field");
-            }
-        }
-    }
-
-private:
-    const json& j_;
-    std::string path_;
-    std::vector<std::string> used_;
-};
-
-Adsr readEnvelope(Obj o) {
+Adsr readEnvelope(JsonObject o) {
     Adsr e;
     e.attack = o.number("attack", e.attack, 0.0, 30.0);
     e.decay = o.number("decay", e.decay, 0.0, 30.0);
@@ -167,7 +37,7 @@ Adsr readEnvelope(Obj o) {
     return e;
 }
 
-Modulation readModulation(Obj o, double maxDepth) {
+Modulation readModulation(JsonObject o, double maxDepth) {
     Modulation m;
     m.rate = o.requiredNumber("rate", 0.0, 200.0);
     m.depth = o.requiredNumber("depth", 0.0, maxDepth);
@@ -178,13 +48,13 @@ Modulation readModulation(Obj o, double maxDepth) {
 // Reads the voice fields of `o` (a layer or an instrument). A layer of a
 // tone must give "freq"; an instrument takes its pitch from each note unless
 // it gives one (drums).
-VoiceParams readVoice(Obj& o, int rate, bool layer) {
+VoiceParams readVoice(JsonObject& o, int rate, bool layer) {
     VoiceParams v;
     const double nyquist = rate * 0.5;
     const std::string waveName = o.requiredString("wave");
     const auto wave = waveformFromName(waveName);
     if (!wave) {
-        fail(o.field("wave"), "unknown oscillator \"" + waveName +
+        failData(o.field("wave"), "unknown oscillator \"" + waveName +
                                   "\" (expected sine, square, saw, triangle or noise)");
     }
     v.wave = *wave;
@@ -198,7 +68,7 @@ VoiceParams readVoice(Obj& o, int rate, bool layer) {
     if (needsFreq) v.freq = o.requiredNumber("freq", 1.0, nyquist);
     else v.freq = o.number("freq", 0.0, 1.0, nyquist);
     if (const json* fe = o.find("freqEnd")) {
-        if (v.freq <= 0.0) fail(o.field("freqEnd"), "needs \"freq\" as the start of the glide");
+        if (v.freq <= 0.0) failData(o.field("freqEnd"), "needs \"freq\" as the start of the glide");
         v.glideRatio = asNumber(*fe, o.field("freqEnd"), 1.0, nyquist) / v.freq;
     }
     v.glideTime = o.number("glideTime", 0.0, 0.0, 60.0);
@@ -209,7 +79,7 @@ VoiceParams readVoice(Obj& o, int rate, bool layer) {
         FilterSettings fs;
         const std::string type = f->requiredString("type");
         const auto ft = filterTypeFromName(type);
-        if (!ft) fail(f->field("type"), "unknown filter \"" + type + "\" (expected lowpass, highpass or bandpass)");
+        if (!ft) failData(f->field("type"), "unknown filter \"" + type + "\" (expected lowpass, highpass or bandpass)");
         fs.type = *ft;
         fs.cutoff = f->requiredNumber("cutoff", 10.0, nyquist);
         fs.cutoffEnd = f->number("cutoffEnd", 0.0, 10.0, nyquist);
@@ -219,7 +89,7 @@ VoiceParams readVoice(Obj& o, int rate, bool layer) {
     }
     if (const json* fl = o.array("formants", kMaxFormants)) {
         for (size_t i = 0; i < fl->size(); ++i) {
-            Obj fo((*fl)[i], index(o.field("formants"), i));
+            JsonObject fo((*fl)[i], index(o.field("formants"), i));
             Formant fm;
             fm.freq = fo.requiredNumber("freq", 10.0, nyquist);
             fm.freqEnd = fo.number("freqEnd", 0.0, 10.0, nyquist);
@@ -234,12 +104,12 @@ VoiceParams readVoice(Obj& o, int rate, bool layer) {
     return v;
 }
 
-Layer readLayer(Obj o, int rate, double length) {
+Layer readLayer(JsonObject o, int rate, double length) {
     Layer l;
     l.voice = readVoice(o, rate, true);
     l.start = o.number("start", 0.0, 0.0, kMaxSeconds);
     if (l.start >= length) {
-        fail(o.field("start"), "is " + num(l.start) + " s, at or past the sound's length of " + num(length) + " s");
+        failData(o.field("start"), "is " + numberText(l.start) + " s, at or past the sound's length of " + numberText(length) + " s");
     }
     l.duration = o.requiredNumber("duration", 0.0, kMaxSeconds);
     if (auto r = o.object("repeat")) {
@@ -254,7 +124,7 @@ Layer readLayer(Obj o, int rate, double length) {
     return l;
 }
 
-Effect readEffect(Obj o) {
+Effect readEffect(JsonObject o) {
     const std::string type = o.requiredString("type");
     if (type == "delay") {
         DelayEffect d;
@@ -273,18 +143,18 @@ Effect readEffect(Obj o) {
         o.done();
         return r;
     }
-    fail(o.field("type"), "unknown effect \"" + type + "\" (expected delay or reverb)");
+    failData(o.field("type"), "unknown effect \"" + type + "\" (expected delay or reverb)");
 }
 
 int readPitch(const json& j, const std::string& field) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         const auto n = noteFromName(s);
-        if (!n || *n < 0 || *n > 127) fail(field, "unknown note name \"" + s + "\" (expected like \"A4\", \"C#3\", \"Eb5\")");
+        if (!n || *n < 0 || *n > 127) failData(field, "unknown note name \"" + s + "\" (expected like \"A4\", \"C#3\", \"Eb5\")");
         return *n;
     }
     if (j.is_number()) return static_cast<int>(asInteger(j, field, 0, 127));
-    fail(field, "expected a note name or MIDI number, got " + gotType(j));
+    failData(field, std::string("expected a note name or MIDI number, got ") + jsonKind(j));
 }
 
 void readNotes(const json& list, const std::string& path, double maxBeat, Track& track) {
@@ -292,18 +162,18 @@ void readNotes(const json& list, const std::string& path, double maxBeat, Track&
         const json& n = list[i];
         const std::string f = index(path, i);
         if (!n.is_array() || n.size() < 3 || n.size() > 4) {
-            fail(f, "expected [beat, note, length] or [beat, note, length, velocity]");
+            failData(f, "expected [beat, note, length] or [beat, note, length, velocity]");
         }
         SeqNote note;
         note.beat = asNumber(n[0], index(f, 0), 0.0, maxBeat);
         if (note.beat >= maxBeat) {
-            fail(index(f, 0), "beat " + num(note.beat) + " is at or past the end (" + num(maxBeat) + " beats)");
+            failData(index(f, 0), "beat " + numberText(note.beat) + " is at or past the end (" + numberText(maxBeat) + " beats)");
         }
         note.lengthBeats = asNumber(n[2], index(f, 2), 0.0, 256.0);
         note.velocity = n.size() == 4 ? asNumber(n[3], index(f, 3), 0.0, 2.0) : 1.0;
         const json& pitch = n[1];
         if (pitch.is_array()) { // a chord
-            if (pitch.empty() || pitch.size() > 8) fail(index(f, 1), "a chord needs 1 to 8 notes");
+            if (pitch.empty() || pitch.size() > 8) failData(index(f, 1), "a chord needs 1 to 8 notes");
             for (size_t k = 0; k < pitch.size(); ++k) {
                 note.midi = readPitch(pitch[k], index(index(f, 1), k));
                 track.notes.push_back(note);
@@ -312,17 +182,17 @@ void readNotes(const json& list, const std::string& path, double maxBeat, Track&
             note.midi = readPitch(pitch, index(f, 1));
             track.notes.push_back(note);
         }
-        if (track.notes.size() > kMaxNotes) fail(path, "more than " + std::to_string(kMaxNotes) + " notes");
+        if (track.notes.size() > kMaxNotes) failData(path, "more than " + std::to_string(kMaxNotes) + " notes");
     }
 }
 
-Sequence readSequence(Obj o, int rate) {
+Sequence readSequence(JsonObject o, int rate) {
     Sequence s;
     s.bpm = o.requiredNumber("bpm", 20.0, 300.0);
     s.beatsPerBar = static_cast<int>(o.integer("beatsPerBar", 4, 1, 16));
     s.bars = static_cast<int>(o.integer("bars", 4, 1, 256));
     if (sequenceSeconds(s) > kMaxSeconds) {
-        fail(o.field("bars"), "the loop would last " + num(sequenceSeconds(s)) + " s, at most " + num(kMaxSeconds));
+        failData(o.field("bars"), "the loop would last " + numberText(sequenceSeconds(s)) + " s, at most " + numberText(kMaxSeconds));
     }
     if (auto h = o.object("humanize")) {
         s.humanizeTime = h->number("time", 0.0, 0.0, 0.1);
@@ -332,10 +202,10 @@ Sequence readSequence(Obj o, int rate) {
     std::map<std::string, size_t> names;
     {
         const json& inst = o.require("instruments");
-        Obj io(inst, o.field("instruments"));
-        if (inst.size() > kMaxInstruments) fail(io.path(), "more than " + std::to_string(kMaxInstruments) + " instruments");
+        JsonObject io(inst, o.field("instruments"));
+        if (inst.size() > kMaxInstruments) failData(io.path(), "more than " + std::to_string(kMaxInstruments) + " instruments");
         for (auto it = inst.begin(); it != inst.end(); ++it) {
-            Obj vo(it.value(), io.field(it.key()));
+            JsonObject vo(it.value(), io.field(it.key()));
             io.find(it.key());
             s.instruments.push_back(readVoice(vo, rate, false));
             vo.done();
@@ -344,20 +214,20 @@ Sequence readSequence(Obj o, int rate) {
         io.done();
     }
     const json* tracks = o.array("tracks", kMaxTracks);
-    if (!tracks) fail(o.field("tracks"), "missing (required)");
+    if (!tracks) failData(o.field("tracks"), "missing (required)");
     const double totalBeats = sequenceBeats(s);
     for (size_t i = 0; i < tracks->size(); ++i) {
-        Obj to((*tracks)[i], index(o.field("tracks"), i));
+        JsonObject to((*tracks)[i], index(o.field("tracks"), i));
         Track t;
         const std::string inst = to.requiredString("instrument");
         auto it = names.find(inst);
-        if (it == names.end()) fail(to.field("instrument"), "unknown instrument \"" + inst + "\"");
+        if (it == names.end()) failData(to.field("instrument"), "unknown instrument \"" + inst + "\"");
         t.instrument = it->second;
         t.gain = to.number("gain", 1.0, 0.0, 10.0);
         t.patternBeats = to.number("pattern", 0.0, 0.0, totalBeats);
-        if (to.has("pattern") && t.patternBeats <= 0.0) fail(to.field("pattern"), "must be more than 0 beats");
+        if (to.has("pattern") && t.patternBeats <= 0.0) failData(to.field("pattern"), "must be more than 0 beats");
         const json* notes = to.array("notes", kMaxNotes);
-        if (!notes) fail(to.field("notes"), "missing (required)");
+        if (!notes) failData(to.field("notes"), "missing (required)");
         readNotes(*notes, to.field("notes"), t.patternBeats > 0.0 ? t.patternBeats : totalBeats, t);
         to.done();
         s.tracks.push_back(std::move(t));
@@ -366,58 +236,39 @@ Sequence readSequence(Obj o, int rate) {
     return s;
 }
 
-Recipe readRecipe(Obj o) {
+Recipe readRecipe(JsonObject o) {
     Recipe r;
     const int64_t rate = o.integer("sampleRate", 44100, 1, 192000);
-    if (rate != 44100 && rate != 48000) fail(o.field("sampleRate"), "must be 44100 or 48000, got " + std::to_string(rate));
+    if (rate != 44100 && rate != 48000) failData(o.field("sampleRate"), "must be 44100 or 48000, got " + std::to_string(rate));
     r.sampleRate = static_cast<int>(rate);
     if (auto fmt = o.optString("format")) {
         if (*fmt == "int16") r.format = SampleFormat::Int16;
         else if (*fmt == "float") r.format = SampleFormat::Float32;
-        else fail("format", "unknown format \"" + *fmt + "\" (expected int16 or float)");
+        else failData("format", "unknown format \"" + *fmt + "\" (expected int16 or float)");
     }
     r.loop = o.boolean("loop", false);
     r.peak = o.number("peak", r.peak, 0.01, 1.0);
     r.seed = static_cast<uint32_t>(o.integer("seed", 1, 0, std::numeric_limits<uint32_t>::max()));
     if (auto seq = o.object("sequence")) {
         r.sequence = readSequence(std::move(*seq), r.sampleRate);
-        if (o.has("length")) fail("length", "not allowed with a sequence (the loop length comes from bpm and bars)");
+        if (o.has("length")) failData("length", "not allowed with a sequence (the loop length comes from bpm and bars)");
         r.length = sequenceSeconds(*r.sequence);
     } else {
         r.length = o.requiredNumber("length", 0.001, kMaxSeconds);
     }
     if (const json* layers = o.array("layers", kMaxLayers)) {
         for (size_t i = 0; i < layers->size(); ++i) {
-            r.layers.push_back(readLayer(Obj((*layers)[i], index("layers", i)), r.sampleRate, r.length));
+            r.layers.push_back(readLayer(JsonObject((*layers)[i], index("layers", i)), r.sampleRate, r.length));
         }
     }
-    if (r.layers.empty() && !r.sequence) fail("layers", "missing (a recipe needs layers or a sequence)");
+    if (r.layers.empty() && !r.sequence) failData("layers", "missing (a recipe needs layers or a sequence)");
     if (const json* effects = o.array("effects", 8)) {
         for (size_t i = 0; i < effects->size(); ++i) {
-            r.effects.push_back(readEffect(Obj((*effects)[i], index("effects", i))));
+            r.effects.push_back(readEffect(JsonObject((*effects)[i], index("effects", i))));
         }
     }
     o.done();
     return r;
-}
-
-// Rejects absurd nesting before the parser builds it.
-bool nestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') --depth;
-    }
-    return true;
 }
 
 std::string stemOf(const std::string& file) { return std::filesystem::path(file).stem().string(); }
@@ -426,47 +277,22 @@ std::string stemOf(const std::string& file) { return std::filesystem::path(file)
 
 RecipeResult parseRecipe(std::string_view text, const std::string& file) {
     RecipeResult result;
-    if (text.size() > kMaxFileBytes) {
-        result.error = file + ": file is larger than 1 MiB";
-        return result;
-    }
-    if (!nestingWithin(text, kMaxDepth)) {
-        result.error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return result;
-    }
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        // Re-parse for the message with its position; only bad files pay for it.
-        try {
-            const json again = json::parse(text);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            result.error = file + ": not valid JSON (" + e.what() + ")";
-            return result;
-        }
-        result.error = file + ": not valid JSON";
-        return result;
-    }
-    try {
-        Recipe r = readRecipe(Obj(j, ""));
+    std::optional<json> doc = parseJson(text, file, result.error);
+    if (!doc) return result;
+    DataPlace place{file, {}, {}, {}};
+    readChecked(place, result.error, [&] {
+        Recipe r = readRecipe(JsonObject(*doc, ""));
         r.name = stemOf(file);
         result.recipe = std::move(r);
-    } catch (const FieldError& e) {
-        result.error = file + ": " + e.field + ": " + e.message;
-    } catch (const std::exception& e) {
-        // The reader checks types before every access, so this is a bug in it;
-        // still a message rather than a crash.
-        result.error = file + ": " + e.what();
-    }
+    });
     return result;
 }
 
 RecipeResult loadRecipe(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return RecipeResult{std::nullopt, file.string() + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseRecipe(text.str(), file.string());
+    RecipeResult result;
+    std::string text;
+    if (!readTextFile(file.string(), text, result.error)) return result;
+    return parseRecipe(text, file.string());
 }
 
 } // namespace engine::audio::synth

@@ -16,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/stable_random.h"
 #include "engine/app/window.h"
 #include "engine/core/log.h"
 #include "engine/render/capture.h"
@@ -73,16 +74,6 @@ bool parse(int argc, char** argv, Options& o) {
     }
     return o.width > 0 && o.height > 0 && o.frames > 0;
 }
-
-// Small reproducible random numbers for placing things.
-struct Rng {
-    std::uint32_t s;
-    float next() {
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>(s >> 8) / 16777216.0f;
-    }
-    float range(float a, float b) { return a + (b - a) * next(); }
-};
 
 constexpr float kLakeRadius = 34.0f; // where the ground meets the water (height 0)
 
@@ -215,7 +206,7 @@ bool buildScene(Scene& scene) {
     // Water on layer 4, where the mirror leaves it out; it receives but casts no shadow.
     water->addDrawItems(scene.items, glm::scale(glm::mat4(1.0f), glm::vec3(260.0f, 1.0f, 260.0f)), 4, false);
 
-    Rng rng{7};
+    engine::StableRandom rng{7};
     // Trees in a loose ring behind the shore, denser on the far side.
     for (int i = 0; i < 70; ++i) {
         const float a = rng.range(0.0f, 6.2832f);
@@ -223,7 +214,7 @@ bool buildScene(Scene& scene) {
         const float r = rng.range(kLakeRadius + 7.0f, kLakeRadius + (far ? 40.0f : 22.0f));
         const float x = std::cos(a) * r, z = std::sin(a) * r;
         if (z > 30.0f && std::abs(x) < 14.0f) continue; // keep the view from the shore open
-        const bool isPine = rng.next() < 0.55f;
+        const bool isPine = rng.uniform() < 0.55f;
         (isPine ? pine : broadleaf)
             ->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.8f, 1.5f)));
     }

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/stable_random.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh.h"
@@ -15,19 +16,6 @@
 
 namespace engine {
 
-namespace {
-
-// A small generator of our own, so placements are the same with every
-// standard library.
-struct Lcg {
-    std::uint32_t s;
-    float next() {
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>(s >> 8) / 16777216.0f;
-    }
-};
-
-} // namespace
 
 void MeshScatter::describe(TypeBuilder<MeshScatter>& t) {
     t.field("model", &MeshScatter::model)
@@ -93,14 +81,14 @@ void MeshScatter::place() {
     const int n = std::clamp(count, 0, kMaxScatterCount);
     const float inner = std::max(0.0f, std::min(innerRadius, outerRadius));
     const float outer = std::max(0.0f, std::max(innerRadius, outerRadius));
-    Lcg rng{static_cast<std::uint32_t>(seed) * 2654435761u + 12345u};
+    StableRandom rng{static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed))};
     const Transform& self = transform();
     for (int i = 0; i < n; ++i) {
         // Every copy draws all four numbers, so dropping one keeps the others in place.
-        const float a = glm::radians(arcStart + (arcEnd - arcStart) * rng.next());
-        const float r = std::sqrt(inner * inner + (outer * outer - inner * inner) * rng.next());
-        const float yaw = rng.next() * 360.0f;
-        const float s = scaleRange.x + (scaleRange.y - scaleRange.x) * rng.next();
+        const float a = glm::radians(arcStart + (arcEnd - arcStart) * rng.uniform());
+        const float r = std::sqrt(inner * inner + (outer * outer - inner * inner) * rng.uniform());
+        const float yaw = rng.uniform() * 360.0f;
+        const float s = scaleRange.x + (scaleRange.y - scaleRange.x) * rng.uniform();
         const float x = std::cos(a) * r, z = -std::sin(a) * r;
         bool dropped = false;
         for (const glm::vec3& c : avoid) dropped = dropped || glm::length(glm::vec2(x - c.x, z - c.y)) < c.z;

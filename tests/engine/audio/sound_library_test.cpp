@@ -49,7 +49,7 @@ TEST_F(SoundLibraryTest, BadRecipeIsOneLineNamingFileAndField) {
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string line = log.lines()[0];
     EXPECT_NE(line.find((dir / "broken.json").string()), std::string::npos) << line;
-    EXPECT_NE(line.find("layers[0].wave: unknown oscillator \"kazoo\""), std::string::npos) << line;
+    EXPECT_NE(line.find("field \"layers[0].wave\": unknown oscillator \"kazoo\""), std::string::npos) << line;
 }
 
 TEST_F(SoundLibraryTest, MissingAndUnsafeNames) {
@@ -58,7 +58,7 @@ TEST_F(SoundLibraryTest, MissingAndUnsafeNames) {
     EXPECT_EQ(lib.clip("../beep"), nullptr);
     EXPECT_EQ(lib.clip(""), nullptr);
     ASSERT_EQ(log.lines().size(), 3u);
-    EXPECT_NE(log.lines()[0].find("nothing_here.json: cannot be read"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("nothing_here.json: no such file"), std::string::npos) << log.lines()[0];
     EXPECT_NE(log.lines()[1].find("not a sound name"), std::string::npos) << log.lines()[1];
 }
 

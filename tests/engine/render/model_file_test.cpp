@@ -74,8 +74,8 @@ TEST(ModelFile, ScatterIsReproducibleAndStaysWithinItsRadius) {
 
 struct BadModel {
     const char* name;
-    const char* json;
-    const char* message; // expected in the error, after "model 'bad.json'"
+    std::string json;
+    std::string message; // expected in the error, which starts with "bad.json: "
 };
 
 class BadModels : public ::testing::TestWithParam<BadModel> {};
@@ -84,7 +84,7 @@ TEST_P(BadModels, AreRefusedWithTheFileAndPartNamed) {
     const ModelLoadResult r = parseModel(GetParam().json, "bad.json");
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.model.has_value());
-    EXPECT_NE(r.error.find("model 'bad.json'"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.rfind("bad.json: ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(GetParam().message), std::string::npos) << r.error;
 }
 
@@ -92,43 +92,43 @@ INSTANTIATE_TEST_SUITE_P(
     ModelFile, BadModels,
     ::testing::Values(
         BadModel{"not_json", "{ \"parts\": [ ", "not valid JSON"},
-        BadModel{"not_an_object", "[1, 2]", "the file must hold one JSON object"},
-        BadModel{"no_parts", "{ \"name\": \"x\" }", "field 'parts' must be a non-empty array"},
-        BadModel{"empty_parts", "{ \"parts\": [] }", "field 'parts' must be a non-empty array"},
-        BadModel{"unknown_top_field", "{ \"parts\": [{\"shape\": \"box\"}], \"colour\": 1 }", "unknown field 'colour'"},
-        BadModel{"part_not_object", "{ \"parts\": [ 3 ] }", "part #1: must be an object"},
-        BadModel{"missing_shape", "{ \"parts\": [ { \"name\": \"wing\" } ] }", "part 'wing' (#1): field 'shape' is missing"},
+        BadModel{"not_an_object", "[1, 2]", "bad.json: the top level must be an object, got an array"},
+        BadModel{"no_parts", "{ \"name\": \"x\" }", "field \"parts\": must be a non-empty array"},
+        BadModel{"empty_parts", "{ \"parts\": [] }", "field \"parts\": must be a non-empty array"},
+        BadModel{"unknown_top_field", "{ \"parts\": [{\"shape\": \"box\"}], \"colour\": 1 }", "field \"colour\": unknown field (expected one of: name, parts)"},
+        BadModel{"part_not_object", "{ \"parts\": [ 3 ] }", "bad.json: part #1: must be an object"},
+        BadModel{"missing_shape", "{ \"parts\": [ { \"name\": \"wing\" } ] }", "part \"wing\" (#1), field \"shape\": missing (required)"},
         BadModel{"unknown_shape",
                  "{ \"parts\": [ {\"shape\": \"box\"}, { \"name\": \"bill\", \"shape\": \"pyramid\" } ] }",
-                 "part 'bill' (#2): unknown shape 'pyramid'"},
+                 "part \"bill\" (#2), field \"shape\": unknown shape \"pyramid\""},
         BadModel{"misspelt_field", "{ \"parts\": [ { \"name\": \"head\", \"shape\": \"sphere\", \"radus\": 1 } ] }",
-                 "part 'head' (#1): unknown field 'radus' (sphere parts take: radius, segments, rings"},
+                 "part \"head\" (#1), field \"radus\": unknown field (sphere parts take: radius, segments, rings"},
         BadModel{"negative_radius", "{ \"parts\": [ { \"name\": \"head\", \"shape\": \"sphere\", \"radius\": -1 } ] }",
-                 "part 'head' (#1): field 'radius' must be above 0"},
+                 "part \"head\" (#1), field \"radius\": must be above 0"},
         BadModel{"radius_as_text", "{ \"parts\": [ { \"name\": \"head\", \"shape\": \"sphere\", \"radius\": \"big\" } ] }",
-                 "field 'radius' must be a number"},
+                 "field \"radius\": expected a number, got a string"},
         BadModel{"too_many_segments", "{ \"parts\": [ { \"name\": \"body\", \"shape\": \"sphere\", \"segments\": 5000 } ] }",
-                 "part 'body' (#1): field 'segments' must be a whole number from 3 to 64"},
+                 "part \"body\" (#1), field \"segments\": must be a whole number from 3 to 64, got 5000"},
         BadModel{"fractional_segments", "{ \"parts\": [ { \"shape\": \"cylinder\", \"segments\": 6.5 } ] }",
-                 "field 'segments' must be a whole number"},
+                 "field \"segments\": expected a whole number, got 6.5"},
         BadModel{"short_position", "{ \"parts\": [ { \"shape\": \"box\", \"position\": [1, 2] } ] }",
-                 "field 'position' must be an array of 3 numbers"},
+                 "field \"position\": must be an array of 3 numbers"},
         BadModel{"bad_hex_colour", "{ \"parts\": [ { \"name\": \"tail\", \"shape\": \"box\", \"colour\": \"#12345z\" } ] }",
-                 "part 'tail' (#1): field 'colour' must look like \"#rrggbb\""},
+                 "part \"tail\" (#1), field \"colour\": must look like \"#rrggbb\""},
         BadModel{"colour_out_of_range", "{ \"parts\": [ { \"shape\": \"box\", \"colour\": [2, 0, 0] } ] }",
-                 "field 'colour' values must be from 0 to 1"},
+                 "field \"colour\": must be between 0 and 1, got 2"},
         BadModel{"zero_scale", "{ \"parts\": [ { \"shape\": \"box\", \"scale\": [1, 0, 1] } ] }",
-                 "field 'scale' must not hold 0"},
+                 "field \"scale\": must not hold 0"},
         BadModel{"bad_mirror", "{ \"parts\": [ { \"shape\": \"box\", \"mirror\": \"w\" } ] }",
-                 "field 'mirror' must be \"x\", \"y\" or \"z\""},
+                 "field \"mirror\": must be \"x\", \"y\" or \"z\""},
         BadModel{"huge_scatter", "{ \"parts\": [ { \"shape\": \"box\", \"scatter\": { \"count\": 100000 } } ] }",
-                 "field 'count' must be a whole number from 1 to 256"},
+                 "field \"count\": must be a whole number from 1 to 256"},
         BadModel{"scatter_typo", "{ \"parts\": [ { \"shape\": \"box\", \"scatter\": { \"cont\": 3 } } ] }",
-                 "unknown field 'cont' (scatter takes: count"},
+                 "field \"cont\": unknown field (scatter takes: count"},
         BadModel{"cylinder_without_radius",
                  "{ \"parts\": [ { \"shape\": \"cylinder\", \"radiusTop\": 0, \"radiusBottom\": 0 } ] }",
                  "a cylinder needs radiusBottom or radiusTop above 0"},
-        BadModel{"deep_nesting", "{ \"parts\": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]] }", "nested deeper than 16 levels"}),
+        BadModel{"deep_nesting", "{ \"parts\": " + std::string(70, '[') + "1" + std::string(70, ']') + " }", "bad.json: nested more than 64 levels deep"}),
     [](const ::testing::TestParamInfo<BadModel>& info) { return std::string(info.param.name); });
 
 TEST(ModelFile, LoadingABadFileLogsTheErrorWithItsPath) {
@@ -140,7 +140,8 @@ TEST(ModelFile, LoadingABadFileLogsTheErrorWithItsPath) {
     LogCapture log;
     const ModelLoadResult r = loadModelFile(path.string());
     EXPECT_FALSE(r);
-    const std::string expected = "model '" + path.string() + "', part 'wing' (#1): field 'rings' must be a whole number from 2 to 64";
+    const std::string expected =
+        path.string() + ": part \"wing\" (#1), field \"rings\": must be a whole number from 2 to 64, got 1";
     EXPECT_EQ(r.error, expected);
     EXPECT_EQ(log.count(expected), 1u);
     std::filesystem::remove(path);
@@ -150,8 +151,8 @@ TEST(ModelFile, AMissingFileIsReportedNotThrown) {
     LogCapture log;
     const ModelLoadResult r = loadModelFile("/no/such/dir/duck.json");
     EXPECT_FALSE(r);
-    EXPECT_EQ(r.error, "model '/no/such/dir/duck.json': cannot open the file");
-    EXPECT_TRUE(log.contains("cannot open the file"));
+    EXPECT_EQ(r.error, "/no/such/dir/duck.json: no such file");
+    EXPECT_EQ(log.count(r.error), 1u);
 }
 
 // The game's own models: all load, stay cheap for the software rasteriser,

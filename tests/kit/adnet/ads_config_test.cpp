@@ -135,6 +135,8 @@ TEST(AdsConfig, BadInputGivesTheDefaultsAndOneLineNamingTheField) {
         {"{\"houseAds\": {\"banner\": []}}", "houseAds.banner"},
         {"{\"houseAds\": {\"banner\": [\"a\", 3]}}", "houseAds.banner[1]"},
         {"{\"seed\": -3}", "seed"},
+        {"{\"seed\": 1e400}", "not valid JSON: number overflow parsing '1e400'"}, // aborted the program once
+        {"{\"admob\": {\"interstitial\": {\"countdownSeconds\": -1e400}}}", "number overflow"},
         {"{\"seed\": 1.5}", "seed"},
         {"{\"internet\": \"yes\"}", "internet"},
         {"{\"extra\": 1}", "extra"},

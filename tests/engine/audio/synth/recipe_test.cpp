@@ -83,7 +83,7 @@ TEST(Recipe, SequenceGivesTheLengthAndExpandsChords) {
 struct BadRecipe {
     const char* what;
     const char* json;
-    const char* field;    // the field the error must name
+    const char* field;    // the field the error must name ("" for the top level)
     const char* message;  // and what it must say about it
 };
 
@@ -94,7 +94,9 @@ TEST_P(BadRecipes, ErrorNamesFileAndField) {
     const RecipeResult r = parseRecipe(c.json, kFile);
     ASSERT_FALSE(r.ok()) << c.what;
     EXPECT_EQ(r.error.rfind(std::string(kFile) + ": ", 0), 0u) << r.error;
-    EXPECT_NE(r.error.find(std::string(": ") + c.field + ": "), std::string::npos) << c.what << ": " << r.error;
+    // The one style of every data file's errors: FILE: field "PATH": problem.
+    const std::string place = *c.field ? std::string(kFile) + ": field \"" + c.field + "\": " : std::string(kFile) + ": ";
+    EXPECT_EQ(r.error.rfind(place, 0), 0u) << c.what << ": " << r.error;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << c.what << ": " << r.error;
 }
 
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"missing wave", R"({"length": 1, "layers": [{"freq": 440, "duration": 0.1}]})", "layers[0].wave",
                   "missing"},
         BadRecipe{"no layers or sequence", R"({"length": 1})", "layers", "missing"},
-        BadRecipe{"length as text", R"({"length": "1", "layers": []})", "length", "expected a number, got string"},
+        BadRecipe{"length as text", R"({"length": "1", "layers": []})", "length", "expected a number, got a string"},
         BadRecipe{"layers not an array", R"({"length": 1, "layers": {}})", "layers", "expected an array"},
         BadRecipe{"env not an object",
                   R"({"length": 1, "layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "env": 3}]})",
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"unknown format", R"({"format": "mp3", "length": 1, "layers": [{"wave": "noise", "duration": 0.1}]})",
                   "format", "unknown format"},
         BadRecipe{"seed too big", R"({"seed": 99999999999, "length": 1, "layers": [{"wave": "noise", "duration": 0.1}]})",
-                  "seed", "must be between"},
+                  "seed", "must be a whole number from 0 to 4294967295, got 99999999999"},
         BadRecipe{"length with a sequence",
                   R"({"length": 4, "sequence": {"bpm": 60, "bars": 1, "instruments": {"a": {"wave": "sine"}}, "tracks": []}})",
                   "length", "not allowed with a sequence"},
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sequence.instruments.pad.wave", "expected a string"},
         BadRecipe{"loop too long", R"({"sequence": {"bpm": 20, "bars": 100, "instruments": {}, "tracks": []}})",
                   "sequence.bars", "at most"},
-        BadRecipe{"top level not an object", R"([1, 2])", "(top level)", "expected an object"}));
+        BadRecipe{"top level not an object", R"([1, 2])", "", "the top level must be an object, got an array"}));
 
 TEST(Recipe, InvalidJsonSaysWhere) {
     const RecipeResult r = parseRecipe("{\"length\": 1,\n \"layers\": [}", kFile);
@@ -175,13 +177,13 @@ TEST(Recipe, DeepNestingIsRefusedBeforeParsing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const RecipeResult r = parseRecipe(deep, kFile);
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("nested deeper"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error, std::string(kFile) + ": nested more than 64 levels deep");
 }
 
 TEST(Recipe, MissingFileIsNamed) {
     const RecipeResult r = loadRecipe("/nonexistent/dir/quack.json");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error, "/nonexistent/dir/quack.json: cannot be read");
+    EXPECT_EQ(r.error, "/nonexistent/dir/quack.json: no such file");
 }
 
 } // namespace
