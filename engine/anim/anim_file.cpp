@@ -4,85 +4,47 @@
 #include <set>
 
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
-#include "engine/scene/json_limits.h"
+#include "engine/data/json_reader.h"
 
 namespace engine::anim {
 
 namespace {
 
-using Json = nlohmann::json;
-
-constexpr size_t kMaxAnimFileBytes = 4u * 1024u * 1024u;
-constexpr int kMaxAnimDepth = 12;
 constexpr double kMaxLength = 3600;
+constexpr std::size_t kMaxEntries = 4096;
 
-struct Failure {
-    std::string message;
-};
-[[noreturn]] void fail(std::string m) { throw Failure{std::move(m)}; }
+std::string at(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-const Json& member(const Json& o, const char* field, const std::string& where) {
-    if (!o.is_object()) fail(where + ": must be an object");
-    const auto it = o.find(field);
-    if (it == o.end()) fail(where + ": field '" + field + "' is missing");
-    return *it;
+float number(const Json& j, const std::string& field, double lo, double hi) {
+    return static_cast<float>(asNumber(j, field, lo, hi));
 }
 
-std::string text(const Json& o, const char* field, const std::string& where) {
-    const Json& j = member(o, field, where);
-    if (!j.is_string() || j.get_ref<const std::string&>().empty())
-        fail(where + ": field '" + field + "' must be a non-empty text");
-    return j.get<std::string>();
-}
-
-float number(const Json& j, const std::string& where, const char* field, double lo, double hi) {
-    if (!j.is_number()) fail(where + ": field '" + field + "' must be a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi)
-        fail(where + ": field '" + field + "' must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return static_cast<float>(v);
-}
-
-void onlyFields(const Json& o, std::initializer_list<const char*> allowed, const std::string& where) {
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) fail(where + ": unknown field '" + it.key() + "'");
-    }
-}
-
-glm::vec3 vec3(const Json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != 3) fail(where + ": a key's value must be [x, y, z]");
+glm::vec3 vec3(const Json& j, const std::string& field) {
+    if (!j.is_array() || j.size() != 3) failData(field, "a key's value must be [x, y, z]");
     glm::vec3 v;
-    for (int i = 0; i < 3; ++i) v[i] = number(j[static_cast<size_t>(i)], where, "value", -1e6, 1e6);
+    for (int i = 0; i < 3; ++i) v[i] = number(j[static_cast<size_t>(i)], at(field, static_cast<size_t>(i)), -1e6, 1e6);
     return v;
 }
 
-Track readTrack(const Json& t, float length, const std::string& where) {
-    onlyFields(t, {"path", "property", "keys"}, where);
+Track readTrack(JsonObject t, float length) {
+    t.only({"path", "property", "keys"});
     Track track;
-    if (t.contains("path")) {
-        if (!t["path"].is_string()) fail(where + ": field 'path' must be a text");
-        track.path = t["path"].get<std::string>();
-    }
-    const std::string property = text(t, "property", where);
-    if (property == "position") track.property = TrackProperty::Position;
-    else if (property == "rotation") track.property = TrackProperty::Rotation;
-    else if (property == "scale") track.property = TrackProperty::Scale;
-    else fail(where + ": field 'property' must be position, rotation or scale, not '" + property + "'");
-    const Json& keys = member(t, "keys", where);
-    if (!keys.is_array() || keys.empty()) fail(where + ": field 'keys' must be a non-empty list");
+    track.path = t.string("path", "");
+    track.property = static_cast<TrackProperty>(
+        t.enumeration("property", {"position", "rotation", "scale"}, -1));
+    if (!t.has("property")) failData(t.field("property"), "missing (required)");
+    const Json* keys = t.array("keys", kMaxEntries);
+    if (!keys || keys->empty()) failData(t.field("keys"), "must be a non-empty list");
     float previous = -1;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        const std::string at = where + ", key " + std::to_string(k + 1);
-        const Json& key = keys[k];
-        if (!key.is_array() || key.size() != 2) fail(at + ": must be [time, [x, y, z]]");
-        const float time = number(key[0], at, "time", 0, length);
-        if (time <= previous) fail(at + ": times must increase");
+    for (size_t k = 0; k < keys->size(); ++k) {
+        const std::string field = at(t.field("keys"), k);
+        const Json& key = (*keys)[k];
+        if (!key.is_array() || key.size() != 2) failData(field, "must be [time, [x, y, z]]");
+        const float time = number(key[0], at(field, 0), 0, length);
+        if (time <= previous) failData(at(field, 0), "times must increase");
         previous = time;
-        const glm::vec3 v = vec3(key[1], at);
+        const glm::vec3 v = vec3(key[1], at(field, 1));
         if (track.property == TrackProperty::Rotation)
             track.rotations.push_back({time, glm::quat(glm::radians(glm::vec3(v.x, v.y, v.z)))});
         else track.vectors.push_back({time, v});
@@ -90,65 +52,55 @@ Track readTrack(const Json& t, float length, const std::string& where) {
     return track;
 }
 
-std::shared_ptr<const AnimClip> readClip(const Json& c, const std::string& where) {
-    onlyFields(c, {"name", "length", "wrap", "tracks"}, where);
+std::shared_ptr<const AnimClip> readClip(JsonObject c, DataPlace& place, size_t index) {
+    c.only({"name", "length", "wrap", "tracks"});
     auto clip = std::make_shared<AnimClip>();
-    clip->name = text(c, "name", where);
-    const std::string at = where + " '" + clip->name + "'";
-    clip->length = number(member(c, "length", at), at, "length", 1e-3, kMaxLength);
-    if (c.contains("wrap")) {
-        const std::string wrap = text(c, "wrap", at);
-        if (wrap == "loop") clip->wrap = WrapMode::Loop;
-        else if (wrap == "once") clip->wrap = WrapMode::Once;
-        else if (wrap == "clamp") clip->wrap = WrapMode::Clamp;
-        else fail(at + ": field 'wrap' must be loop, once or clamp, not '" + wrap + "'");
-    }
-    const Json& tracks = member(c, "tracks", at);
-    if (!tracks.is_array()) fail(at + ": field 'tracks' must be a list");
-    for (size_t i = 0; i < tracks.size(); ++i)
-        clip->tracks.push_back(readTrack(tracks[i], clip->length, at + ", track " + std::to_string(i + 1)));
+    clip->name = c.requiredString("name", false);
+    place.object = "clip \"" + clip->name + "\" (#" + std::to_string(index + 1) + ")";
+    clip->length = static_cast<float>(c.requiredNumber("length", 1e-3, kMaxLength));
+    clip->wrap = static_cast<WrapMode>(c.enumeration("wrap", {"loop", "once", "clamp"}, 0));
+    const Json* tracks = c.array("tracks", kMaxEntries);
+    if (!tracks) failData(c.field("tracks"), "missing (required)");
+    for (size_t i = 0; i < tracks->size(); ++i)
+        clip->tracks.push_back(readTrack(JsonObject((*tracks)[i], at(c.field("tracks"), i)), clip->length));
     return clip;
 }
 
-std::shared_ptr<const AnimatorController> readController(const Json& c, const std::string& where) {
-    onlyFields(c, {"name", "default", "states", "transitions"}, where);
+std::shared_ptr<const AnimatorController> readController(JsonObject c, DataPlace& place, size_t index) {
+    c.only({"name", "default", "states", "transitions"});
     auto ctl = std::make_shared<AnimatorController>();
-    ctl->name = text(c, "name", where);
-    const std::string at = where + " '" + ctl->name + "'";
-    const Json& states = member(c, "states", at);
-    if (!states.is_array() || states.empty()) fail(at + ": field 'states' must be a non-empty list");
-    for (size_t i = 0; i < states.size(); ++i) {
-        const std::string sat = at + ", state " + std::to_string(i + 1);
-        onlyFields(states[i], {"name", "clip", "speed"}, sat);
+    ctl->name = c.requiredString("name", false);
+    place.object = "controller \"" + ctl->name + "\" (#" + std::to_string(index + 1) + ")";
+    const Json* states = c.array("states", kMaxEntries);
+    if (!states || states->empty()) failData(c.field("states"), "must be a non-empty list");
+    for (size_t i = 0; i < states->size(); ++i) {
+        JsonObject so((*states)[i], at(c.field("states"), i));
+        so.only({"name", "clip", "speed"});
         ControllerState s;
-        s.name = text(states[i], "name", sat);
-        s.clip = text(states[i], "clip", sat);
-        if (states[i].contains("speed")) s.speed = number(states[i]["speed"], sat, "speed", -100, 100);
-        if (ctl->state(s.name)) fail(sat + ": a second state named '" + s.name + "'");
+        s.name = so.requiredString("name", false);
+        s.clip = so.requiredString("clip", false);
+        s.speed = static_cast<float>(so.number("speed", s.speed, -100, 100));
+        if (ctl->state(s.name)) failData(so.field("name"), "a second state named \"" + s.name + "\"");
         ctl->states.push_back(std::move(s));
     }
-    ctl->defaultState = c.contains("default") ? text(c, "default", at) : ctl->states.front().name;
-    if (!ctl->state(ctl->defaultState)) fail(at + ": field 'default' names no state: '" + ctl->defaultState + "'");
-    if (c.contains("transitions")) {
-        const Json& ts = c["transitions"];
-        if (!ts.is_array()) fail(at + ": field 'transitions' must be a list");
-        for (size_t i = 0; i < ts.size(); ++i) {
-            const std::string tat = at + ", transition " + std::to_string(i + 1);
-            onlyFields(ts[i], {"from", "to", "trigger", "bool", "value", "duration"}, tat);
+    ctl->defaultState = c.string("default", ctl->states.front().name, false);
+    if (!ctl->state(ctl->defaultState))
+        failData(c.field("default"), "names no state: \"" + ctl->defaultState + "\"");
+    if (const Json* ts = c.array("transitions", kMaxEntries)) {
+        for (size_t i = 0; i < ts->size(); ++i) {
+            JsonObject to((*ts)[i], at(c.field("transitions"), i));
+            to.only({"from", "to", "trigger", "bool", "value", "duration"});
             ControllerTransition t;
-            t.from = text(ts[i], "from", tat);
-            t.to = text(ts[i], "to", tat);
-            if (t.from != "*" && !ctl->state(t.from)) fail(tat + ": field 'from' names no state: '" + t.from + "'");
-            if (!ctl->state(t.to)) fail(tat + ": field 'to' names no state: '" + t.to + "'");
-            if (ts[i].contains("trigger")) t.trigger = text(ts[i], "trigger", tat);
-            if (ts[i].contains("bool")) t.boolName = text(ts[i], "bool", tat);
-            if (ts[i].contains("value")) {
-                if (!ts[i]["value"].is_boolean()) fail(tat + ": field 'value' must be true or false");
-                t.boolValue = ts[i]["value"].get<bool>();
-            }
+            t.from = to.requiredString("from", false);
+            t.to = to.requiredString("to", false);
+            if (t.from != "*" && !ctl->state(t.from)) failData(to.field("from"), "names no state: \"" + t.from + "\"");
+            if (!ctl->state(t.to)) failData(to.field("to"), "names no state: \"" + t.to + "\"");
+            t.trigger = to.string("trigger", "", false);
+            t.boolName = to.string("bool", "", false);
+            t.boolValue = to.boolean("value", t.boolValue);
             if (t.trigger.empty() && t.boolName.empty())
-                fail(tat + ": needs a 'trigger' or a 'bool' condition (else it would fire every frame)");
-            if (ts[i].contains("duration")) t.duration = number(ts[i]["duration"], tat, "duration", 0, 60);
+                failData(to.path(), "needs a \"trigger\" or a \"bool\" condition (else it would fire every frame)");
+            t.duration = static_cast<float>(to.number("duration", t.duration, 0, 60));
             ctl->transitions.push_back(std::move(t));
         }
     }
@@ -165,37 +117,27 @@ const ControllerState* AnimatorController::state(std::string_view n) const {
 
 AnimFileResult parseAnimFile(std::string_view json, std::string_view sourceName) {
     AnimFileResult result;
-    const std::string file(sourceName);
-    if (std::string limits = checkJsonLimits(json, kMaxAnimFileBytes, kMaxAnimDepth); !limits.empty()) {
-        result.error = file + ": " + limits;
-        return result;
-    }
-    try {
-        const Json root = Json::parse(json);
-        if (!root.is_object()) fail(file + ": must be an object with 'clips' and/or 'controllers'");
-        onlyFields(root, {"clips", "controllers"}, file);
+    DataPlace place{std::string(sourceName), {}, {}, {}};
+    const std::optional<Json> root = parseJson(json, place.file, result.error);
+    if (!root) return result;
+    const bool ok = readChecked(place, result.error, [&] {
+        JsonObject top(*root, "");
+        top.only({"clips", "controllers"});
         std::set<std::string, std::less<>> names;
-        if (root.contains("clips")) {
-            if (!root["clips"].is_array()) fail(file + ": field 'clips' must be a list");
-            for (size_t i = 0; i < root["clips"].size(); ++i) {
-                auto clip = readClip(root["clips"][i], file + ", clip " + std::to_string(i + 1));
-                if (!names.insert(clip->name).second) fail(file + ": a second clip named '" + clip->name + "'");
+        if (const Json* clips = top.array("clips", kMaxEntries)) {
+            for (size_t i = 0; i < clips->size(); ++i) {
+                auto clip = readClip(JsonObject((*clips)[i], at("clips", i)), place, i);
+                if (!names.insert(clip->name).second) failData(at("clips", i) + ".name", "a second clip named \"" + clip->name + "\"");
                 result.data.clips.push_back(std::move(clip));
             }
         }
-        if (root.contains("controllers")) {
-            if (!root["controllers"].is_array()) fail(file + ": field 'controllers' must be a list");
-            for (size_t i = 0; i < root["controllers"].size(); ++i)
+        place.object.clear();
+        if (const Json* controllers = top.array("controllers", kMaxEntries))
+            for (size_t i = 0; i < controllers->size(); ++i)
                 result.data.controllers.push_back(
-                    readController(root["controllers"][i], file + ", controller " + std::to_string(i + 1)));
-        }
-    } catch (const Failure& f) {
-        result.error = f.message;
-        result.data = {};
-    } catch (const nlohmann::json::exception& e) {
-        result.error = file + ": " + e.what();
-        result.data = {};
-    }
+                    readController(JsonObject((*controllers)[i], at("controllers", i)), place, i));
+    });
+    if (!ok) result.data = {};
     return result;
 }
 

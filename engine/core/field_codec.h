@@ -138,6 +138,13 @@ bool readComponentRef(const Json& j, std::type_index type, bool (*isA)(const Com
 #define ENGINE_NAMED_ENUM_CODEC(E, ...) ENGINE_ENUM_CODEC_FROM(E, sequentialNames({__VA_ARGS__}))
 #define ENGINE_ENUM_CODEC_WITH_VALUES(E, ...) ENGINE_ENUM_CODEC_FROM(E, (std::vector<EnumName>{__VA_ARGS__}))
 
+// An enum field whose names were not declared stops the build here, saying how.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static_assert(sizeof(E) == 0, "an enum field needs its names: put ENGINE_DECLARE_NAMED_ENUM(E) after the enum "
+                                  "and ENGINE_NAMED_ENUM_CODEC(E, \"First\", ...) in its .cpp (engine/core/field_codec.h)");
+};
+
 // What a field of type M reads, for the documentation.
 template <class M>
 std::string fieldKind() {

@@ -8,6 +8,10 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 
+namespace engine {
+ENGINE_NAMED_ENUM_CODEC(kit::PathMode, "Loop", "PingPong", "Once")
+} // namespace engine
+
 namespace kit {
 
 void PathFollower::describe(engine::TypeBuilder<PathFollower>& t) {

@@ -26,6 +26,14 @@ namespace kit {
 
 enum class PathMode { Loop = 0, PingPong = 1, Once = 2 };
 
+} // namespace kit
+
+namespace engine {
+ENGINE_DECLARE_NAMED_ENUM(kit::PathMode);
+} // namespace engine
+
+namespace kit {
+
 class PathFollower : public engine::Component {
 public:
     std::vector<glm::vec3> points;

@@ -40,31 +40,32 @@ TEST(AnimFile, ReadsClipsAndControllers) {
 }
 
 struct BadFile {
-    const char* json;
-    const char* mustSay;
+    std::string json;
+    std::string mustSay;
 };
 
 TEST(AnimFile, RefusesBadFilesNamingWhereAndWhat) {
     const BadFile cases[] = {
         {"[1, 2]", "must be an object"},
-        {R"({"clips": [{"name": "a", "length": 0, "tracks": []}]})", "clip 1 'a': field 'length'"},
+        {R"({"clips": [{"name": "a", "length": 0, "tracks": []}]})", "t.json: clip \"a\" (#1), field \"clips[0].length\": must be between"},
         {R"({"clips": [{"name": "a", "length": 1, "tracks": [{"property": "colour", "keys": [[0, [0,0,0]]]}]}]})",
-         "track 1: field 'property'"},
+         "field \"clips[0].tracks[0].property\": unknown value \"colour\""},
         {R"({"clips": [{"name": "a", "length": 1, "tracks": [{"property": "scale", "keys": [[0.5, [1,1,1]], [0.5, [1,1,1]]]}]}]})",
-         "key 2: times must increase"},
+         "field \"clips[0].tracks[0].keys[1][0]\": times must increase"},
         {R"({"clips": [{"name": "a", "length": 1, "tracks": [{"property": "scale", "keys": [[2, [1,1,1]]]}]}]})",
-         "key 1: field 'time'"},
+         "field \"clips[0].tracks[0].keys[0][0]\": must be between 0 and 1"},
         {R"({"clips": [{"name": "a", "length": 1e400, "tracks": []}]})", "t.json"},
-        {R"({"clips": [{"name": "a", "length": 1, "tracks": [], "speed": 2}]})", "unknown field 'speed'"},
+        {R"({"clips": [{"name": "a", "length": 1, "tracks": [], "speed": 2}]})", "field \"clips[0].speed\": unknown field"},
         {R"({"clips": [{"name": "a", "length": 1, "tracks": []}, {"name": "a", "length": 1, "tracks": []}]})",
-         "a second clip named 'a'"},
+         "a second clip named \"a\""},
         {R"({"controllers": [{"name": "c", "states": [{"name": "A", "clip": "x"}], "transitions": [{"from": "A", "to": "B", "trigger": "t"}]}]})",
-         "transition 1: field 'to' names no state"},
+         "controller \"c\" (#1), field \"controllers[0].transitions[0].to\": names no state: \"B\""},
         {R"({"controllers": [{"name": "c", "states": [{"name": "A", "clip": "x"}], "transitions": [{"from": "*", "to": "A"}]}]})",
-         "needs a 'trigger' or a 'bool'"},
+         "needs a \"trigger\" or a \"bool\""},
         {R"({"controllers": [{"name": "c", "default": "Z", "states": [{"name": "A", "clip": "x"}]}]})",
-         "field 'default' names no state"},
-        {"{\"clips\": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]}", "t.json"},
+         "field \"controllers[0].default\": names no state"},
+        {"{\"clips\": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]}", "t.json: field \"clips[0]\": expected an object"},
+        {"{\"clips\": " + std::string(70, '[') + std::string(70, ']') + "}", "t.json: nested more than 64 levels deep"},
         {"{\"clips\": ", "t.json"},
     };
     for (const BadFile& c : cases) {
