@@ -26,6 +26,10 @@ struct DrawItem {
     glm::mat4 model{1.0f};
     int layer = 0;           // 0..31, tested against each camera's cullingMask
     bool castShadows = true;
+    // Does not move from frame to frame: its shadow is drawn once into the
+    // cached map and kept while the light's box and the still casters stay
+    // the same. A wrong `true` leaves a stale shadow; a wrong `false` only costs.
+    bool isStatic = false;
 };
 
 struct RenderFrame {

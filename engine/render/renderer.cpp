@@ -88,6 +88,9 @@ struct Renderer::Impl {
     std::vector<std::uint32_t> cameraOrder;
     std::vector<ItemInfo> info;
     std::vector<Visible> visible;
+    size_t firstTransparent = 0;               // in visible
+    std::vector<std::uint32_t> stillCasters;   // item indices, this frame's shadow casters
+    std::vector<std::uint32_t> movingCasters;
     bool warnedBadItem = false;
     bool warnedNotReady = false;
 
@@ -202,6 +205,56 @@ int Renderer::shadowMapSize() const {
     return impl_->shadowLevel == quality_ ? impl_->shadow.size() : 0;
 }
 
+// ============================================================================
+// The frame, one function per pass:
+//   prepareItems        bounds and normal matrices, shared by every pass
+//   renderShadows       the directional light's map (still casters cached)
+//   setLighting         light, ambient and fog into the frame block
+//   prepareScreen       the anti-aliased screen target, when the level has one
+//   per camera, in depth order:
+//     beginCamera       target, viewport, clear, the camera's uniforms
+//     cullAndSort       the items this camera draws, in drawing order
+//     renderOpaque      solid items, near to far by shader
+//     renderSky         the sky behind whatever is not covered
+//     renderTransparent blended items, far to near
+//   resolveScreen       the anti-aliased target onto the screen
+//   restoreState        what the GUI and capture, drawn after, expect
+// The GUI pass (UiSystem) and the capture (capture.h) follow render(); a
+// mirror pass is a camera with a target texture and a clip plane, drawn
+// before the main camera by its depth.
+// ============================================================================
+
+struct Renderer::Pass {
+    Renderer& r;
+    Impl& m;
+    const RenderFrame& frame;
+    const RenderSettings& settings;
+    const QualityLevel& q;
+    glm::ivec2 screenSize;
+    RenderStats& stats;
+    bool msaa = false;
+
+    void prepareItems();
+    void orderCameras();
+    void renderShadows();
+    void setLighting();
+    void prepareScreen();
+    void renderCamera(const Camera& cam);
+    bool beginCamera(const Camera& cam);
+    void cullAndSort(const Camera& cam, const glm::vec3& eye);
+    void renderOpaque(const Camera& cam);
+    void renderSky(const Camera& cam);
+    void renderTransparent(const Camera& cam);
+    void resolveScreen();
+    void restoreState();
+
+    glm::vec3 lightTravel() const {
+        const DirectionalLight& light = settings.light;
+        return glm::length(light.direction) > 0.0f ? glm::normalize(light.direction) : glm::vec3(0.0f, -1.0f, 0.0f);
+    }
+    void drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling);
+};
+
 void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     stats_ = RenderStats{};
     Impl& m = *impl_;
@@ -212,11 +265,18 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     }
     if (!frame.cameras.empty() && !ensureShaders()) return;
     static const RenderSettings kDefaults{};
-    const RenderSettings& settings = frame.settings ? *frame.settings : kDefaults;
-    const QualityLevel& q = qualitySettings();
-    const float drawDistance = q.drawDistance;
+    Pass pass{*this, m, frame, frame.settings ? *frame.settings : kDefaults, qualitySettings(), screenSize, stats_};
+    pass.prepareItems();
+    pass.orderCameras();
+    pass.renderShadows();
+    pass.setLighting();
+    pass.prepareScreen();
+    for (std::uint32_t ci : m.cameraOrder) pass.renderCamera(frame.cameras[ci]);
+    pass.resolveScreen();
+    pass.restoreState();
+}
 
-    // Bounding spheres and normal matrices once per frame, shared by all passes.
+void Renderer::Pass::prepareItems() {
     m.info.resize(frame.items.size());
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
@@ -235,7 +295,9 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         info.radius = item.mesh->bounds().radius() * scale;
         info.normalMatrix = glm::transpose(glm::inverse(basis));
     }
+}
 
+void Renderer::Pass::orderCameras() {
     m.cameraOrder.resize(frame.cameras.size());
     std::iota(m.cameraOrder.begin(), m.cameraOrder.end(), 0u);
     // Equal depths keep their order in the list (the index breaks the tie), as
@@ -244,12 +306,21 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         const float da = frame.cameras[a].depth, db = frame.cameras[b].depth;
         return da != db ? da < db : a < b;
     });
+}
 
-    // ------------------------------------------------------------ light and shadows
+// ---------------------------------------------------------------- shadows
+
+namespace {
+// FNV-1a over raw bytes: the still layer's key.
+void mix(std::uint64_t& h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+} // namespace
+
+void Renderer::Pass::renderShadows() {
+    detail::FrameBlock& b = m.block;
     const DirectionalLight& light = settings.light;
-    const glm::vec3 travel = glm::length(light.direction) > 0.0f ? glm::normalize(light.direction)
-                                                                  : glm::vec3(0.0f, -1.0f, 0.0f);
-    const bool lit = light.enabled;
     // Shadows are fitted to the view of the last camera that paints the screen
     // (clears it to sky or colour): the main view, not an overlay on top of it
     // nor a reflection drawn into a texture.
@@ -258,229 +329,295 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     for (std::uint32_t ci : m.cameraOrder) {
         const Camera& c = frame.cameras[ci];
         const bool paints = c.clearFlags == ClearFlags::Sky || c.clearFlags == ClearFlags::SolidColor;
-        const int r = !c.target ? (paints ? 2 : 1) : 0;
-        if (r >= rank) {
-            rank = r;
+        const int rk = !c.target ? (paints ? 2 : 1) : 0;
+        if (rk >= rank) {
+            rank = rk;
             shadowCamera = &c;
         }
     }
-    bool shadows = lit && light.shadows && q.shadowMapSize > 0 && shadowCamera;
+    bool shadows = light.enabled && light.shadows && q.shadowMapSize > 0 && shadowCamera;
     if (shadows) {
         shadows = m.shadow.resize(q.shadowMapSize, q.shadowSmooth);
-        m.shadowLevel = shadows ? quality_ : -1;
+        m.shadowLevel = shadows ? r.quality_ : -1;
     }
-    detail::FrameBlock& b = m.block;
-    if (shadows) {
-        const Camera& sc = *shadowCamera;
-        const glm::ivec2 size = sc.target ? glm::ivec2(sc.target->width(), sc.target->height()) : screenSize;
-        const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-        const detail::ShadowFit fit = detail::fitShadow(sc.viewMatrix(), sc.fieldOfView, sc.aspectOverride.value_or(aspect),
-                                                        sc.nearClip, q.shadowDistance, travel, m.shadow.size(), kCasterReach);
-        b.lightViewProjection = fit.lightViewProjection;
-        b.shadowMatrix = fit.shadowMatrix;
-        m.upload();
+    if (!shadows) {
+        b.shadowParams = glm::vec4(0.0f);
+        b.shadowFilter = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    const Camera& sc = *shadowCamera;
+    const glm::ivec2 size = sc.target ? glm::ivec2(sc.target->width(), sc.target->height()) : screenSize;
+    const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+    const detail::ShadowFit fit = detail::fitShadow(sc.viewMatrix(), sc.fieldOfView, sc.aspectOverride.value_or(aspect),
+                                                    sc.nearClip, q.shadowDistance, lightTravel(), m.shadow.size(),
+                                                    kCasterReach);
+    b.lightViewProjection = fit.lightViewProjection;
+    b.shadowMatrix = fit.shadowMatrix;
+    m.upload();
 
-        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
-        glViewport(0, 0, m.shadow.size(), m.shadow.size());
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_CULL_FACE); // reeds and leaves are single sheets: both sides cast
-        glDisable(GL_BLEND);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        const Shader& caster = *shaders_.shadowCaster();
-        glUseProgram(caster.program(0));
-        const GLint modelLoc = caster.modelLocation(0);
-        for (size_t i = 0; i < frame.items.size(); ++i) {
+    // The casters: still ones go to the cached layer, moving ones over a copy of it.
+    m.stillCasters.clear();
+    m.movingCasters.clear();
+    std::uint64_t key = 1469598103934665603ull;
+    mix(key, &fit.lightViewProjection, sizeof(fit.lightViewProjection));
+    const int mapSize = m.shadow.size();
+    mix(key, &mapSize, sizeof(mapSize));
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& item = frame.items[i];
+        const ItemInfo& info = m.info[i];
+        if (info.radius < 0.0f || !item.castShadows || !(sc.cullingMask & layerBit(item.layer))) continue;
+        if (item.material->transparent()) continue;
+        const glm::vec4 c = fit.lightViewProjection * glm::vec4(info.centre, 1.0f);
+        const float margin = 1.0f + info.radius / fit.radius;
+        if (std::abs(c.x) > margin || std::abs(c.y) > margin) continue;
+        if (item.isStatic) {
+            m.stillCasters.push_back(static_cast<std::uint32_t>(i));
+            const Mesh* mesh = item.mesh;
+            mix(key, &mesh, sizeof(mesh));
+            mix(key, &item.model, sizeof(item.model));
+        } else {
+            m.movingCasters.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    stats.shadowCasters = static_cast<int>(m.stillCasters.size() + m.movingCasters.size());
+
+    glViewport(0, 0, mapSize, mapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE); // reeds and leaves are single sheets: both sides cast
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    const Shader& caster = *r.shaders_.shadowCaster();
+    glUseProgram(caster.program(0));
+    const GLint modelLoc = caster.modelLocation(0);
+    auto draw = [&](const std::vector<std::uint32_t>& list) {
+        for (std::uint32_t i : list) {
             const DrawItem& item = frame.items[i];
-            const ItemInfo& info = m.info[i];
-            if (info.radius < 0.0f || !item.castShadows || !(sc.cullingMask & layerBit(item.layer))) continue;
-            if (item.material->transparent()) continue;
-            const glm::vec4 c = fit.lightViewProjection * glm::vec4(info.centre, 1.0f);
-            const float margin = 1.0f + info.radius / fit.radius;
-            if (std::abs(c.x) > margin || std::abs(c.y) > margin) continue;
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
             glBindVertexArray(item.mesh->vertexArray());
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
-            ++stats_.shadowCasters;
-            ++stats_.drawCalls;
+            ++stats.drawCalls;
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        b.shadowParams = {1.0f, 1.0f / static_cast<float>(m.shadow.size()), q.shadowDistance * 0.8f, q.shadowDistance};
-        b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
-                          1.5f * 2.0f * fit.radius / static_cast<float>(m.shadow.size()), 0.0f};
-    } else {
-        b.shadowParams = glm::vec4(0.0f);
-        b.shadowFilter = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    };
+    if (m.shadow.stillKey() != key) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.stillFramebuffer());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(m.stillCasters);
+        m.shadow.setStillKey(key);
+        stats.shadowMapRedrawn = true;
     }
+    GLuint sampled = m.shadow.stillTexture();
+    if (!m.movingCasters.empty()) {
+        m.shadow.copyStillToLive();
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
+        draw(m.movingCasters);
+        sampled = m.shadow.texture();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    b.shadowParams = {1.0f, 1.0f / static_cast<float>(mapSize), q.shadowDistance * 0.8f, q.shadowDistance};
+    b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
+                      1.5f * 2.0f * fit.radius / static_cast<float>(mapSize), 0.0f};
     glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
-    glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow.texture() : 0);
+    glBindTexture(GL_TEXTURE_2D, sampled);
+}
 
-    b.lightDirection = glm::vec4(-travel, lit ? 1.0f : 0.0f);
+// ---------------------------------------------------------------- lighting and the screen target
+
+void Renderer::Pass::setLighting() {
+    detail::FrameBlock& b = m.block;
+    const DirectionalLight& light = settings.light;
+    const bool lit = light.enabled;
+    b.lightDirection = glm::vec4(-lightTravel(), lit ? 1.0f : 0.0f);
     b.lightColor = glm::vec4(lit ? light.color * light.intensity : glm::vec3(0.0f), light.shadowStrength);
     b.ambientSky = settings.ambientSky;
     b.ambientGround = settings.ambientGround;
     b.fogColor = settings.fog.color;
     b.fogParams = {fogModeValue(settings.fog.mode), settings.fog.density, settings.fog.start, settings.fog.end};
+}
 
-    // ------------------------------------------------------------ screen target
+void Renderer::Pass::prepareScreen() {
     bool anyScreen = false;
     for (const Camera& c : frame.cameras) anyScreen = anyScreen || !c.target;
-    const bool msaa = anyScreen && screenSize.x > 0 && screenSize.y > 0 && q.msaaSamples > 1 &&
-                      m.ensureMsaa(screenSize, q.msaaSamples);
+    msaa = anyScreen && screenSize.x > 0 && screenSize.y > 0 && q.msaaSamples > 1 &&
+           m.ensureMsaa(screenSize, q.msaaSamples);
     if (!msaa && m.msaaFbo && q.msaaSamples <= 1) m.releaseMsaa();
+}
 
-    // ------------------------------------------------------------ cameras
-    for (std::uint32_t ci : m.cameraOrder) {
-        const Camera& cam = frame.cameras[ci];
-        const RenderTexture* rt = cam.target.get();
-        const glm::ivec2 size = rt ? glm::ivec2(rt->width(), rt->height()) : screenSize;
-        if (size.x <= 0 || size.y <= 0) continue;
-        ++stats_.cameras;
-        const GLuint fbo = rt ? rt->framebuffer() : (msaa ? m.msaaFbo : 0);
-        const glm::vec4 vp = glm::clamp(cam.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
-        const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(size.x)));
-        const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(size.y)));
-        const int w = std::max(1, static_cast<int>(std::lround(vp.z * static_cast<float>(size.x))));
-        const int h = std::max(1, static_cast<int>(std::lround(vp.w * static_cast<float>(size.y))));
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(x, y, w, h);
-        const bool partial = x != 0 || y != 0 || w != size.x || h != size.y;
-        if (partial) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+// ---------------------------------------------------------------- cameras
 
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
-        const glm::mat4 view = cam.viewMatrix();
-        const glm::mat4 projection = cam.projectionMatrix(aspect);
-        const glm::vec3 eye = cam.eyePosition();
-        b.view = view;
-        b.projection = projection;
-        b.viewProjection = projection * view;
-        b.skyInverse = glm::inverse(cam.baseProjection(aspect) * glm::mat4(glm::mat3(view)));
-        b.cameraPosition = glm::vec4(eye, frame.time);
-        b.clipPlane = cam.clipPlane.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        m.upload();
+void Renderer::Pass::renderCamera(const Camera& cam) {
+    if (!beginCamera(cam)) return;
+    cullAndSort(cam, glm::vec3(m.block.cameraPosition));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (cam.clipPlane) glEnable(GL_CLIP_DISTANCE0);
+    renderOpaque(cam);
+    // The sky goes after the opaque items, at the far plane behind a depth
+    // test, so only the pixels nothing covers pay for it; then the
+    // transparent items blend over both.
+    renderSky(cam);
+    renderTransparent(cam);
+    glDisable(GL_CLIP_DISTANCE0);
+}
 
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        switch (cam.clearFlags) {
-        case ClearFlags::Sky:
-        case ClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case ClearFlags::Nothing: break;
-        }
-        // The sky goes after the opaque items, at the far plane behind a
-        // depth test, so only the pixels nothing covers pay for it; then the
-        // transparent items blend over both.
-        auto drawSky = [&](const Camera& c) {
-            const Material* sky = c.skyMaterial ? c.skyMaterial.get() : settings.skyMaterial.get();
-            if (c.clearFlags != ClearFlags::Sky || !sky) return;
-            const size_t variant = sky->shader().activeVariant();
-            glDisable(GL_CLIP_DISTANCE0);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            glUseProgram(sky->shader().program(variant));
-            sky->apply(variant);
-            glBindVertexArray(m.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            if (c.clipPlane) glEnable(GL_CLIP_DISTANCE0);
-        };
-
-        // Cull and sort.
-        const Planes planes = frustumPlanes(b.viewProjection);
-        m.visible.clear();
-        for (size_t i = 0; i < frame.items.size(); ++i) {
-            const DrawItem& item = frame.items[i];
-            const ItemInfo& info = m.info[i];
-            if (info.radius < 0.0f) continue;
-            if (!(cam.cullingMask & layerBit(item.layer))) {
-                ++stats_.culledByMask;
-                continue;
-            }
-            const float distance = glm::length(info.centre - eye);
-            if (distance - info.radius > drawDistance) {
-                ++stats_.culledByDistance;
-                continue;
-            }
-            if (outside(planes, info.centre, info.radius)) {
-                ++stats_.culledByFrustum;
-                continue;
-            }
-            const Shader& shader = item.material->shader();
-            const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
-            const bool transparent = item.material->transparent();
-            m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
-                                 item.material->renderState().queue, transparent, distance,
-                                 item.material, item.mesh});
-        }
-        std::sort(m.visible.begin(), m.visible.end(), [](const Visible& a, const Visible& c) {
-            if (a.transparent != c.transparent) return !a.transparent; // opaque first
-            if (a.queue != c.queue) return a.queue < c.queue;
-            if (a.transparent) return a.distance > c.distance;         // far to near
-            // Opaque: by shader, then near to far so hidden pixels are rejected
-            // by the depth test before they are shaded.
-            if (a.program != c.program) return a.program < c.program;
-            if (a.distance != c.distance) return a.distance < c.distance;
-            return a.material < c.material;
-        });
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        if (cam.clipPlane) glEnable(GL_CLIP_DISTANCE0);
-        GLuint program = 0;
-        const Material* material = nullptr;
-        bool skyDrawn = false;
-        for (const Visible& v : m.visible) {
-            if (v.transparent && !skyDrawn) {
-                drawSky(cam);
-                skyDrawn = true;
-                program = 0;
-            }
-            const DrawItem& item = frame.items[v.item];
-            const Shader& shader = v.material->shader();
-            if (v.program != program) {
-                glUseProgram(v.program);
-                program = v.program;
-                material = nullptr;
-            }
-            if (v.material != material) {
-                v.material->apply(v.variant);
-                detail::applyRenderState(v.material->renderState(), v.material->transparent(), cam.invertCulling);
-                material = v.material;
-            }
-            glUniformMatrix4fv(shader.modelLocation(v.variant), 1, GL_FALSE, glm::value_ptr(item.model));
-            glUniformMatrix3fv(shader.normalMatrixLocation(v.variant), 1, GL_FALSE,
-                               glm::value_ptr(m.info[v.item].normalMatrix));
-            glBindVertexArray(v.mesh->vertexArray());
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.triangles += v.mesh->triangleCount();
-        }
-        if (!skyDrawn) drawSky(cam);
-        glDisable(GL_CLIP_DISTANCE0);
-    }
-
-    if (msaa) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+bool Renderer::Pass::beginCamera(const Camera& cam) {
+    const RenderTexture* rt = cam.target.get();
+    const glm::ivec2 size = rt ? glm::ivec2(rt->width(), rt->height()) : screenSize;
+    if (size.x <= 0 || size.y <= 0) return false;
+    ++stats.cameras;
+    const GLuint fbo = rt ? rt->framebuffer() : (msaa ? m.msaaFbo : 0);
+    const glm::vec4 vp = glm::clamp(cam.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+    const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(size.x)));
+    const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(size.y)));
+    const int w = std::max(1, static_cast<int>(std::lround(vp.z * static_cast<float>(size.x))));
+    const int h = std::max(1, static_cast<int>(std::lround(vp.w * static_cast<float>(size.y))));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(x, y, w, h);
+    const bool partial = x != 0 || y != 0 || w != size.x || h != size.y;
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+    } else {
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
     }
+
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const glm::mat4 view = cam.viewMatrix();
+    const glm::mat4 projection = cam.projectionMatrix(aspect);
+    detail::FrameBlock& b = m.block;
+    b.view = view;
+    b.projection = projection;
+    b.viewProjection = projection * view;
+    b.skyInverse = glm::inverse(cam.baseProjection(aspect) * glm::mat4(glm::mat3(view)));
+    b.cameraPosition = glm::vec4(cam.eyePosition(), frame.time);
+    b.clipPlane = cam.clipPlane.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    m.upload();
+
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (cam.clearFlags) {
+    case ClearFlags::Sky:
+    case ClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Nothing: break;
+    }
+    return true;
+}
+
+void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
+    const Planes planes = frustumPlanes(m.block.viewProjection);
+    m.visible.clear();
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& item = frame.items[i];
+        const ItemInfo& info = m.info[i];
+        if (info.radius < 0.0f) continue;
+        if (!(cam.cullingMask & layerBit(item.layer))) {
+            ++stats.culledByMask;
+            continue;
+        }
+        const float distance = glm::length(info.centre - eye);
+        if (distance - info.radius > q.drawDistance) {
+            ++stats.culledByDistance;
+            continue;
+        }
+        if (outside(planes, info.centre, info.radius)) {
+            ++stats.culledByFrustum;
+            continue;
+        }
+        const Shader& shader = item.material->shader();
+        const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
+        const bool transparent = item.material->transparent();
+        m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
+                             item.material->renderState().queue, transparent, distance, item.material, item.mesh});
+    }
+    std::sort(m.visible.begin(), m.visible.end(), [](const Visible& a, const Visible& c) {
+        if (a.transparent != c.transparent) return !a.transparent; // opaque first
+        if (a.queue != c.queue) return a.queue < c.queue;
+        if (a.transparent) return a.distance > c.distance;         // far to near
+        // Opaque: by shader, then near to far so hidden pixels are rejected
+        // by the depth test before they are shaded.
+        if (a.program != c.program) return a.program < c.program;
+        if (a.distance != c.distance) return a.distance < c.distance;
+        return a.material < c.material;
+    });
+    // Where the transparent items start.
+    m.firstTransparent = static_cast<size_t>(
+        std::find_if(m.visible.begin(), m.visible.end(), [](const Visible& v) { return v.transparent; }) -
+        m.visible.begin());
+}
+
+void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling) {
+    const DrawItem& item = frame.items[v.item];
+    const Shader& shader = v.material->shader();
+    if (v.program != program) {
+        glUseProgram(v.program);
+        program = v.program;
+        material = nullptr;
+    }
+    if (v.material != material) {
+        v.material->apply(v.variant);
+        detail::applyRenderState(v.material->renderState(), v.material->transparent(), invertCulling);
+        material = v.material;
+    }
+    glUniformMatrix4fv(shader.modelLocation(v.variant), 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(shader.normalMatrixLocation(v.variant), 1, GL_FALSE, glm::value_ptr(m.info[v.item].normalMatrix));
+    glBindVertexArray(v.mesh->vertexArray());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += v.mesh->triangleCount();
+}
+
+void Renderer::Pass::renderOpaque(const Camera& cam) {
+    GLuint program = 0;
+    const Material* material = nullptr;
+    for (size_t i = 0; i < m.firstTransparent; ++i) drawItem(m.visible[i], program, material, cam.invertCulling);
+}
+
+void Renderer::Pass::renderSky(const Camera& c) {
+    const Material* sky = c.skyMaterial ? c.skyMaterial.get() : settings.skyMaterial.get();
+    if (c.clearFlags != ClearFlags::Sky || !sky) return;
+    const size_t variant = sky->shader().activeVariant();
+    glDisable(GL_CLIP_DISTANCE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky->shader().program(variant));
+    sky->apply(variant);
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    if (c.clipPlane) glEnable(GL_CLIP_DISTANCE0);
+}
+
+void Renderer::Pass::renderTransparent(const Camera& cam) {
+    GLuint program = 0;
+    const Material* material = nullptr;
+    for (size_t i = m.firstTransparent; i < m.visible.size(); ++i)
+        drawItem(m.visible[i], program, material, cam.invertCulling);
+}
+
+// ---------------------------------------------------------------- end of frame
+
+void Renderer::Pass::resolveScreen() {
+    if (!msaa) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void Renderer::Pass::restoreState() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);

@@ -1,7 +1,9 @@
 #pragma once
 // Renderer: draws a RenderFrame (cameras + draw items) with the current
 // quality level: one shadow pass for the directional light, then every camera
-// in depth order into its target (the screen or a render texture).
+// in depth order into its target (the screen or a render texture). Each pass
+// is one function (listed at the top of the frame's section in renderer.cpp),
+// so a new one (the first-person gun over the view, say) slots in by name.
 //
 // Owns: the built-in shaders, the frame uniform buffer, the shadow map, the
 // multisampled screen target used for anti-aliasing, and scratch lists reused
@@ -13,7 +15,9 @@
 // when its layer is not in the camera's mask, it lies beyond the quality's
 // draw distance, or outside the view. The shadow map covers the view of the
 // last camera that paints the screen, up to the quality's shadow distance;
-// its casters are the items that camera's mask lets through.
+// its casters are the items that camera's mask lets through. Casters marked
+// static are drawn once into a cached layer, kept while the light's box and
+// those casters stay the same; only the moving ones are drawn every frame.
 // GL state: render() sets what it needs and leaves the default framebuffer
 // bound with depth test, blending and culling off; whoever draws after it
 // (the GUI) sets its own state.
@@ -39,6 +43,7 @@ struct RenderStats {
     int culledByDistance = 0;
     int culledByFrustum = 0;
     int shadowCasters = 0;
+    bool shadowMapRedrawn = false; // the still casters were drawn again (first frame, light box or casters changed)
 };
 
 class Renderer {
@@ -79,6 +84,7 @@ public:
 
 private:
     struct Impl;
+    struct Pass; // one frame's passes, see renderer.cpp
     std::unique_ptr<Impl> impl_;
     ShaderLibrary shaders_;
     int quality_ = 3;

@@ -56,19 +56,18 @@ ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    for (Layer* l : {&live_, &still_}) {
+        if (l->framebuffer) glDeleteFramebuffers(1, &l->framebuffer);
+        if (l->texture) glDeleteTextures(1, &l->texture);
+        *l = Layer{};
+    }
     size_ = 0;
+    invalidate();
 }
 
-bool ShadowMap::resize(int size, bool smooth) {
-    if (size == size_ && smooth == smooth_ && (size == 0 || texture_)) return true;
-    release();
-    smooth_ = smooth;
-    if (size <= 0) return true;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+bool ShadowMap::makeLayer(Layer& layer, int size, bool smooth) {
+    glGenTextures(1, &layer.texture);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -78,20 +77,42 @@ bool ShadowMap::resize(int size, bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    glGenFramebuffers(1, &layer.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool ShadowMap::resize(int size, bool smooth) {
+    if (size == size_ && smooth == smooth_ && (size == 0 || live_.texture)) return true;
+    release();
+    smooth_ = smooth;
+    if (size <= 0) return true;
+    if (!makeLayer(live_, size, smooth) || !makeLayer(still_, size, smooth)) {
         logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
         release();
         return false;
     }
     size_ = size;
     return true;
+}
+
+void ShadowMap::copyStillToLive() const {
+    // A copy of texels, not a blit: Mesa's blitter would compile shaders the
+    // first time, a stall in the middle of a frame.
+    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image")) {
+        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, 0, 0, 0, live_.texture, GL_TEXTURE_2D, 0, 0, 0, 0, size_,
+                           size_, 1);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.framebuffer);
+    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 } // namespace engine::render::detail

@@ -25,6 +25,10 @@ struct ShadowFit {
 ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float aspect, float nearClip,
                     float distance, const glm::vec3& lightTravel, int mapSize, float casterReach);
 
+// Two depth layers of the same size: "still" holds the casters that do not
+// move, drawn once and kept while the light's box and those casters stay
+// the same; "live" is still's copy plus the moving casters, redrawn each frame.
+// A frame with no moving caster samples still directly.
 class ShadowMap {
 public:
     ShadowMap() = default;
@@ -34,17 +38,32 @@ public:
 
     // (Re)allocates for `size` pixels per side; 0 frees it. `smooth` picks
     // linear comparison filtering (soft edges) over nearest (hard texels).
+    // Either change invalidates the still layer.
     bool resize(int size, bool smooth);
     int size() const { return size_; }
-    std::uint32_t texture() const { return texture_; }
-    std::uint32_t framebuffer() const { return framebuffer_; }
+    std::uint32_t texture() const { return live_.texture; }
+    std::uint32_t framebuffer() const { return live_.framebuffer; }
+    std::uint32_t stillTexture() const { return still_.texture; }
+    std::uint32_t stillFramebuffer() const { return still_.framebuffer; }
+    // What the still layer was drawn for (0: nothing yet); the renderer keys
+    // it on the light's box and the still casters.
+    std::uint64_t stillKey() const { return stillKey_; }
+    void setStillKey(std::uint64_t key) { stillKey_ = key; }
+    void invalidate() { stillKey_ = 0; }
+    // live = still, before the moving casters are drawn over it.
+    void copyStillToLive() const;
 
 private:
+    struct Layer {
+        std::uint32_t texture = 0;
+        std::uint32_t framebuffer = 0;
+    };
+    static bool makeLayer(Layer& layer, int size, bool smooth);
     void release();
     int size_ = 0;
     bool smooth_ = false;
-    std::uint32_t texture_ = 0;
-    std::uint32_t framebuffer_ = 0;
+    Layer live_, still_;
+    std::uint64_t stillKey_ = 0;
 };
 
 } // namespace engine::render::detail

@@ -82,4 +82,14 @@ bool MeshRenderer::resolve(RenderSystem& system) {
     return true;
 }
 
+bool MeshRenderer::standsStill(const glm::mat4& localToWorld) {
+    if (localToWorld == lastMatrix_) {
+        if (stillFrames_ < kStillFrames) ++stillFrames_;
+    } else {
+        lastMatrix_ = localToWorld;
+        stillFrames_ = 0;
+    }
+    return stillFrames_ >= kStillFrames;
+}
+
 } // namespace engine

@@ -59,8 +59,16 @@ public:
     // Forgets the resolved parts (the render system is shutting down).
     void forgetParts();
     size_t triangleCount() const;
+    // Called by the render system each frame with the object's matrix: true
+    // once it has not changed for a second's worth of frames, so its shadow
+    // can be kept in the cached map (a duck that lands does not flicker the
+    // cache on and off).
+    bool standsStill(const glm::mat4& localToWorld);
 
 private:
+    static constexpr int kStillFrames = 60;
+    glm::mat4 lastMatrix_{0.0f};
+    int stillFrames_ = 0;
     bool fail(const std::string& field, const std::string& why);
 
     // What the parts were resolved from; a change of any resolves again.

@@ -382,7 +382,9 @@ void RenderSystem::renderFrame() {
         if (!r->isActiveAndEnabled() || !r->resolve(*this)) continue;
         const glm::mat4& model = r->transform().localToWorld();
         const int layer = r->gameObject().layer();
-        for (const MeshRenderer::Part& p : r->parts()) m.items.push_back({p.mesh, p.material, model, layer, r->castShadows});
+        const bool still = r->standsStill(model);
+        for (const MeshRenderer::Part& p : r->parts())
+            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still});
         ++renderers;
     }
     for (MeshScatter* s : m.scatters) {
@@ -392,7 +394,7 @@ void RenderSystem::renderFrame() {
         for (const glm::mat4& placement : s->placements()) {
             const glm::mat4 m4 = model * placement;
             for (const MeshRenderer::Part& p : s->parts())
-                m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows});
+                m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows, true});
         }
         ++renderers;
     }
@@ -402,7 +404,7 @@ void RenderSystem::renderFrame() {
         const int layer = t->gameObject().layer();
         for (const TerrainChunk& chunk : *t->chunks())
             m.items.push_back({chunk.mesh.get(), t->resolvedMaterial(), glm::translate(model, chunk.offset), layer,
-                               t->castShadows});
+                               t->castShadows, true});
         ++renderers;
     }
 

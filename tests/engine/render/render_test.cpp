@@ -307,6 +307,59 @@ TEST_F(ShadowTest, QualityLevelsDifferInShadowMapSizeAndReach) {
     }
 }
 
+// The casters that do not move are drawn into the cached layer once; the
+// moving ones are drawn over it every frame, so their shadows follow them while
+// the still ones are not drawn again until one of them changes.
+TEST_F(ShadowTest, StillCastersAreCachedAndMovingOnesFollowEveryFrame) {
+    renderer().setQuality(3);
+    // Slanted light: each roof's shadow falls 1.8 units towards +x, where
+    // the camera above sees the floor beside the roof.
+    settings.light.direction = {0.6f, -1.0f, 0.0f};
+    lookAt(camera, glm::vec3(0, 30, 0.01f), glm::vec3(0));
+    camera.fieldOfView = 50.0f;
+    camera.farClip = 500.0f;
+    const glm::mat4 roof = glm::scale(glm::mat4(1.0f), {4, 0.2f, 4});
+    auto place = [&](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 3, 0)) * roof; };
+    items.clear();
+    items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+    items.push_back({box.get(), lit.get(), place({-6, 0, 0}), 0, true, true});  // still
+    items.push_back({box.get(), lit.get(), place({6, 0, -6}), 0, true, false}); // moving
+    auto shade = [&](const Image& image, glm::vec3 roofAt) {
+        const glm::ivec2 px = pixelOf(roofAt + glm::vec3(3, 0, 0));
+        return int(image.pixel(px.x, px.y).r);
+    };
+    struct Step {
+        const char* what;
+        glm::vec3 still, moving;
+        bool redrawn;
+    };
+    const Step steps[] = {
+        {"first frame", {-6, 0, 0}, {6, 0, -6}, true},
+        {"nothing changed", {-6, 0, 0}, {6, 0, -6}, false},
+        {"the moving one moved", {-6, 0, 0}, {6, 0, 6}, false},
+        {"a still one moved", {-6, 0, 6}, {6, 0, 6}, true},
+    };
+    glm::vec3 lastStill = steps[0].still, lastMoving = steps[0].moving;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        items[1].model = place(st.still);
+        items[2].model = place(st.moving);
+        const Image image = render();
+        EXPECT_EQ(renderer().stats().shadowMapRedrawn, st.redrawn);
+        EXPECT_EQ(renderer().stats().shadowCasters, 3);
+        EXPECT_LT(shade(image, st.still), 100) << "no shadow under the still roof";
+        EXPECT_LT(shade(image, st.moving), 100) << "no shadow under the moving roof";
+        if (lastStill != st.still) {
+            EXPECT_GT(shade(image, lastStill), 200) << "the still roof's old shadow stayed";
+        }
+        if (lastMoving != st.moving) {
+            EXPECT_GT(shade(image, lastMoving), 200) << "the moving roof's old shadow stayed";
+        }
+        lastStill = st.still;
+        lastMoving = st.moving;
+    }
+}
+
 TEST_F(RenderTest, AntiAliasingFollowsTheQualityLevel) {
     add(*box, *unlit({1, 1, 1, 1}), glm::rotate(at({0, 0, -4}, 1.5f), glm::radians(30.0f), {0, 0, 1}));
     auto partlyCovered = [&] {
