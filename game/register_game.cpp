@@ -7,6 +7,7 @@
 #include "engine/ui/register_ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/progression/hunt_placeholder_manager.h"
+#include "game/progression/levels_data.h"
 #include "game/progression/levels_manager.h"
 #include "game/progression/lock_mark_controller.h"
 #include "game/progression/store_manager.h"
@@ -33,6 +34,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<MenuManager>("MenuManager");
     registry.add<StoreManager>("StoreManager");
     registry.add<LevelsManager>("LevelsManager");
+    registry.add<LevelsData>("LevelsData");
     registry.add<LockMarkController>("LockMarkController");
     registry.add<HuntPlaceholderManager>("HuntPlaceholderManager");
     registry.add<AdsManager>("AdsManager");

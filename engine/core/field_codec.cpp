@@ -1,5 +1,9 @@
 #include "engine/core/field_codec.h"
 
+#include <functional>
+
+#include "engine/core/record_codec.h"
+
 #include <cmath>
 #include <limits>
 
@@ -214,6 +218,20 @@ bool arraySize(const Json& j, size_t& n, FieldReader& r) {
     return true;
 }
 const Json& arrayAt(const Json& j, size_t i) { return j[i]; }
+bool readRecordObject(const Json& j, FieldReader& r, const std::function<int(std::string_view)>& find,
+                      const std::function<bool(int, const Json&)>& read) {
+    if (!j.is_object()) return expect(r, "an object", j);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const int index = find(it.key());
+        if (index < 0) return r.fail("unknown key '" + it.key() + "'");
+        if (!read(index, it.value())) {
+            std::string inner = r.error();
+            r.clearError();
+            return r.fail("'" + it.key() + "': " + inner);
+        }
+    }
+    return true;
+}
 bool readEnumByName(const Json& j, long long& out, FieldReader& r, const std::vector<EnumName>& names) {
     std::string problem;
     const std::optional<long long> v = enumValue(j, names, problem);

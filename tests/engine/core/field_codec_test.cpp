@@ -17,6 +17,7 @@
 
 #include "engine/core/component_type.h"
 #include "engine/core/field_codec.h"
+#include "engine/core/record_codec.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -50,6 +51,16 @@ class Base : public Component {};
 class Derived : public Base {};
 
 enum class Mode : int { Calm = 0, Busy = 1, Wild = 5 };
+
+// A record inside a field, as a level table holds them.
+struct Stage {
+    engine::Ref<GameObject> root;
+    int target = 7;
+    std::vector<float> times;
+    static void describeRecord(engine::RecordBuilder<Stage>& r) {
+        r.field("root", &Stage::root).field("target", &Stage::target).field("times", &Stage::times);
+    }
+};
 enum class Small : std::uint8_t { Low = 0, High = 255 };
 
 } // namespace
@@ -354,6 +365,33 @@ TEST_F(FieldCodecTest, AMethodCallWhoseTargetIsGoneDoesNothing) {
     call.invoke(); // must not touch the freed component
     engine::MethodCall unbound;
     unbound.invoke();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldCodecTest, RecordsReadTheirDeclaredKeysKeepDefaultsAndNameWhatIsWrong) {
+    std::vector<Stage> stages;
+    ASSERT_EQ(read(R"([{"root": "Target", "target": 3, "times": [1.5]}, {}])", stages), "");
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0].root.get(), target);
+    EXPECT_EQ(stages[0].target, 3);
+    EXPECT_EQ(stages[0].times, std::vector<float>{1.5f});
+    EXPECT_EQ(stages[1].target, 7) << "a key not given keeps the record's default";
+    const Bad bads[] = {
+        {R"([{"target": 3, "goal": 4}])", "unknown key 'goal'"},
+        {R"([{"target": "three"}])", "'target'"},
+        {R"([{"root": "Nobody"}])", "'root'"},
+        {R"([7])", "an object"},
+    };
+    for (const Bad& b : bads) {
+        SCOPED_TRACE(b.json);
+        std::vector<Stage> got;
+        const std::string message = read(b.json, got);
+        EXPECT_NE(message.find(b.message), std::string::npos) << message;
+        EXPECT_NE(message.find("element 0"), std::string::npos) << "names the record: " << message;
+    }
 }
 
 } // namespace
