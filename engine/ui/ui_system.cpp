@@ -153,12 +153,31 @@ WidgetLookup UiSystem::locate(std::string_view name) const {
         out.detail = "it has no user-interface part";
         return out;
     }
+    const auto inSubtree = [&](int i) { // node i is the widget or lies inside it
+        while (i > index) i = nodes[static_cast<size_t>(i)].parent;
+        return i == index;
+    };
+    // Its text: its own, else the first shown one inside it (a button's label).
+    for (int i = index; i < static_cast<int>(nodes.size()) && inSubtree(i); ++i)
+        if (const Text* t = nodes[static_cast<size_t>(i)].text; t && t->isActiveAndEnabled()) {
+            out.hasText = true;
+            out.text = t->text;
+            break;
+        }
     const UiRect& r = nodes[index].rect;
     const glm::vec2 c = r.center();
     const glm::vec2 screen = l.screenSize();
     if (r.empty() || c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) {
         out.status = WidgetLookup::Status::Hidden;
         out.detail = "its rect is empty or its centre lies outside the screen";
+        return out;
+    }
+    // A press at its centre reaches the topmost widget there: one drawn above
+    // it that is not part of it would take the press instead.
+    if (const int top = l.topmostAt(c); top > index && !inSubtree(top)) {
+        out.status = WidgetLookup::Status::Covered;
+        out.point = c; // where the press would go, for a test that shows where it lands
+        out.detail = "'" + nodes[static_cast<size_t>(top)].object->name() + "' lies over it";
         return out;
     }
     if (Button* b = l.owningButton(index); b && !b->usable()) {

@@ -41,8 +41,99 @@ void ReplayPlayer::feed(Input& input) {
     }
 }
 
+namespace {
+bool movesThePointer(ReplayOp op) {
+    return op == ReplayOp::Click || op == ReplayOp::MouseMove || op == ReplayOp::MouseDown ||
+           op == ReplayOp::MouseUp || op == ReplayOp::MouseClick;
+}
+
+const char* whyNot(const WidgetLookup& w) {
+    switch (w.status) {
+    case WidgetLookup::Status::Missing: return "no shown object has that name";
+    case WidgetLookup::Status::Hidden: return "it is not on screen";
+    case WidgetLookup::Status::NotInteractable: return "its button is not interactable";
+    case WidgetLookup::Status::Covered: return "another widget covers it";
+    case WidgetLookup::Status::Ready: break;
+    }
+    return "it is ready";
+}
+
+std::string withDetail(std::string message, const WidgetLookup& w) {
+    if (!w.detail.empty()) message += " (" + w.detail + ")";
+    return message;
+}
+} // namespace
+
+bool ReplayPlayer::timedOut(double now) {
+    if (!waiting_) {
+        waiting_ = true;
+        waitUntilTime_ = now + options_.clickTimeout;
+    }
+    return now + 1e-9 >= waitUntilTime_;
+}
+
+bool ReplayPlayer::click(const ReplayAction& a, Input& input, std::uint64_t frame, double now) {
+    const WidgetLookup w = options_.locator(a.target);
+    if (w.status != WidgetLookup::Status::Ready) {
+        if (timedOut(now))
+            fail(a, withDetail("cannot click '" + a.target + "' within " +
+                                   std::to_string(static_cast<int>(options_.clickTimeout)) + " s: " + whyNot(w),
+                               w));
+        return false;
+    }
+    input.inject(InputEvent::mouseMove(w.point));
+    input.inject(InputEvent::mouseButton(MouseButton::Left, true));
+    pending_.push_back(Pending{InputEvent::mouseButton(MouseButton::Left, false), frame + 1});
+    pointerFreeAt_ = frame + 2;
+    return true;
+}
+
+bool ReplayPlayer::check(const ReplayAction& a, double now) {
+    const WidgetLookup w = options_.locator(a.target);
+    bool holds = false;
+    std::string seen;
+    switch (a.check) {
+    case ReplayCheck::Text:
+        holds = w.shown() && w.hasText && w.text == a.text;
+        seen = !w.shown()   ? std::string("it is not shown: ") + whyNot(w)
+               : !w.hasText ? "it shows no text"
+                            : "it reads \"" + w.text + "\"";
+        break;
+    case ReplayCheck::Shown:
+        holds = w.shown();
+        seen = whyNot(w);
+        break;
+    case ReplayCheck::Hidden:
+        holds = !w.shown();
+        seen = "it is on screen";
+        break;
+    case ReplayCheck::Usable:
+        holds = w.status == WidgetLookup::Status::Ready;
+        seen = whyNot(w);
+        break;
+    case ReplayCheck::Unusable:
+        holds = w.shown() && w.status != WidgetLookup::Status::Ready;
+        seen = w.shown() ? "it can be clicked" : std::string("it is not shown: ") + whyNot(w);
+        break;
+    }
+    if (holds) return true;
+    if (timedOut(now)) {
+        static const char* const expected[] = {"", "shown", "hidden", "usable", "unusable"};
+        const std::string want = a.check == ReplayCheck::Text
+                                     ? "did not read \"" + a.text + "\""
+                                     : std::string("was not ") + expected[static_cast<int>(a.check)];
+        fail(a, withDetail("check failed: '" + a.target + "' " + want + " within " +
+                               std::to_string(static_cast<int>(options_.clickTimeout)) + " s: " + seen,
+                           a.check == ReplayCheck::Hidden ? WidgetLookup{} : w));
+    }
+    return false;
+}
+
 bool ReplayPlayer::run(const ReplayAction& a, Input& input, std::uint64_t frame, double now) {
     const auto releaseNextFrame = [&](InputEvent e) { pending_.push_back(Pending{std::move(e), frame + 1}); };
+    // A click holds the pointer until the frame after its release: moved on at
+    // once, the press would be seen at the next position, and the first lost.
+    if (movesThePointer(a.op) && frame < pointerFreeAt_) return false;
     switch (a.op) {
     case ReplayOp::WaitFrames:
         if (!waiting_) {
@@ -56,33 +147,14 @@ bool ReplayPlayer::run(const ReplayAction& a, Input& input, std::uint64_t frame,
             waitUntilTime_ = now + a.seconds;
         }
         return now + 1e-9 >= waitUntilTime_;
-    case ReplayOp::Click: {
+    case ReplayOp::Click:
+    case ReplayOp::Check:
         if (!options_.locator) {
-            fail(a, "clicking a widget by name needs the user interface, and this run has none");
+            fail(a, std::string(a.op == ReplayOp::Click ? "clicking" : "checking") +
+                        " a widget by name needs the user interface, and this run has none");
             return false;
         }
-        if (!waiting_) {
-            waiting_ = true;
-            waitUntilTime_ = now + options_.clickTimeout;
-        }
-        const WidgetLookup w = options_.locator(a.target);
-        if (w.status != WidgetLookup::Status::Ready) {
-            if (now + 1e-9 >= waitUntilTime_) {
-                const char* why = w.status == WidgetLookup::Status::Missing  ? "no shown object has that name"
-                                  : w.status == WidgetLookup::Status::Hidden ? "it is not on screen"
-                                                                             : "its button is not interactable";
-                std::string message = "cannot click '" + a.target + "' within " +
-                                      std::to_string(static_cast<int>(options_.clickTimeout)) + " s: " + why;
-                if (!w.detail.empty()) message += " (" + w.detail + ")";
-                fail(a, message);
-            }
-            return false;
-        }
-        input.inject(InputEvent::mouseMove(w.point));
-        input.inject(InputEvent::mouseButton(MouseButton::Left, true));
-        releaseNextFrame(InputEvent::mouseButton(MouseButton::Left, false));
-        return true;
-    }
+        return a.op == ReplayOp::Click ? click(a, input, frame, now) : check(a, now);
     case ReplayOp::KeyPress:
         input.inject(InputEvent::keyEvent(a.key, true));
         releaseNextFrame(InputEvent::keyEvent(a.key, false));
@@ -99,6 +171,7 @@ bool ReplayPlayer::run(const ReplayAction& a, Input& input, std::uint64_t frame,
         input.inject(InputEvent::mouseMove(a.position));
         input.inject(InputEvent::mouseButton(a.button, true));
         releaseNextFrame(InputEvent::mouseButton(a.button, false));
+        pointerFreeAt_ = frame + 2;
         return true;
     case ReplayOp::MouseWheel: input.inject(InputEvent::mouseWheel(a.delta)); return true;
     case ReplayOp::MouseLook: input.inject(InputEvent::mouseLook(a.delta)); return true;

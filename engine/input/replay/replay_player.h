@@ -8,10 +8,15 @@
 // frames" puts the next action N frames later; "wait S s" at the first frame
 // whose unscaled time has advanced S seconds (so pausing the game does not
 // stall a script). "press" and the "click" forms go down in one frame and up
-// in the next. "click NAME" waits up to `clickTimeout` seconds for the widget
-// to be shown and usable, then clicks the centre of its rect.
+// in the next; a mouse action after a click waits for the frame after the
+// button came up, so two clicks in a row are two presses, not one. "click
+// NAME" waits up to `clickTimeout` seconds for the widget to be shown, usable
+// and not covered by another widget, then clicks the centre of its rect.
+// "check NAME ..." waits as long for the widget to read a text or to be shown,
+// hidden, usable or not.
 //
-// A failure while playing (a widget that never became clickable) logs
+// A failure while playing (a widget that never became clickable, a check
+// that never held) logs
 // "replay: SOURCE:LINE: message" and asks the world to quit with
 // kReplayFailedExitCode. Callers must not play a script that has errors.
 #include <cstdint>
@@ -32,8 +37,8 @@ constexpr int kReplayPadId = 1 << 20;
 
 struct ReplayPlayerOptions {
     std::string source = "replay"; // the file name, for messages
-    double clickTimeout = 10.0;    // seconds of unscaled time
-    WidgetLocator locator;         // needed by "click NAME"
+    double clickTimeout = 10.0;    // seconds of unscaled time, for clicks and checks
+    WidgetLocator locator;         // needed by "click NAME" and "check NAME"
 };
 
 class ReplayPlayer {
@@ -53,6 +58,10 @@ private:
     void feed(Input& input);
     // Runs the action at next_; false when it must wait for a later frame.
     bool run(const ReplayAction& a, Input& input, std::uint64_t frame, double now);
+    bool click(const ReplayAction& a, Input& input, std::uint64_t frame, double now);
+    bool check(const ReplayAction& a, double now);
+    // Starts the action's time limit the first time; true once it has run out.
+    bool timedOut(double now);
     void fail(const ReplayAction& a, const std::string& message);
     void ensurePad(Input& input);
 
@@ -65,6 +74,7 @@ private:
     std::uint64_t waitUntilFrame_ = 0;
     double waitUntilTime_ = 0;
     std::vector<Pending> pending_; // releases due in a later frame
+    std::uint64_t pointerFreeAt_ = 0; // the first frame after the last click's release
     bool padConnected_ = false;
     std::string error_;
 };

@@ -77,6 +77,7 @@ public:
         const std::string verb = lower(t_[0].text);
         if (verb == "wait") wait();
         else if (verb == "click") click();
+        else if (verb == "check") check();
         else if (verb == "press") key(ReplayOp::KeyPress, "press");
         else if (verb == "hold") hold();
         else if (verb == "release") key(ReplayOp::KeyRelease, "release");
@@ -84,7 +85,7 @@ public:
         else if (verb == "touch") touch();
         else if (verb == "pad") pad();
         else if (verb == "quit") quit();
-        else fail("unknown action '" + t_[0].text + "' (expected wait, click, press, hold, release, mouse, touch, pad or quit)");
+        else fail("unknown action '" + t_[0].text + "' (expected wait, click, check, press, hold, release, mouse, touch, pad or quit)");
     }
 
 private:
@@ -162,6 +163,28 @@ private:
         if (t_[1].text.empty()) return fail("click needs an object name");
         ReplayAction a = make(ReplayOp::Click);
         a.target = t_[1].text;
+        add(a);
+    }
+
+    void check() {
+        static const char* usage = "check NAME text TEXT | check NAME shown|hidden|usable|unusable";
+        if (t_.size() < 3) return fail(std::string("too few words; expected: ") + usage);
+        if (t_[1].text.empty()) return fail("check needs an object name");
+        ReplayAction a = make(ReplayOp::Check);
+        a.target = t_[1].text;
+        const std::string what = lower(t_[2].text);
+        if (what == "text") {
+            if (!count(4, 4, "check NAME text TEXT (quote a text with spaces)")) return;
+            a.check = ReplayCheck::Text;
+            a.text = t_[3].text;
+            return add(a);
+        }
+        if (!count(3, 3, usage)) return;
+        if (what == "shown") a.check = ReplayCheck::Shown;
+        else if (what == "hidden") a.check = ReplayCheck::Hidden;
+        else if (what == "usable") a.check = ReplayCheck::Usable;
+        else if (what == "unusable") a.check = ReplayCheck::Unusable;
+        else return fail("unknown check '" + t_[2].text + "' (text, shown, hidden, usable, unusable)");
         add(a);
     }
 
@@ -340,6 +363,17 @@ std::string formatReplayAction(const ReplayAction& a) {
     case ReplayOp::WaitFrames: return "wait " + std::to_string(a.frames) + (a.frames == 1 ? " frame" : " frames");
     case ReplayOp::WaitSeconds: return "wait " + numd(a.seconds) + "s";
     case ReplayOp::Click: return "click " + quoted(a.target);
+    case ReplayOp::Check: {
+        const std::string head = "check " + quoted(a.target) + " ";
+        switch (a.check) {
+        case ReplayCheck::Text: return head + "text \"" + a.text + "\"";
+        case ReplayCheck::Shown: return head + "shown";
+        case ReplayCheck::Hidden: return head + "hidden";
+        case ReplayCheck::Usable: return head + "usable";
+        case ReplayCheck::Unusable: return head + "unusable";
+        }
+        return head;
+    }
     case ReplayOp::KeyPress: return "press " + keyName(a.key);
     case ReplayOp::KeyHold: return "hold " + keyName(a.key);
     case ReplayOp::KeyRelease: return "release " + keyName(a.key);

@@ -6,6 +6,7 @@
 //   # a comment (also after an action, following a space)
 //   wait 30 frames | wait 1.5s
 //   click PlayBtn | click "Canvas/Menu Panel/Play"
+//   check CoinsText text "1000" | check BuyBtn shown|hidden|usable|unusable
 //   press Escape | hold W [DURATION] | release W
 //   mouse move X Y | mouse down|up|click X Y [left|right|middle|x1|x2]
 //   mouse wheel DX DY | mouse look DX DY
@@ -27,7 +28,7 @@
 namespace engine {
 
 enum class ReplayOp : std::uint8_t {
-    WaitFrames, WaitSeconds, Click,
+    WaitFrames, WaitSeconds, Click, Check,
     KeyPress, KeyHold, KeyRelease,
     MouseMove, MouseDown, MouseUp, MouseClick, MouseWheel, MouseLook,
     TouchDown, TouchMove, TouchUp,
@@ -35,12 +36,17 @@ enum class ReplayOp : std::uint8_t {
     Quit,
 };
 
+// What a "check" line asserts about a widget.
+enum class ReplayCheck : std::uint8_t { Text, Shown, Hidden, Usable, Unusable };
+
 struct ReplayAction {
     ReplayOp op = ReplayOp::WaitFrames;
     int line = 0;                // 1-based line of the script it came from
     std::uint64_t frames = 0;    // WaitFrames
     double seconds = 0;          // WaitSeconds
-    std::string target;          // Click: object name or path
+    std::string target;          // Click, Check: object name or path
+    ReplayCheck check = ReplayCheck::Shown;
+    std::string text;            // Check Text: what the widget must read
     Key key = Key::Unknown;
     MouseButton button = MouseButton::Left;
     glm::vec2 position{0.0f};    // mouse and touch positions, in drawable pixels

@@ -104,12 +104,16 @@ struct ProgressionWorld {
             ADD_FAILURE() << "cannot click " << name << ": " << at.detail;
             return false;
         }
-        input->inject(engine::InputEvent::mouseMove(at.point));
+        pressAt(at.point);
+        return true;
+    }
+    // The same press at a point, on whatever is there.
+    void pressAt(glm::vec2 point) {
+        input->inject(engine::InputEvent::mouseMove(point));
         input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
         frame();
         input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, false));
         frame();
-        return true;
     }
     // What the replay would say about clicking it now.
     engine::WidgetLookup::Status clickable(const std::string& name) const { return ui->locate(name).status; }

@@ -142,7 +142,9 @@ TEST(GunStore, ABuyIsComparedWithThePrice) {
         if (c.bought) {
             // The message covers the screen until it is closed: a press on
             // the select button lands on it.
-            ASSERT_TRUE(w.click("SelectGunBtn"));
+            const engine::WidgetLookup under = w.ui->locate("SelectGunBtn");
+            EXPECT_EQ(under.status, engine::WidgetLookup::Status::Covered) << under.detail;
+            w.pressAt(under.point);
             EXPECT_FALSE(w.scenes->loading());
             EXPECT_EQ(game::state::StoreManager::selectedGunNumber, 0);
         }

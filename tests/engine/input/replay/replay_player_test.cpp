@@ -188,6 +188,10 @@ const char* kMenuScene = R"({
       {"type": "RectTransform", "fields": {"anchoredPosition": [0, 200], "size": [300, 100]}},
       {"type": "Image", "fields": {"color": "#808080"}},
       {"type": "Button", "fields": {"interactable": false}}
+    ]},
+    {"name": "Cover", "parent": "Canvas", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+      {"type": "Image", "fields": {"color": "#10202080"}}
     ]}
   ]
 })";
@@ -212,6 +216,7 @@ protected:
     void run(int frames) {
         for (int i = 0; i < frames; ++i) world.step(kStep);
     }
+    void show(const char* path, bool on = true) { world.find("Canvas")->transform().find(path)->gameObject().setActive(on); }
 
     fs::path dir_;
     glm::vec2 screen{1280, 720};
@@ -260,6 +265,100 @@ TEST_F(ReplayOnScene, AClickOnANameNothingHasFailsTheSameWay) {
     EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
     EXPECT_TRUE(log.contains("n.txt:1: cannot click 'Nobody' within 10 s: no shown object has that name"));
 }
+
+TEST_F(ReplayOnScene, ClicksWithNoWaitBetweenThemAreEachAPress) {
+    show("Play");
+    run(1);
+    const WidgetLookup play = ui->locate("Play");
+    ASSERT_EQ(play.status, WidgetLookup::Status::Ready);
+    const std::string at = std::to_string(play.point.x) + " " + std::to_string(play.point.y);
+    const std::string scripts[] = {
+        "click Play\nclick Play\n",
+        "click Play\nclick Canvas/Play/Label\nclick Play\n",
+        "mouse click " + at + "\nmouse click " + at + "\n",
+        "click Play\nmouse click " + at + "\n",
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        World w;
+        registerUiComponents(w.types());
+        w.types().add<MenuHandler>("MenuHandler");
+        UiOptions options;
+        options.screenSize = [this] { return screen; };
+        UiSystem& u = UiSystem::install(w, options);
+        ASSERT_TRUE(SceneManager::install(w, dir_.string()).loadScene("Menu"));
+        w.find("Canvas")->transform().find("Play")->gameObject().setActive(true);
+        MenuHandler& h = *w.find("Handler")->getComponent<MenuHandler>();
+        ASSERT_TRUE(startReplayText(w, script, "twice.txt", u.widgetLocator()));
+        for (int i = 0; i < 12; ++i) w.step(kStep);
+        const int clicks = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+        EXPECT_EQ(h.plays, clicks) << "one press per click";
+        ASSERT_EQ(h.frames.size(), static_cast<size_t>(clicks));
+        for (size_t i = 1; i < h.frames.size(); ++i)
+            EXPECT_EQ(h.frames[i], h.frames[i - 1] + 2) << "down, up, then the next one";
+    }
+}
+
+TEST_F(ReplayOnScene, AClickOnACoveredWidgetWaitsForItToBeUncoveredOrFailsNamingTheLine) {
+    show("Play");
+    show("Cover");
+    ASSERT_TRUE(startReplayText(world, "click Play\nwait 30 frames\nclick Play\n", "covered.txt", ui->widgetLocator()));
+    run(60);
+    EXPECT_EQ(handler->plays, 0) << "a press there would land on the cover";
+    show("Cover", false);
+    run(3);
+    EXPECT_EQ(handler->plays, 1) << "once uncovered, the click goes through";
+
+    LogCapture log;
+    show("Cover");
+    run(11 * 60);
+    EXPECT_EQ(handler->plays, 1);
+    EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
+    EXPECT_TRUE(log.contains("replay: covered.txt:3: cannot click 'Play' within 10 s: another widget covers it "
+                             "('Cover' lies over it)"));
+}
+
+// "check" lines: what the player sees, waited for like a click, failing with the line.
+struct CheckCase {
+    const char* line;
+    const char* failure; // nullptr: the check holds
+};
+
+class ReplayChecks : public ReplayOnScene, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ReplayChecks, HoldOrStopTheRunNamingTheLine) {
+    const CheckCase& c = GetParam();
+    show("Play");
+    LogCapture log;
+    ASSERT_TRUE(startReplayText(world, std::string("wait 1 frame\n") + c.line + "\nquit 7\n", "check.txt",
+                                ui->widgetLocator()));
+    run(11 * 60);
+    if (!c.failure) {
+        EXPECT_EQ(world.exitCode(), 7) << testing::PrintToString(log.lines());
+        return;
+    }
+    EXPECT_EQ(world.exitCode(), kReplayFailedExitCode);
+    EXPECT_TRUE(log.contains(std::string("replay: check.txt:2: check failed: ") + c.failure)) << testing::PrintToString(log.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplayChecks,
+    ::testing::Values(
+        CheckCase{"check Canvas/Play/Label text PLAY", nullptr},
+        CheckCase{"check Play text PLAY", nullptr}, // a button reads as its label
+        CheckCase{"check Play shown", nullptr},
+        CheckCase{"check Play usable", nullptr},
+        CheckCase{"check Locked unusable", nullptr},
+        CheckCase{"check Nobody hidden", nullptr},
+        CheckCase{"check Cover hidden", nullptr},
+        CheckCase{"check Play text \"PLAY NOW\"", "'Play' did not read \"PLAY NOW\" within 10 s: it reads \"PLAY\""},
+        CheckCase{"check Locked text OK", "'Locked' did not read \"OK\" within 10 s: it shows no text"},
+        CheckCase{"check Cover text x", "'Cover' did not read \"x\" within 10 s: it is not shown: no shown object"},
+        CheckCase{"check Play hidden", "'Play' was not hidden within 10 s: it is on screen"},
+        CheckCase{"check Nobody shown", "'Nobody' was not shown within 10 s: no shown object has that name"},
+        CheckCase{"check Locked usable", "'Locked' was not usable within 10 s: its button is not interactable"},
+        CheckCase{"check Play unusable", "'Play' was not unusable within 10 s: it can be clicked"},
+        CheckCase{"check Handler shown", "'Handler' was not shown within 10 s: it is not on screen (it has no"}));
 
 TEST_F(ReplayOnScene, WithoutAUserInterfaceAClickIsAFailureNotACrash) {
     LogCapture log;
