@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "kit/adnet/ad_platform.h"
 
@@ -59,11 +64,61 @@ engine::UiInsets AdOverlay::bannerInsets(const std::vector<BannerOnScreen>& bann
     return insets;
 }
 
+namespace {
+// An invisible widget that takes presses, so that it is found and covers what is under it.
+engine::GameObject& invisibleWidget(engine::World& world, const char* name, engine::Transform& parent) {
+    engine::GameObject& o = world.createObject(name, &parent.gameObject().scene());
+    o.transform().setParent(&parent);
+    engine::RectTransform* rt = o.addComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = glm::vec2(0.0f);
+    o.addComponent<engine::Image>()->color = glm::vec4(0.0f);
+    o.setActive(false);
+    return o;
+}
+} // namespace
+
+void AdOverlay::awake() {
+    // One layout unit per pixel, above every other canvas: the ad is drawn over everything.
+    engine::Canvas* canvas = gameObject().addComponent<engine::Canvas>();
+    canvas->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+    canvas->sortOrder = std::numeric_limits<int>::max();
+    screenWidget_ = &invisibleWidget(world(), kScreenName, transform());
+    closeWidget_ = &invisibleWidget(world(), kCloseButtonName, transform());
+}
+
+void AdOverlay::placeWidgets() {
+    if (!screenWidget_ || !closeWidget_) return;
+    const std::optional<FullScreenOnScreen> ad = platform_ ? platform_->screen().fullScreen() : std::nullopt;
+    const bool closeShown = ad && ad->closeButtonShown;
+    if (ad) {
+        // The canvas lays out in the window less the banner strips; the ad covers the whole window.
+        const engine::UiSystem* ui = world().service<engine::UiSystem>();
+        const PixelSize size = platform_->screen().screenSize();
+        const glm::vec2 window(static_cast<float>(size.width), static_cast<float>(size.height));
+        const glm::vec2 origin = ui ? ui->safeInsets().inside(window).min : glm::vec2(0.0f);
+        const auto place = [&](engine::GameObject& o, glm::vec2 at, glm::vec2 extent) {
+            engine::RectTransform& rt = *o.getComponent<engine::RectTransform>();
+            rt.anchoredPosition = at - origin;
+            rt.size = extent;
+        };
+        place(*screenWidget_, glm::vec2(0.0f), window);
+        float x, y, w, h;
+        closeButtonRect(size.width, size.height, x, y, w, h);
+        place(*closeWidget_, glm::vec2(x, y), glm::vec2(w, h));
+    }
+    if (screenWidget_->activeSelf() != ad.has_value()) screenWidget_->setActive(ad.has_value());
+    if (closeWidget_->activeSelf() != closeShown) closeWidget_->setActive(closeShown);
+}
+
 void AdOverlay::lateUpdate() {
     if (!platform_) return;
     AdScreen& screen = platform_->screen();
     if (auto* s = world().service<engine::Screen>()) screen.setScreenSize(s->width(), s->height());
     if (auto* ui = world().service<engine::UiSystem>()) ui->setSafeInsets(bannerInsets(screen.banners(), screen.screenSize()));
+    struct PlaceAfter { // whatever the press below did to the ad
+        AdOverlay& self;
+        ~PlaceAfter() { self.placeWidgets(); }
+    } placeAfter{*this};
     auto* input = world().service<engine::Input>();
     if (!input || !screen.blocksInput()) return;
     const engine::InputSnapshot& raw = input->raw();

@@ -12,10 +12,18 @@
 // centred banner sits over the middle of the screen: no strip can keep it
 // clear of the widgets, so it reserves nothing.
 //
+// The ad is drawn by the immediate GUI, but it has widget objects too, so that
+// replay scripts and tests find it by name like any widget: "AdScreen" covers
+// the window while a full-screen ad is up (a click meant for the game under it
+// is seen to be covered), and "AdCloseButton" sits where its close button is
+// while that is shown (`click AdCloseButton`). Both are invisible and live
+// under the overlay's object, on a canvas above every other.
+//
 // Install once, after the ad platform, the input and the UI system.
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/ui_rect.h"
 #include "kit/adnet/ad_screen.h"
 
@@ -29,6 +37,10 @@ class AdPlatform;
 
 class AdOverlay : public engine::Component {
 public:
+    static constexpr const char* kScreenName = "AdScreen";
+    static constexpr const char* kCloseButtonName = "AdCloseButton";
+
+    void awake() override;
     void lateUpdate() override;
     void onGUI() override;
     void setPlatform(AdPlatform* platform) { platform_ = platform; }
@@ -39,7 +51,10 @@ public:
     static engine::UiInsets bannerInsets(const std::vector<BannerOnScreen>& banners, PixelSize screen);
 
 private:
+    void placeWidgets(); // shows the named widgets where the ad's parts are now
     AdPlatform* platform_ = nullptr;
+    engine::GameObject* screenWidget_ = nullptr;
+    engine::GameObject* closeWidget_ = nullptr;
 };
 
 AdOverlay& installAdOverlay(engine::World& world, AdPlatform& platform);

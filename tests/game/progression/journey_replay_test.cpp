@@ -1,6 +1,9 @@
 // The whole first journey through the game's program, driven by its own
 // input from a replay script: splash, main menu, store (buy and select a gun
 // with the first-launch coins), level screen, a level, and back to the menu.
+// The script checks what the player reads on the way (the balance before and
+// after the purchase, the store's message) and closes the ad by its close
+// button's name, so the run fails naming the line where the game differs.
 // What the player did is then read back from the progress store with the
 // program's own prefs tool.
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The ad screen over the game: a full-screen ad holds the game's input and
 // only its close button (pressed with the real mouse, or the back key once
-// the button is shown) takes it down; it covers the whole window.
+// the button is shown) takes it down; it covers the whole window. Its parts
+// are found by name like widgets, so replay scripts can click and check them.
 #include "kit/adnet/ad_overlay.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/replay/replay.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "kit/adnet/ad_platform.h"
 #include "kit/adnet/admob/interstitial_ad.h"
@@ -141,6 +144,46 @@ TEST(AdOverlay, AFullScreenAdCoversTheWholeWindow) {
         }
     }
     EXPECT_TRUE(found) << "the ad's backdrop is drawn";
+}
+
+TEST(AdOverlay, ItsScreenAndCloseButtonAreFoundByNameAndAReplayClosesTheAdByName) {
+    OverlayFixture f;
+    engine::UiSystem& ui = *f.ui;
+    // A game button right where the close button will be.
+    engine::GameObject& game = f.world.createObject("GameBtn");
+    game.addComponent<engine::Image>();
+    game.addComponent<engine::Button>();
+    f.world.step(1.0f / 60);
+    using Status = engine::WidgetLookup::Status;
+    EXPECT_EQ(ui.locate(AdOverlay::kScreenName).status, Status::Missing) << "no ad, nothing shown";
+    EXPECT_EQ(ui.locate("GameBtn").status, Status::Ready);
+
+    auto ad = f.show();
+    f.world.step(1.0f / 60);
+    EXPECT_EQ(ui.locate(AdOverlay::kScreenName).status, Status::Ready);
+    EXPECT_FALSE(ui.locate(AdOverlay::kCloseButtonName).shown()) << "not before the close button shows";
+    const engine::WidgetLookup covered = ui.locate("GameBtn");
+    EXPECT_EQ(covered.status, Status::Covered) << "a press meant for the game would land on the ad";
+    EXPECT_EQ(covered.detail, "'AdScreen' lies over it");
+
+    ASSERT_TRUE(engine::startReplayText(f.world, "click AdCloseButton\nwait 2 frames\ncheck AdScreen hidden\nquit 6\n",
+                                        "ad.txt", ui.widgetLocator()));
+    float x, y, w, h;
+    AdOverlay::closeButtonRect(1280, 720, x, y, w, h);
+    bool sawCloseButton = false;
+    for (int i = 0; i < 120 && !f.world.quitRequested(); ++i) {
+        const engine::WidgetLookup close = ui.locate(AdOverlay::kCloseButtonName);
+        if (close.status == Status::Ready) {
+            sawCloseButton = true;
+            EXPECT_NEAR(close.point.x, x + w / 2, 0.5f);
+            EXPECT_NEAR(close.point.y, y + h / 2, 0.5f);
+        }
+        f.world.step(1.0f / 60);
+    }
+    EXPECT_TRUE(sawCloseButton);
+    EXPECT_EQ(f.world.exitCode(), 6) << "clicked by name, the ad went";
+    EXPECT_FALSE(f.platform->screen().fullScreen().has_value());
+    EXPECT_EQ(ui.locate("GameBtn").status, Status::Ready);
 }
 
 } // namespace
