@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/check.h"
+
 namespace engine {
 
 const FieldInfo* ComponentType::field(std::string_view n) const {
@@ -33,6 +35,10 @@ const ComponentType& ComponentRegistry::insert(std::unique_ptr<ComponentType> ty
     // the first description stands, since methods may already point into it.
     for (const auto& t : types_)
         if (t->type == type->type) return *t;
+    // The engine's types and the game's share one namespace of names in
+    // scene files: a second type under a taken name would silently lose.
+    ENGINE_CHECK(!find(type->name), "two component types are registered as \"" + type->name +
+                                        "\": give the game's type a name of its own (scene files use the name)");
     types_.push_back(std::move(type));
     return *types_.back();
 }

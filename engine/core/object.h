@@ -7,10 +7,10 @@
 // an object that a scene change has destroyed.
 //
 // Callers must not keep raw pointers to objects across frames; keep a Ref.
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <type_traits>
+
+#include "engine/log/check.h"
 
 namespace engine {
 
@@ -57,11 +57,8 @@ public:
 private:
     T* checked() const {
         T* t = get();
-        if (!t) {
-            std::fputs("a Ref was used while empty or after its object was destroyed: test it with `if (ref)` "
-                       "or assign the field in the scene file\n", stderr);
-            std::abort();
-        }
+        ENGINE_CHECK(t, "a Ref was used while empty or after its object was destroyed: test it with `if (ref)` "
+                        "or assign the field in the scene file");
         return t;
     }
     T* target_ = nullptr;

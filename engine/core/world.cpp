@@ -1,7 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/log/check.h"
 
 #include "engine/log/log.h"
 
@@ -42,7 +42,7 @@ World::~World() {
 // ---- the frame -------------------------------------------------------------------
 
 void World::step(float unscaledDelta) {
-    assert(!inFrame_ && "World::step() called from inside a frame");
+    ENGINE_CHECK(!inFrame_, "call World::step() from the main loop only, never from a component or a task inside a frame");
     inFrame_ = true;
 
     if (unscaledDelta < 0) unscaledDelta = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/tasks/task_fiber.h"
 
@@ -13,10 +14,7 @@ namespace engine {
 namespace {
 TaskFiber& fiberOf(Task::Handle h) {
     TaskFiber* f = h.promise().fiber;
-    if (!f) {
-        std::fprintf(stderr, "a frame task awaited before it was started: start it with startTask()\n");
-        std::abort();
-    }
+    ENGINE_CHECK(f, "a frame task was awaited before it was started: start it with startTask() first");
     return *f;
 }
 } // namespace

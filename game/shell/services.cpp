@@ -1,7 +1,8 @@
 #include "game/shell/services.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "engine/log/check.h"
 
 #include "engine/core/world.h"
 
@@ -11,10 +12,7 @@ namespace {
 template <class T>
 T& required(const engine::Component& c, const char* what) {
     T* s = c.world().service<T>();
-    if (!s) {
-        std::fprintf(stderr, "no %s in this world: provide one (World::provide) before loading scenes\n", what);
-        std::abort();
-    }
+    ENGINE_CHECK(s, std::string("no ") + what + " in this world: install it with the world set-up (or World::provide) before loading scenes");
     return *s;
 }
 } // namespace
