@@ -11,6 +11,10 @@
 // interactable. A non-interactable button takes no press; like any picture
 // that is a raycast target it still covers what lies under it.
 //
+// The keyboard reaches buttons too (ui_system.h): the focused one is drawn
+// highlighted with a ring, Enter or Space presses it, and with no button
+// focused Enter presses the panel's `isDefault` button (a confirmation's yes).
+//
 // Callers must not set the state themselves: the UI system keeps it.
 #include <functional>
 #include <vector>
@@ -27,6 +31,7 @@ enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
 class Button : public Component {
 public:
     bool interactable = true;
+    bool isDefault = false; // pressed by Enter when no button has the keyboard's focus
     Ref<Image> targetGraphic;
     glm::vec4 normalColor{1.0f};
     glm::vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
@@ -51,6 +56,7 @@ public:
 
     static void describe(TypeBuilder<Button>& t) {
         t.field("interactable", &Button::interactable)
+            .field("isDefault", &Button::isDefault)
             .field("targetGraphic", &Button::targetGraphic)
             .field("normalColor", &Button::normalColor)
             .field("highlightedColor", &Button::highlightedColor)

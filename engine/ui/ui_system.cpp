@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/image_geometry.h"
+#include "engine/ui/keyboard_focus.h"
 
 namespace engine {
 
@@ -35,6 +37,9 @@ ImU32 toColour(glm::vec4 c) {
 
 // The mouse's pointer id; fingers use their own (non-negative) ids.
 constexpr int kMousePointer = std::numeric_limits<int>::min();
+
+// The keyboard focus ring: the game's gold, clear on every panel colour.
+constexpr glm::vec4 kFocusRingColour{1.0f, 0.84f, 0.35f, 1.0f};
 
 ImVec2 snap(glm::vec2 p) { return ImVec2(std::round(p.x), std::round(p.y)); }
 
@@ -274,7 +279,51 @@ void UiSystem::processInput() {
         const TouchPoint* t = s.touch(p.id);
         return !t || t->ended;
     });
+    if (s.mouseDelta != glm::vec2(0.0f) || left.wentDown) focusVisible_ = false;
+    if (processKeys(s, layout)) layout = this->layout();
     updateButtonStates(layout);
+}
+
+bool UiSystem::processKeys(const InputSnapshot& s, const UiLayout& layout) {
+    const bool tab = s.keyWentDown(Key::Tab);
+    const bool back = tab && (s.keyHeld(Key::LeftShift) || s.keyHeld(Key::RightShift));
+    const bool press = s.keyWentDown(Key::Return) || s.keyWentDown(Key::Space);
+    std::optional<FocusMove> move;
+    if (s.keyWentDown(Key::Up)) move = FocusMove::Up;
+    else if (s.keyWentDown(Key::Down)) move = FocusMove::Down;
+    else if (s.keyWentDown(Key::Left)) move = FocusMove::Left;
+    else if (s.keyWentDown(Key::Right)) move = FocusMove::Right;
+    if (!tab && !press && !move) return false;
+
+    const std::vector<int> order = focusOrder(layout);
+    const auto& nodes = layout.nodes();
+    int current = -1, defaultNode = -1;
+    for (int i : order) {
+        if (nodes[i].button == focused_.get()) current = i;
+        if (nodes[i].button->isDefault && defaultNode < 0) defaultNode = i;
+    }
+    if (current < 0) focused_ = nullptr; // its panel closed or was covered
+    if (press) {
+        Button* target = current >= 0 ? nodes[current].button : (defaultNode >= 0 && s.keyWentDown(Key::Return) ? nodes[defaultNode].button : nullptr);
+        if (!target) return false;
+        target->click();
+        return true;
+    }
+    if (order.empty()) return false;
+    int next = -1;
+    if (current < 0) {
+        next = defaultNode >= 0 ? defaultNode : (back ? order.back() : order.front());
+    } else if (tab) {
+        const auto at = std::find(order.begin(), order.end(), current) - order.begin();
+        const long n = static_cast<long>(order.size());
+        next = order[static_cast<size_t>(((at + (back ? -1 : 1)) % n + n) % n)];
+    } else {
+        next = focusInDirection(layout, order, current, *move);
+        if (next < 0) next = current;
+    }
+    focused_ = nodes[next].button;
+    focusVisible_ = true;
+    return false;
 }
 
 void UiSystem::updateButtonStates(const UiLayout& layout) {
@@ -287,6 +336,10 @@ void UiSystem::updateButtonStates(const UiLayout& layout) {
             b->state_ = ButtonState::Pressed;
             stated_.emplace_back(b);
         }
+    }
+    if (Button* f = focused_.get(); f && focusVisible_ && f->usable() && f->state_ != ButtonState::Pressed) {
+        f->state_ = ButtonState::Highlighted;
+        stated_.emplace_back(f);
     }
     const Pointer* mouse = nullptr;
     for (const Pointer& p : pointers_)
@@ -307,9 +360,13 @@ void UiSystem::updateButtonStates(const UiLayout& layout) {
 void UiSystem::drawWidgets(const UiLayout& layout) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     std::unordered_map<const Image*, glm::vec4> tints;
+    std::unordered_map<const Image*, const Button*> lit; // graphics of hovered or focused buttons
     for (const UiNode& n : layout.nodes())
         if (n.button && n.button->isActiveAndEnabled())
-            if (Image* g = n.button->graphic()) tints[g] = n.button->tint();
+            if (Image* g = n.button->graphic()) {
+                tints[g] = n.button->tint();
+                if (n.button->state() == ButtonState::Highlighted) lit[g] = n.button;
+            }
 
     std::vector<UiQuad> quads;
     for (const UiNode& n : layout.nodes()) {
@@ -327,13 +384,26 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
                     texture = renderer_ ? renderer_->texture(*sprite)
                                         : reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id));
                 const ImU32 col = toColour(colour);
-                for (const UiQuad& q : quads) {
-                    const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
-                    if (a.x >= b.x || a.y >= b.y) continue;
-                    if (texture)
-                        dl->AddImage(texture, a, b, ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y), col);
-                    else
-                        dl->AddRectFilled(a, b, col);
+                const auto drawQuads = [&](ImU32 c) {
+                    for (const UiQuad& q : quads) {
+                        const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
+                        if (a.x >= b.x || a.y >= b.y) continue;
+                        if (texture)
+                            dl->AddImage(texture, a, b, ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y), c);
+                        else
+                            dl->AddRectFilled(a, b, c);
+                    }
+                };
+                drawQuads(col);
+                if (auto it = lit.find(image); it != lit.end()) {
+                    // Hover and focus light the button's own shape up.
+                    drawQuads(toColour({1, 1, 1, 0.22f * colour.a}));
+                    if (it->second == focused_.get() && focusVisible_) {
+                        const float pad = 5 * n.unitScale, thick = std::max(2.0f, 5 * n.unitScale);
+                        const ImVec2 a = snap(n.rect.min - pad), b = snap(n.rect.max + pad);
+                        const float round = std::min((b.y - a.y) * 0.5f, 30 * n.unitScale);
+                        dl->AddRect(a, b, toColour(kFocusRingColour), round, 0, thick);
+                    }
                 }
             }
         }

@@ -9,6 +9,13 @@
 //   engine::UiSystem& uiSystem = engine::UiSystem::install(world, ui);
 //   uiSystem.attachRenderer(engine::makeGlUiRenderer());   // when there is a GL context
 //
+// Keyboard: Tab and Shift+Tab step through the buttons a player could press
+// (keyboard_focus.h) in reading order, the arrows move to the nearest one in
+// their direction, Enter or Space presses the focused one; with none focused,
+// Enter presses a shown `isDefault` button. A panel that opens over others
+// takes the focus with it, since covered buttons cannot be focused. The
+// focused button is drawn highlighted with a ring, a hovered one lighter.
+//
 // Per frame: in the Input phase (after the input snapshot) presses are
 // resolved and handlers run, so a press in frame N runs its handlers in frame
 // N before update(); in the Gui phase (after Render) the widgets are drawn in
@@ -85,6 +92,11 @@ public:
     // the widgets under it.
     bool pointerOnImmediateGui(glm::vec2 point) const;
 
+    // ---- keyboard focus ----
+    Button* focused() const { return focused_.get(); }
+    // Whether the focus ring shows (after a key moved the focus; the mouse hides it).
+    bool focusVisible() const { return focusVisible_ && focused_.get(); }
+
     // The two frame passes (run by the systems install() adds).
     void processInput();
     void drawFrame();
@@ -100,6 +112,8 @@ private:
     // True when a handler ran (the layout may have changed).
     bool pointerUp(Pointer& p, const UiLayout& layout);
     void updateButtonStates(const UiLayout& layout);
+    // True when a handler ran (the layout may have changed).
+    bool processKeys(const InputSnapshot& s, const UiLayout& layout);
     void drawWidgets(const UiLayout& layout);
     Pointer& pointer(int id);
 
@@ -116,6 +130,8 @@ private:
     bool guiControlActive_ = false;
     bool frameDrawn_ = false;
     UiInsets safeInsets_;
+    Ref<Button> focused_;
+    bool focusVisible_ = false;
 };
 
 } // namespace engine

@@ -183,7 +183,16 @@ engine::Task StoreManager::LoadScene(std::string sceneName) {
 }
 
 void StoreManager::update() {
-    if (auto* input = world().service<engine::Input>(); input && input->backKeyDown()) BackButton();
+    auto* input = world().service<engine::Input>();
+    if (!input || !input->backKeyDown()) return;
+    // The back key closes the topmost panel: the purchase message first (as
+    // its own close control does), only then the store itself.
+    if (gunBuyStatusPanel && gunBuyStatusPanel->activeSelf()) {
+        click();
+        gunBuyStatusPanel->setActive(false);
+        return;
+    }
+    BackButton();
 }
 
 } // namespace game

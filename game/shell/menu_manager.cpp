@@ -194,7 +194,16 @@ void MenuManager::OnButtonClickSound() { click(); }
 engine::Task MenuManager::LoadScene(std::string sceneName) { return loadSceneTask(sceneManager(*this), std::move(sceneName)); }
 
 void MenuManager::update() {
-    if (auto* input = world().service<engine::Input>(); input && input->backKeyDown()) BackButton();
+    auto* input = world().service<engine::Input>();
+    if (!input || !input->backKeyDown()) return;
+    // The back key closes the topmost panel: the first-launch prize sits over
+    // every other, so it goes first (as its own close control does).
+    if (shown(firstLaunchPrizePanel)) {
+        click();
+        show(firstLaunchPrizePanel, false);
+        return;
+    }
+    BackButton();
 }
 
 } // namespace game

@@ -1,6 +1,10 @@
 // Prints where a scene's layout puts a widget's centre in a window of a given
-// size, for tests that drive the real window from outside (xdotool).
-//   layout_point SCENE WIDGET WIDTH HEIGHT  ->  "X Y"
+// size, for tests that drive the real window from outside (xdotool). The
+// layout is the game's with its ad banner up (its strip is kept clear), so
+// the game under test runs long enough for its banner to show.
+//   layout_point SCENE WIDGET WIDTH HEIGHT [ADS_CONFIG]  ->  "X Y"
+// ADS_CONFIG is the file the game runs with (default: the shipped one); a
+// configuration that is offline or never fills banners lays out without one.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,16 +14,22 @@
 #include "tests/game/shell/shell_fixture.h"
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: layout_point SCENE WIDGET WIDTH HEIGHT\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: layout_point SCENE WIDGET WIDTH HEIGHT [ADS_CONFIG]\n");
         return 2;
     }
     engine::setLogToStdout(false);
     const glm::vec2 size(std::atoi(argv[3]), std::atoi(argv[4]));
-    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUi(size));
+    kit::adnet::AdsConfig ads =
+        kit::adnet::loadAdsConfig(argc == 6 ? argv[5] : REEDWATER_CONTENT_DIR "/ads/ads_config.json").config;
+    const bool banner = ads.internet != false && ads.admob.banner.fill.mode != kit::adnet::Fill::Mode::Never;
+    // The same answers, only sooner: the game's banner is up by the time it is clicked.
+    ads.admob.init.latency = ads.orvo.init.latency = ads.admob.banner.latency = kit::adnet::Latency::fixed(0);
+    ads.admob.banner.fill = kit::adnet::Fill::always();
+    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUiAndAds(size, ads));
     engine::UiSystem& ui = *w.services.ui;
-    if (!w.scenes->loadScene(argv[1])) return 1;
-    w.world.step(1.0f / 60);
+    if (!game::testing::openWithBanner(w, argv[1], banner) && banner)
+        std::fprintf(stderr, "layout_point: no banner came; laid out without one\n");
     // The clicks being planned open hidden panels one after another, so a
     // widget of a hidden panel is located with its panel made visible.
     engine::WidgetLookup found = ui.locate(argv[2]);

@@ -47,10 +47,9 @@ int run(const std::string& args) {
 
 // Where the menu's layout puts a widget's centre in a window of the given size.
 glm::vec2 layoutCentre(const char* widget, glm::ivec2 size) {
-    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUi(glm::vec2(size)));
+    game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUiAndAds(glm::vec2(size)));
     engine::UiSystem& ui = *w.services.ui;
-    EXPECT_TRUE(w.scenes->loadScene("MainMenu"));
-    w.world.step(1.0f / 60);
+    EXPECT_TRUE(game::testing::openWithBanner(w, "MainMenu")) << "the banner's strip is part of the layout";
     const engine::WidgetLookup found = ui.locate(widget);
     EXPECT_EQ(found.status, engine::WidgetLookup::Status::Ready) << widget << ": " << found.detail;
     return found.point;
@@ -67,7 +66,7 @@ TEST_P(MenuScreenshot, IsNotBlankAndTheButtonsAreWhereTheLayoutPutsThem) {
     // Not a first launch: no prize panel over the buttons.
     ASSERT_EQ(run("--prefs '" + prefs + "' prefs set FIRST_LAUNCH 1"), 0);
     ASSERT_EQ(run("--headless --prefs '" + prefs + "' --size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                  " --frames 180 --screenshot '" + shot + "'"),
+                  " --ads-config '" REEDWATER_CONTENT_DIR "/ads/fast_test.json' --frames 180 --screenshot '" + shot + "'"),
               0);
     const Pixels px = loadPng(shot);
     ASSERT_EQ(px.w, size.x);

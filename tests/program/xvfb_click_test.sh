@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Plays the real window under a virtual X display: clicks the settings button
 # and the sound toggle with xdotool, as a player's mouse would, then reads the
-# store. Usage: xvfb_click_test.sh GAME_BINARY LAYOUT_TOOL
+# store. The ads answer at once (fast_test.json), so the banner's strip is in
+# the layout from the first menu frame, as layout_point assumes.
+# Usage: xvfb_click_test.sh GAME_BINARY LAYOUT_TOOL CONTENT_DIR
 set -euo pipefail
 game="$1"
 layout="$2"
+ads="$3/ads/fast_test.json"
 source "$(dirname "$0")/../support/xvfb_session.sh"
 start_xvfb 90
 
 prefs="$work/prefs.db"
 "$game" --prefs "$prefs" prefs set FIRST_LAUNCH 1 >/dev/null  # no prize panel over the menu
-ALSOFT_DRIVERS=null "$game" --prefs "$prefs" --size 1280x720 --log "$work/game.log" >/dev/null 2>&1 &
+ALSOFT_DRIVERS=null "$game" --prefs "$prefs" --size 1280x720 --log "$work/game.log" --ads-config "$ads" >/dev/null 2>&1 &
 gamepid=$!
 
 window=$(xdotool search --sync --onlyvisible --name Reedwater | head -n 1)
 for _ in $(seq 300); do grep -q 'scene "MainMenu" loaded' "$work/game.log" 2>/dev/null && break; sleep 0.1; done
 grep -q 'scene "MainMenu" loaded' "$work/game.log" || { echo "the main menu never opened"; cat "$work/game.log"; exit 1; }
+# The menu lays out around the banner once it is up: click after that.
+for _ in $(seq 300); do grep -q 'Banner Is Loaded' "$work/game.log" 2>/dev/null && break; sleep 0.1; done
 sleep 2
 
 click() { # widget name: where the menu's layout puts it in a 1280x720 window
-  read -r x y < <("$layout" MainMenu "$1" 1280 720)
+  read -r x y < <("$layout" MainMenu "$1" 1280 720 "$ads")
   xdotool mousemove --window "$window" "$x" "$y"
   sleep 0.2
   xdotool click 1

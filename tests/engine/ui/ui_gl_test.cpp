@@ -172,11 +172,12 @@ TEST(UiGl, APanelAButtonAndTextAppearWhereTheLayoutPutsThem) {
     expectNear(px.at(int(barRect.min.x + barRect.size().x * 0.8f), int(barY)), glm::vec3(0.06f, 0.08f, 0.10f), 3,
                "the unfilled part");
 
-    // Hovering tints the button (highlighted colour 0.96 of the normal look).
+    // Hovering lights the button up (its shape drawn again in translucent
+    // white over the tinted look), clearly enough to see.
     w.moveTo(playRect.min + glm::vec2(20, 20));
     w.step();
     const Pixels hovered = readBack(size);
-    EXPECT_LT(hovered.at(360, 245).g, px.at(360, 245).g) << "the hovered button is drawn with its tint";
+    EXPECT_GT(hovered.at(360, 245).g, px.at(360, 245).g + 10) << "the hovered button is drawn lighter";
 
     w.ui->detachRenderer();
     window.close();

@@ -34,7 +34,7 @@ loaded() {
   fail "scene $1 never opened"
 }
 click() { # SCENE WIDGET: where the scene's layout puts the widget in a 1280x720 window
-  read -r x y < <("$layout" "$1" "$2" 1280 720)
+  read -r x y < <("$layout" "$1" "$2" 1280 720 "$content/ads/offline.json")
   xdotool mousemove --window "$window" "$x" "$y"
   sleep 0.2
   xdotool click 1
