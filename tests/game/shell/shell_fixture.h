@@ -73,7 +73,10 @@ inline std::function<void(WorldSetup&)> withUiAndAds(glm::vec2 size, std::option
 // Opens `scene` the way the game reaches it (the splash first, which makes
 // the ad manager) and waits, a few seconds of real time at most, for the
 // banner to come up. False when no banner came.
+// Not a first launch (as the programs under test are run): no prize panel
+// comes up over the menu while the banner is awaited.
 inline bool openWithBanner(ShellWorld& w, const std::string& scene, bool waitForBanner = true) {
+    if (!w.prefs->setInt("FIRST_LAUNCH", 1)) return false;
     if (!w.scenes->loadScene("Splash")) return false;
     w.world.step(1.0f / 60);
     if (!w.scenes->loadScene(scene)) return false;
