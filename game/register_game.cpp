@@ -16,6 +16,7 @@
 #include "game/shell/splash_manager.h"
 #include "game/view/float_bob.h"
 #include "game/view/fly_by_path.h"
+#include "kit/fps/register_fps.h"
 #include "kit/path/path_follower.h"
 #include "kit/touch/touch_controls.h"
 
@@ -29,6 +30,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerAnimComponents(registry);
     kit::registerPathComponents(registry);
     kit::touch::registerTouchComponents(registry);
+    kit::fps::registerFpsComponents(registry);
     registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");

@@ -1,0 +1,23 @@
+#include "kit/fps/register_fps.h"
+
+#include "kit/fps/fps_player.h"
+#include "kit/fps/fps_rigidbody_walker.h"
+#include "kit/fps/input_control.h"
+#include "kit/fps/ironsights.h"
+#include "kit/fps/player_weapons.h"
+#include "kit/fps/smooth_mouse_look.h"
+#include "kit/fps/weapon_behavior.h"
+
+namespace kit::fps {
+
+void registerFpsComponents(engine::ComponentRegistry& registry) {
+    registry.add<FPSPlayer>("FPSPlayer");
+    registry.add<FPSRigidBodyWalker>("FPSRigidBodyWalker");
+    registry.add<SmoothMouseLook>("SmoothMouseLook");
+    registry.add<InputControl>("InputControl");
+    registry.add<PlayerWeapons>("PlayerWeapons");
+    registry.add<WeaponBehavior>("WeaponBehavior");
+    registry.add<Ironsights>("Ironsights");
+}
+
+} // namespace kit::fps
