@@ -11,6 +11,7 @@
 #include "engine/app/main_loop.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/log/log_location.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
@@ -62,8 +63,22 @@ int main(int argc, char** argv) {
         return code;
     }
 
-    if (!options.logFile.empty() && !engine::openLogFile(options.logFile)) {
-        std::cerr << "reedwater: cannot open the log file " << options.logFile << "\n";
+    // The log: on standard output when headless or with `--log -`; in a
+    // window, in the file given or the user's state folder instead.
+    std::string logFile = options.logFile == "-" ? "" : options.logFile;
+    if (!options.headless && options.logFile != "-") {
+        if (logFile.empty()) {
+            std::string why;
+            logFile = engine::defaultLogFile("reedwater");
+            if (!logFile.empty() && !engine::prepareLogFile(logFile, why)) {
+                std::cerr << "reedwater: " << why << "; the log stays on standard output\n";
+                logFile.clear();
+            }
+        }
+        if (!logFile.empty()) engine::setLogToStdout(false);
+    }
+    if (!logFile.empty() && !engine::openLogFile(logFile)) {
+        std::cerr << "reedwater: cannot open the log file " << logFile << "\n";
         return 2;
     }
 

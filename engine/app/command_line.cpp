@@ -21,7 +21,9 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
                            ->check(CLI::PositiveNumber);
     framesOpt->excludes(secondsOpt);
     app.add_option("--prefs", options.prefsPath, "preference store file to use instead of the default");
-    app.add_option("--log", options.logFile, "also write the log to FILE");
+    app.add_option("--log", options.logFile,
+                   "write the log to FILE ('-': standard output); in a window it goes to "
+                   "$XDG_STATE_HOME/reedwater/reedwater.log unless this is given");
     auto* seedOpt = app.add_option("--seed", options.seed, "seed for the random numbers (repeatable runs)");
     app.add_option("--content", options.contentDir, "the game's data folder")->check(CLI::ExistingDirectory);
     app.add_flag("--windowed", options.windowed, "play in a window instead of full screen");

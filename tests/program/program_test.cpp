@@ -66,6 +66,38 @@ TEST_F(Program, AHeadlessRunGoesFromTheSplashToTheMainMenuAndEndsCleanly) {
     EXPECT_NE(r.out.find("scene \"MainMenu\" loaded"), std::string::npos) << "the log also goes to standard output";
 }
 
+TEST_F(Program, InAWindowTheLogGoesToTheStateFolderHeadlessAndWithLogDashToStandardOutput) {
+    const std::string state = runner_.file("state");
+    const std::string file = state + "/reedwater/reedwater.log";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool inFile, onStdout;
+    };
+    const Case cases[] = {
+        {"in a window", {"--frames", "5"}, true, false},
+        {"in a window with --log -", {"--frames", "5", "--log", "-"}, false, true},
+        {"headless", {"--headless", "--frames", "5"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(state);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prefs", prefs_});
+        const ProgramOutcome r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string line = "scene \"Splash\" loaded";
+        EXPECT_EQ(readFile(file).find(line) != std::string::npos, c.inFile) << readFile(file);
+        EXPECT_EQ(r.out.find(line) != std::string::npos, c.onStdout) << r.out;
+    }
+    // The next windowed run keeps the previous run's log one step back.
+    ASSERT_EQ(run({"--frames", "5", "--prefs", prefs_}).exitCode, 0);
+    ASSERT_EQ(run({"--frames", "5", "--prefs", prefs_}).exitCode, 0);
+    EXPECT_NE(readFile(file + ".1").find("scene \"Splash\" loaded"), std::string::npos);
+    ::unsetenv("XDG_STATE_HOME");
+}
+
 TEST_F(Program, TwoSecondsAreNotEnoughToLeaveTheSplash) {
     const ProgramOutcome r = run({"--headless", "--seconds", "1.9", "--prefs", prefs_});
     EXPECT_EQ(r.exitCode, 0) << r.err;
