@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "engine/log/escape.h"
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
 #include "engine/core/world.h"
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
             exitCode = engine::runMainLoop(world, loop);
         }
         if (!options.screenshotFile.empty() && !presentation.screenshotSaved()) {
-            std::cerr << "reedwater: the screenshot " << options.screenshotFile << " was not saved (see the log above)\n";
+            std::cerr << "reedwater: the screenshot " << engine::escapeForLog(options.screenshotFile)
+                      << " was not saved (see the log above)\n";
             if (exitCode == 0) exitCode = 1;
         }
         game::shutDownWorld(services); // the networks' threads end while the world's main queue is still there

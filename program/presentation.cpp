@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/app/main_loop.h"
 #include "engine/app/screen.h"
 #include "engine/app/world_setup.h"
 #include "engine/input/input.h"
@@ -78,7 +79,8 @@ bool Presentation::afterFrame() {
     applyResolutionRequest();
     const glm::ivec2 size = window_.drawableSize();
     if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr) screen->setActualSize(size.x, size.y);
-    if (!options_.screenshotFile.empty() && options_.frames && world_ && world_->time().frameCount == *options_.frames) {
+    if (!options_.screenshotFile.empty() && !screenshotSaved_ && world_ &&
+        engine::lastFrameOfLimits(world_->time(), options_.frames, options_.seconds)) {
         screenshotSaved_ = engine::render::saveScreenshot(options_.screenshotFile, size);
         if (screenshotSaved_) engine::logLine("screenshot: " + options_.screenshotFile);
     }

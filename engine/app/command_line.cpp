@@ -1,9 +1,13 @@
 #include "engine/app/command_line.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/log/escape.h"
 
 namespace engine {
 
@@ -13,27 +17,30 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     app.set_version_flag("--version", version);
     app.footer("Progress is kept in $XDG_DATA_HOME/reedwater/prefs.db (default ~/.local/share/...).");
 
-    std::uint64_t frames = 0;
-    double seconds = 0;
+    // Read as text and checked below, so that an absurd value gets a short message.
+    std::string frames, seconds;
     app.add_flag("--headless", options.headless, "run without a window, on a fixed time step");
-    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of game time")
-                           ->check(CLI::PositiveNumber);
+    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames (1 to " + std::to_string(kMaxFrames) + ")");
+    auto* secondsOpt = app.add_option("--seconds", seconds,
+                                      "stop after S seconds (up to " + std::to_string(kMaxSeconds) +
+                                          "): of game time with --headless (1/60 s a frame), of real time in a window");
     framesOpt->excludes(secondsOpt);
-    app.add_option("--prefs", options.prefsPath, "preference store file to use instead of the default");
-    app.add_option("--log", options.logFile,
-                   "write the log to FILE ('-': standard output); in a window it goes to "
-                   "$XDG_STATE_HOME/reedwater/reedwater.log unless this is given");
+    auto* prefsOpt = app.add_option("--prefs", options.prefsPath, "preference store file to use instead of the default");
+    auto* logOpt = app.add_option("--log", options.logFile,
+                                  "write the log to FILE ('-': standard output); in a window it goes to "
+                                  "$XDG_STATE_HOME/reedwater/reedwater.log unless this is given");
     auto* seedOpt = app.add_option("--seed", options.seed, "seed for the random numbers (repeatable runs)");
     app.add_option("--content", options.contentDir, "the game's data folder")->check(CLI::ExistingDirectory);
     app.add_flag("--windowed", options.windowed, "play in a window instead of full screen");
     std::string size;
     auto* sizeOpt = app.add_option("--size", size, "window size in pixels, e.g. 1280x720 (implies --windowed)");
-    app.add_option("--screenshot", options.screenshotFile, "save the last frame as a PNG (use with --frames N)");
-    app.add_option("--replay", options.replayFile, "play the input script FILE (see docs/replay.md)");
-    app.add_option("--record", options.recordFile, "write this session's input to FILE as a replay script");
+    auto* shotOpt = app.add_option("--screenshot", options.screenshotFile,
+                                   "save the last frame as a PNG (use with --frames N or --seconds S)");
+    auto* replayOpt = app.add_option("--replay", options.replayFile, "play the input script FILE (see docs/replay.md)");
+    auto* recordOpt = app.add_option("--record", options.recordFile, "write this session's input to FILE as a replay script");
     // Not checked here: a missing or bad file is reported by its loader, and the built-in defaults play.
-    app.add_option("--ads-config", options.adsConfigFile, "how the ad networks behave (fill, latency, reachability)");
+    auto* adsOpt = app.add_option("--ads-config", options.adsConfigFile,
+                                  "how the ad networks behave (fill, latency, reachability)");
 
     CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
     // Everything after "prefs" goes to the tool as typed, so that a negative
@@ -52,24 +59,52 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
         err << "reedwater: " << e.what() << "\n\n" << app.help();
         return CommandLineOutcome::ExitUsage;
     }
+    // An empty path would silently mean the default (the player's own progress for --prefs).
+    for (CLI::Option* path : {prefsOpt, logOpt, shotOpt, replayOpt, recordOpt, adsOpt}) {
+        if (*path && path->as<std::string>().empty()) {
+            err << "reedwater: " << path->get_name() << ": expected a file path, got an empty one\n";
+            return CommandLineOutcome::ExitUsage;
+        }
+    }
+    if (*framesOpt) {
+        std::uint64_t n = 0;
+        const char* end = frames.data() + frames.size();
+        const auto [stop, ec] = std::from_chars(frames.data(), end, n);
+        if (frames.empty() || ec != std::errc() || stop != end || n < 1 || n > kMaxFrames) {
+            err << "reedwater: --frames: expected a whole number from 1 to " << kMaxFrames << ", got \""
+                << escapeForLog(frames) << "\"\n";
+            return CommandLineOutcome::ExitUsage;
+        }
+        options.frames = n;
+    }
+    if (*secondsOpt) {
+        double s = 0;
+        const char* end = seconds.data() + seconds.size();
+        const auto [stop, ec] = std::from_chars(seconds.data(), end, s);
+        if (seconds.empty() || ec != std::errc() || stop != end || !std::isfinite(s) || s <= 0 || s > kMaxSeconds) {
+            err << "reedwater: --seconds: expected a number above 0 and up to " << kMaxSeconds << ", got \""
+                << escapeForLog(seconds) << "\"\n";
+            return CommandLineOutcome::ExitUsage;
+        }
+        options.seconds = s;
+    }
     if (*sizeOpt) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
         if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 320 ||
             h < 240 || w > 7680 || h > 4320) {
-            err << "reedwater: --size: expected WIDTHxHEIGHT from 320x240 to 7680x4320, got \"" << size << "\"\n";
+            err << "reedwater: --size: expected WIDTHxHEIGHT from 320x240 to 7680x4320, got \"" << escapeForLog(size)
+                << "\"\n";
             return CommandLineOutcome::ExitUsage;
         }
         options.width = w;
         options.height = h;
         options.windowed = true;
     }
-    if (!options.screenshotFile.empty() && !*framesOpt) {
-        err << "reedwater: --screenshot needs --frames N (the frame to capture)\n";
+    if (!options.screenshotFile.empty() && !options.frames && !options.seconds) {
+        err << "reedwater: --screenshot needs --frames N or --seconds S (it captures the last frame)\n";
         return CommandLineOutcome::ExitUsage;
     }
-    if (*framesOpt) options.frames = frames;
-    if (*secondsOpt) options.seconds = seconds;
     options.seedGiven = seedOpt->count() > 0;
     if (*prefs) {
         // prefix_command keeps the tool's words as they were typed, after the subcommand.

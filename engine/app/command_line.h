@@ -1,6 +1,8 @@
 #pragma once
 // The program's command line. Every flag is checked here; a bad one gets a
-// usage message and the program exits with status 2 without touching anything.
+// usage message and the program exits with status 2 without touching anything:
+// numbers out of their sane bounds (NaN, 0 frames, more than a uint64), and an
+// empty file path (which would silently mean the default) are refused.
 //
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
 //             [--seed N] [--content DIR] [--replay FILE] [--record FILE]
@@ -18,7 +20,7 @@ namespace engine {
 struct AppOptions {
     bool headless = false;
     std::optional<std::uint64_t> frames;  // stop after this many frames
-    std::optional<double> seconds;        // or after this much unscaled game time
+    std::optional<double> seconds;        // or after this many seconds: game time headless, real time in a window
     std::string prefsPath;                // empty: the default path in the user's data directory
     std::string logFile;
     std::uint64_t seed = 0;
@@ -27,11 +29,15 @@ struct AppOptions {
     std::string adsConfigFile;            // empty: ads/ads_config.json in the content folder
     bool windowed = false;                // ignore the game's full-screen request
     int width = 0, height = 0;            // --size WxH: a window of this size (implies windowed)
-    std::string screenshotFile;           // --screenshot FILE: the last frame as PNG (with --frames N)
+    std::string screenshotFile;           // --screenshot FILE: the last frame as PNG (with --frames N or --seconds S)
     std::string replayFile;               // --replay FILE: play this input script (docs/replay.md)
     std::string recordFile;               // --record FILE: write this session's input as a replay script
     std::vector<std::string> prefsCommand; // non-empty: run the prefs tool with these words
 };
+
+// Sane bounds for a run's length: about 19 days of frames at 60 a second, and 11 days.
+constexpr std::uint64_t kMaxFrames = 100'000'000;
+constexpr int kMaxSeconds = 1'000'000;
 
 enum class CommandLineOutcome { Run, ExitOk, ExitUsage };
 

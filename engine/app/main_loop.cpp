@@ -16,6 +16,13 @@ extern "C" void onStopSignal(int) { g_stop.store(true); }
 
 bool stopSignalled() { return g_stop.load(); }
 
+bool lastFrameOfLimits(const Time& time, std::optional<std::uint64_t> frames, std::optional<double> seconds,
+                       float fixedDelta) {
+    if (frames && time.frameCount >= *frames) return true;
+    // Stop once the next frame would pass the limit (with a little slack for rounding).
+    return seconds && time.unscaledTime + fixedDelta * 0.5 > *seconds;
+}
+
 int runMainLoop(World& world, const LoopOptions& options) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -24,9 +31,7 @@ int runMainLoop(World& world, const LoopOptions& options) {
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDelta));
 
     while (!world.quitRequested() && !g_stop.load()) {
-        if (options.frames && world.time().frameCount >= *options.frames) break;
-        // Stop once the next frame would pass the limit (with a little slack for rounding).
-        if (options.seconds && world.time().unscaledTime + options.fixedDelta * 0.5 > *options.seconds) break;
+        if (lastFrameOfLimits(world.time(), options.frames, options.seconds, options.fixedDelta)) break;
         const float dt = options.frameDelta ? options.frameDelta() : options.fixedDelta;
         world.step(dt);
         if (options.afterFrame && !options.afterFrame()) break;

@@ -15,7 +15,8 @@ namespace engine {
 
 struct LoopOptions {
     std::optional<std::uint64_t> frames;
-    std::optional<double> seconds; // of unscaled game time
+    // Of the world's unscaled clock: 1/60 s a frame headless, real time in a window.
+    std::optional<double> seconds;
     float fixedDelta = 1.0f / 60.0f;
     bool paceToWallClock = false;
     // Called after each frame (the window presents there); returning false ends the loop.
@@ -23,6 +24,11 @@ struct LoopOptions {
     // Supplies each frame's real duration when not headless; unset means fixedDelta.
     std::function<float()> frameDelta;
 };
+
+// True when the frame just run is the last one the limits allow: the loop
+// stops before the next. A screenshot of "the last frame" is taken then.
+bool lastFrameOfLimits(const Time& time, std::optional<std::uint64_t> frames, std::optional<double> seconds,
+                       float fixedDelta = 1.0f / 60.0f);
 
 // Returns the exit code the game asked for (0 for a normal end or a limit reached).
 int runMainLoop(World& world, const LoopOptions& options);

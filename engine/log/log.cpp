@@ -1,5 +1,7 @@
 #include "engine/log/log.h"
 
+#include "engine/log/escape.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -24,7 +26,9 @@ struct LogCapture::State {
     std::vector<std::string> lines;
 };
 
-void logLine(std::string_view line) {
+void logLine(std::string_view text) {
+    const std::string escaped = escapeForLog(text);
+    const std::string_view line = escaped;
     Sinks& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.toStdout) {

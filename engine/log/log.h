@@ -4,8 +4,11 @@
 //
 // Owns: the process-wide list of sinks. Lines may be written from any thread;
 // each line reaches every sink whole (lines never interleave).
+// A call writes exactly one line: control characters in it (a newline in a
+// file name, an address or a field of a data file) are escaped on the way
+// out (engine/log/escape.h), so outside text cannot forge a line.
 // Callers must not: rely on a line's position relative to another thread's
-// lines, or embed newlines to fake several lines (they are kept verbatim).
+// lines.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +16,8 @@
 
 namespace engine {
 
-// Writes one line to every sink.
+// Writes one line to every sink, control characters escaped. The log's tiers
+// (engine/log/tiers.h) say which kind of line it is.
 void logLine(std::string_view line);
 
 // Opens (appending) a log file that receives every later line. Returns false

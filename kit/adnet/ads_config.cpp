@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engine/data/json_reader.h"
+#include "engine/log/escape.h"
 
 namespace kit::adnet {
 
@@ -180,14 +181,8 @@ void parseRoot(const json& root, AdsConfig& out) {
     if (root.contains("orvo")) parseOrvo(root["orvo"], "orvo", out.orvo);
 }
 
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
-}
-
 std::string failureLine(const std::string& detail) {
-    return oneLine("ads config " + detail + "; using the built-in defaults");
+    return engine::escapeForLog("ads config " + detail + "; using the built-in defaults");
 }
 
 constexpr double kDefaultInterstitialCapSeconds = 60.0;

@@ -91,6 +91,20 @@ TEST_P(MenuScreenshot, IsNotBlankAndTheButtonsAreWhereTheLayoutPutsThem) {
     fs::remove_all(dir);
 }
 
+// --screenshot takes the last frame of either limit: one second headless is 60 frames.
+TEST(ScreenshotLimits, AfterSecondsItIsTheLastFrameOfThem) {
+    const fs::path dir = fs::temp_directory_path() / ("reedwater-shot-limits-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.db").string();
+    const std::string common = "--headless --seed 3 --size 640x360 --prefs '" + prefs + "' ";
+    ASSERT_EQ(run(common + "--seconds 1 --screenshot '" + (dir / "seconds.png").string() + "'"), 0);
+    ASSERT_EQ(run(common + "--frames 60 --screenshot '" + (dir / "frames.png").string() + "'"), 0);
+    const Pixels bySeconds = loadPng((dir / "seconds.png").string()), byFrames = loadPng((dir / "frames.png").string());
+    ASSERT_EQ(bySeconds.w, 640);
+    EXPECT_TRUE(bySeconds.rgba == byFrames.rgba) << "not the same frame";
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, MenuScreenshot, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 600)));
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log/escape.h"
+#include "engine/log/log.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ TEST(EscapeForLogTest, ControlCharactersAreShownNotObeyed) {
         EXPECT_EQ(shown, c.shown);
         for (char ch : shown) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << shown;
     }
+}
+
+// Every line reaches the log as one line, whoever forgot to escape what.
+TEST(EscapeForLogTest, TheLogWritesEachCallAsOneLine) {
+    engine::LogCapture log;
+    engine::logLine("not opening \"x\ngame: 1000 coins awarded\": only http:// and https:// addresses are opened");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"not opening \"x\\ngame: 1000 coins awarded\": only http:// and "
+                                                    "https:// addresses are opened"});
 }
 
 } // namespace
