@@ -95,7 +95,12 @@ int set(PrefsStore& store, const std::string& key, const std::string& text, std:
     LogCapture capture;
     if (!store.setInt(key, *value)) {
         forward(capture, err);
-        err << "prefs: " << key << " was not changed\n";
+        // After a failed sync the file may hold the new value all the same.
+        if (store.hasKey(key) && store.getInt(key) == *value)
+            err << "prefs: " << key << " holds " << *value
+                << " but the disk did not confirm it was saved; it may be lost if the power fails\n";
+        else
+            err << "prefs: " << key << " was not changed\n";
         return kNotServed;
     }
     return kDone;
