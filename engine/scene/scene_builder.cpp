@@ -6,8 +6,8 @@ namespace {
 class BuildingReader final : public FieldReader {
 public:
     BuildingReader(World& world, const ObjectIndex& index, const std::vector<GameObject*>& built,
-                   const TemplateSource& templates)
-        : world_(world), index_(index), built_(built), templates_(templates) {}
+                   const TemplateSource& templates, int scope)
+        : world_(world), index_(index), built_(built), templates_(templates), scope_(scope) {}
     bool checking() const override { return false; }
     const ComponentRegistry& types() const override { return world_.types(); }
     World* world() const override { return &world_; }
@@ -43,7 +43,7 @@ public:
 private:
     int find(const Json& value) {
         std::string err;
-        const int at = value.is_string() ? index_.resolve(value.get<std::string>(), err) : -1;
+        const int at = value.is_string() ? index_.resolve(value.get<std::string>(), err, scope_) : -1;
         if (at < 0) fail(err.empty() ? "expected an object name" : err);
         return at;
     }
@@ -51,6 +51,7 @@ private:
     const ObjectIndex& index_;
     const std::vector<GameObject*>& built_;
     const TemplateSource& templates_;
+    int scope_; // whose names the references of the object being built see
 };
 } // namespace
 
@@ -106,7 +107,7 @@ void SceneBuilder::createObject(size_t i) {
 bool SceneBuilder::applyFields(size_t i) {
     const ObjectDesc& d = desc_.objects[i];
     GameObject& o = *built_[i];
-    BuildingReader reader(world_, index_, built_, templates_);
+    BuildingReader reader(world_, index_, built_, templates_, d.scope);
     for (size_t k = 0; k < d.components.size(); ++k) {
         const ComponentDesc& c = d.components[k];
         Component& comp = *o.components()[k];

@@ -35,11 +35,21 @@ struct ObjectDesc {
     glm::vec3 rotation{0.0f}; // Euler degrees
     glm::vec3 scale{1.0f};
     std::vector<ComponentDesc> components;
+    // Which names this object's references see: 0 for the file's own objects,
+    // N for the objects spliced in from the file's N-th template instance
+    // (they see only one another, as they did in their template).
+    int scope = 0;
+    // An instance's root keeps its template id and name inside its own scope
+    // (the instance renames it for the file); empty: the same as id / name.
+    std::string localId, localName;
 };
 
 struct SceneDesc {
     std::string source; // the file it came from, for messages
     std::vector<ObjectDesc> objects;
+    // For each scope above 0, the scope whose objects see that instance's root
+    // (templates may hold instances of other templates).
+    std::vector<int> outerScope{-1};
 };
 
 // An object template ("prefab"): the same format as a scene, instantiated at run time.

@@ -122,6 +122,60 @@ std::string parseObjectHeader(const json& jo, ObjectDesc& o) {
     return {};
 }
 
+// An entry that places a template: {"template": "Duck", "name": "Duck 3",
+// "id": ..., "parent": ..., "transform": {...}, "active": ...}. Fills `o` with
+// the overrides for the template's first object; `hasTransform` says which
+// parts of the transform the entry gives.
+std::string parseInstanceHeader(const json& jo, ObjectDesc& o, std::string& templateName, bool hasTransform[3]) {
+    static const std::set<std::string> keys = {"template", "id", "name", "active", "parent", "transform"};
+    for (auto it = jo.begin(); it != jo.end(); ++it)
+        if (!keys.count(it.key())) return "unknown key \"" + it.key() + "\" (a template entry takes " +
+                                          "template, name, id, parent, transform and active)";
+    if (!jo["template"].is_string() || jo["template"].get<std::string>().empty())
+        return "\"template\" must be a template's name";
+    templateName = jo["template"].get<std::string>();
+    json header = json::object();
+    header["name"] = jo.contains("name") ? jo["name"] : json(templateName);
+    for (const char* k : {"id", "active", "transform"})
+        if (jo.contains(k)) header[k] = jo[k];
+    if (std::string err = parseObjectHeader(header, o); !err.empty()) return err;
+    hasTransform[0] = hasTransform[1] = hasTransform[2] = false;
+    if (jo.contains("transform"))
+        for (auto it = jo["transform"].begin(); it != jo["transform"].end(); ++it)
+            hasTransform[it.key() == "position" ? 0 : it.key() == "rotation" ? 1 : 2] = true;
+    return {};
+}
+
+// Appends a template's objects to `scene` as a new instance (a new scope, and
+// one more for each instance inside the template). Returns the indices of its
+// root objects; the first one takes the entry's overrides.
+std::vector<int> spliceInstance(SceneDesc& scene, const SceneDesc& templ, const ObjectDesc& entry,
+                                const bool hasTransform[3]) {
+    const int base = static_cast<int>(scene.objects.size());
+    const int firstScope = static_cast<int>(scene.outerScope.size());
+    for (size_t t = 0; t < templ.outerScope.size(); ++t)
+        scene.outerScope.push_back(t == 0 ? 0 : firstScope + templ.outerScope[t]);
+    std::vector<int> roots;
+    for (size_t k = 0; k < templ.objects.size(); ++k) {
+        ObjectDesc o = templ.objects[k];
+        o.scope += firstScope;
+        if (o.parent >= 0) o.parent += base;
+        else roots.push_back(base + static_cast<int>(k));
+        if (k == 0) {
+            if (o.localId.empty()) o.localId = o.id;
+            if (o.localName.empty()) o.localName = o.name;
+            o.name = entry.name;
+            o.id = entry.id;
+            o.active = entry.active;
+            if (hasTransform[0]) o.position = entry.position;
+            if (hasTransform[1]) o.rotation = entry.rotation;
+            if (hasTransform[2]) o.scale = entry.scale;
+        }
+        scene.objects.push_back(std::move(o));
+    }
+    return roots;
+}
+
 } // namespace
 
 SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
@@ -150,7 +204,10 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
     scene->objects.reserve(objects.size());
     std::set<std::string> explicitIds;
 
-    // Pass 1: object headers, so that references can point forward.
+    // Pass 1: object headers, so that references can point forward; template
+    // entries bring in their template's objects here. entryRoots[i]: the
+    // objects that entry i's "parent" applies to (one, or an instance's roots).
+    std::vector<std::vector<int>> entryRoots(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& jo = objects[i];
         DataPlace place{source, objectLabel("#" + std::to_string(i)), {}, {}};
@@ -158,6 +215,33 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
             result.error = place.describe("expected an object");
             return result;
         }
+        if (jo.contains("template")) {
+            ObjectDesc entry;
+            std::string templateName;
+            bool hasTransform[3];
+            if (std::string err = parseInstanceHeader(jo, entry, templateName, hasTransform); !err.empty()) {
+                result.error = place.describe(err);
+                return result;
+            }
+            place.object = objectLabel(entry.name);
+            if (!templates) {
+                result.error = place.describe("templates are not available here");
+                return result;
+            }
+            std::string err;
+            std::shared_ptr<const ObjectTemplate> t = templates(templateName, err);
+            if (!t || t->desc.objects.empty()) {
+                result.error = place.describe(t ? "template \"" + templateName + "\" has no objects" : err);
+                return result;
+            }
+            if (jo.contains("id") && !explicitIds.insert(entry.id).second) {
+                result.error = place.describe("another object already has the id \"" + entry.id + "\"");
+                return result;
+            }
+            entryRoots[i] = spliceInstance(*scene, t->desc, entry, hasTransform);
+            continue;
+        }
+        entryRoots[i] = {static_cast<int>(scene->objects.size())};
         ObjectDesc o;
         if (std::string err = parseObjectHeader(jo, o); !err.empty()) {
             if (jo.contains("name") && jo["name"].is_string()) place.object = objectLabel(jo["name"].get<std::string>());
@@ -173,11 +257,12 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
     }
     ObjectIndex index(*scene);
 
-    // Pass 2: parents and components.
+    // Pass 2: parents and components (a template's objects were checked in their own file).
     CheckingReader reader(types, index, templates);
     for (size_t i = 0; i < objects.size(); ++i) {
         json& jo = objects[i];
-        ObjectDesc& o = scene->objects[i];
+        const int self = entryRoots[i].front();
+        ObjectDesc& o = scene->objects[static_cast<size_t>(self)];
         DataPlace place{source, objectLabel(o.name), {}, {}};
         if (jo.contains("parent") && !jo["parent"].is_null()) {
             if (!jo["parent"].is_string()) {
@@ -190,14 +275,14 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
                 result.error = place.describe("parent: " + err);
                 return result;
             }
-            if (p >= static_cast<int>(i)) {
+            if (p >= self) {
                 result.error = place.describe("parent \"" + jo["parent"].get<std::string>() +
                                               "\" must come before its children in the file");
                 return result;
             }
-            o.parent = p;
+            for (int root : entryRoots[i]) scene->objects[static_cast<size_t>(root)].parent = p;
         }
-        if (!jo.contains("components")) continue;
+        if (jo.contains("template") || !jo.contains("components")) continue;
         json& comps = jo["components"];
         if (!comps.is_array()) {
             result.error = place.describe("\"components\" must be an array");
