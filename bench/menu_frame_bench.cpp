@@ -1,6 +1,7 @@
 // A frame of the main menu (lake at dusk behind the panels) against a frame
 // that only clears and presents, in the same process and window, 1280x720
-// offscreen at quality level 1 (the game's default).
+// offscreen, at each quality level the game offers (0, 1 the default, and 3);
+// interleaved repetitions, ratio lines at the end (bench/ratio_report.h).
 //   SDL_VIDEODRIVER=offscreen ./menu_frame_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -8,6 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/interleaved_main.h"
+#include "bench/ratio_report.h"
+#include "engine/app/quality_settings.h"
 #include "engine/app/window.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -40,13 +44,15 @@ void BM_ClearAndSwap(benchmark::State& state) {
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_MenuFrame(benchmark::State& state) {
+    g_menu->services.quality->setLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 3; ++i) g_menu->world->step(1.0f / 60.0f); // the level's targets made
     for (auto _ : state) {
         g_menu->world->step(1.0f / 60.0f);
         finish();
         g_menu->window.swap();
     }
 }
-BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -69,12 +75,17 @@ int main(int argc, char** argv) {
     if (!menu.render->ready() || !scenes.loadScene("MainMenu")) return 1;
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f); // models built, shaders warm
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RatioLines reporter(bench::consoleOptions(),
+                               {{"menu frame, quality 0 / clear-and-present", "BM_MenuFrame/0/min_time:1.000",
+                                 "BM_ClearAndSwap/min_time:1.000", 6.0},
+                                {"menu frame, quality 1 / clear-and-present", "BM_MenuFrame/1/min_time:1.000",
+                                 "BM_ClearAndSwap/min_time:1.000", 6.0},
+                                {"menu frame, quality 3 / clear-and-present", "BM_MenuFrame/3/min_time:1.000",
+                                 "BM_ClearAndSwap/min_time:1.000", 0.0}});
+    const int status = bench::runInterleaved(argc, argv, 3, reporter);
 
     game::shutDownWorld(menu.services);
     menu.world.reset();
     menu.window.close();
-    return 0;
+    return status;
 }

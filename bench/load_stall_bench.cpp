@@ -1,0 +1,109 @@
+// Frames around a scene load: the game from its splash to the main menu, as
+// a player starts it (1280x720 offscreen, sound on OpenAL Soft's null device,
+// the splash loading the menu when its two seconds are up), every frame timed
+// from the start of its step to the end of its drawing (the GPU finished).
+// Reports, against the menu's own median frame:
+//   - the longest frame from the load's request until 30 frames after the
+//     menu is active (goal <= 2x),
+//   - the first frame after the load against the median of the next 120
+//     (goal <= 1.5x).
+// A stall shows as one huge frame; several runs' medians are what count.
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs]
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/window.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/render/capture.h"
+#include "engine/scene/scene_manager.h"
+#include "game/world_setup.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct RunResult {
+    double worstRatio = 0;  // longest load frame / menu median
+    double firstRatio = 0;  // first menu frame / median of the next 120
+    double worstMs = 0, menuMedianMs = 0;
+    bool ok = false;
+};
+
+RunResult runOnce(engine::Window& window) {
+    RunResult out;
+    engine::World world;
+    game::WorldSetup setup;
+    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+    setup.engine.screenSize = {1280, 720};
+    setup.engine.audioOptions.openDevice = true; // the null device: sources really play
+    setup.engine.drawableSize = [&window] { return window.drawableSize(); };
+    game::WorldServices services = game::setUpWorld(world, std::move(setup));
+    services.prefs->setInt("FIRST_LAUNCH", 1);
+    if (!services.scenes->loadScene("Splash")) return out;
+
+    using clock = std::chrono::steady_clock;
+    std::vector<double> frames; // ms
+    int loadStart = -1, menuActive = -1;
+    for (int f = 0; f < 2000; ++f) {
+        const auto t0 = clock::now();
+        world.step(1.0f / 60.0f);
+        (void)engine::render::readScreen(glm::ivec2(1, 1)); // the GPU's part of the frame too
+        window.swap();
+        frames.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+        const bool onMenu = world.activeScene() && world.activeScene()->name() == "MainMenu";
+        if (loadStart < 0 && (services.scenes->loading() || onMenu)) loadStart = f;
+        if (menuActive < 0 && onMenu) menuActive = f;
+        if (menuActive >= 0 && f >= menuActive + 240) break;
+    }
+    game::shutDownWorld(services);
+    if (loadStart < 0 || menuActive < 0 || static_cast<int>(frames.size()) < menuActive + 240) return out;
+    // The menu's own median: its frames well after the load.
+    const std::vector<double> settled(frames.begin() + menuActive + 120, frames.begin() + menuActive + 240);
+    out.menuMedianMs = median(settled);
+    // The frame that activates the scene counts as part of the load; the
+    // first frame after it is the next one.
+    for (int f = loadStart; f <= menuActive + 30; ++f) out.worstMs = std::max(out.worstMs, frames[static_cast<size_t>(f)]);
+    out.worstRatio = out.worstMs / out.menuMedianMs;
+    const std::vector<double> next(frames.begin() + menuActive + 2, frames.begin() + menuActive + 122);
+    out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::setLogToStdout(false);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    engine::Window window;
+    if (!window.open(engine::WindowOptions::offscreenOf({1280, 720}, "load stall bench"))) return 1;
+    std::vector<double> worst, first;
+    for (int i = 0; i < runs; ++i) {
+        const RunResult r = runOnce(window);
+        if (!r.ok) {
+            std::printf("run %d: the main menu never became active\n", i + 1);
+            return 1;
+        }
+        std::printf("run %d: longest load frame %.1f ms = %.2fx the menu's median %.1f ms; first frame after = %.2fx\n",
+                    i + 1, r.worstMs, r.worstRatio, r.menuMedianMs, r.firstRatio);
+        worst.push_back(r.worstRatio);
+        first.push_back(r.firstRatio);
+    }
+    std::printf("ratio: longest frame of the menu's load / its median frame = %.2fx (goal <= 2x)\n", median(worst));
+    std::printf("ratio: first frame after the load / median of the next 120 = %.2fx (goal <= 1.5x)\n", median(first));
+    window.close();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs every ratio benchmark of bench/ and prints one table of ratios against
+# their goals. The first line is the simulation's cost per frame of a headless
+# main menu, in instructions counted by valgrind's callgrind (no GL: the
+# simulation alone), the same way the hunt's budget of 1 million
+# instructions per frame is checked.
+#   scripts/bench.sh [build dir]      (default build/, made by scripts/build.sh release)
+# Start-up is timed as whole processes, the game against bench/first_frame_baseline,
+# in pairs (game, baseline, game, ...), and the median of the pairs' ratios is shown.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build}"
+[ -x "$dir/program/reedwater" ] || dir=$(bash scripts/build.sh release | tail -n 1)
+game="$dir/program/reedwater"
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+unset DISPLAY
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rows=()
+row() { rows+=("$(printf '%-58s %12s %10s' "$1" "$2" "$3")"); }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "?"}'; }
+
+# ---- the simulation's instructions per frame (callgrind): 300 menu frames more, over 300
+if command -v valgrind >/dev/null; then
+  count() { # frames -> instructions of the whole run
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$1" "$dir/bench/sim_frames" "$1" >/dev/null 2>"$work/cg.$1.log"
+    sed -n 's/^summary: *//p' "$work/cg.$1"
+  }
+  a=$(count 100); b=$(count 400)
+  per=$(( (b - a) / 300 ))
+  row "simulation, headless main menu (instructions per frame)" "$per" "<= 1000000"
+else
+  row "simulation, headless main menu (instructions per frame)" "no valgrind" "<= 1000000"
+fi
+
+# ---- start-up: whole processes, paired with the minimal SDL + OpenGL program
+"$game" --prefs "$work/start.db" prefs set FIRST_LAUNCH 1 >/dev/null
+now() { date +%s%N; }
+ratios=()
+for _ in $(seq 9); do
+  t0=$(now); "$game" --headless --frames 1 --prefs "$work/start.db" >/dev/null 2>&1; t1=$(now)
+  "$dir/bench/first_frame_baseline" >/dev/null 2>&1; t2=$(now)
+  ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t2 - t1)) 'BEGIN {printf "%.3f", a / b}')")
+done
+row "start-up to the first frame / minimal SDL+GL program" "$(printf '%s\n' "${ratios[@]}" | median)x" "<= 2x"
+
+# ---- the benchmarks' own ratio lines
+collect() { # ratio lines of a benchmark's output -> rows
+  while IFS= read -r line; do
+    what=${line#ratio: }; what=${what%% = *}
+    value=${line#* = }; value=${value%% *}
+    goal=$(sed -n 's/.*(goal \(.*\))$/\1/p' <<<"$line")
+    row "$what" "$value" "${goal:--}"
+  done < <(grep '^ratio: ' "$1" || true)
+}
+"$dir/bench/menu_frame_bench" >"$work/menu.txt" 2>&1 || true
+collect "$work/menu.txt"
+"$dir/bench/load_stall_bench" 5 >"$work/stall.txt" 2>&1 || true
+collect "$work/stall.txt"
+"$dir/bench/core_bench" >"$work/core.txt" 2>&1 || true
+sed -n 's/^\(BM_World[A-Za-z]*\): median .* = \([0-9.]*\)x the plain virtual loop.*/ratio: core, \1 \/ plain virtual loop = \2x (goal <= 2x)/p' \
+  "$work/core.txt" >"$work/core_ratios.txt"
+collect "$work/core_ratios.txt"
+"$dir/bench/prefs_bench" >"$work/prefs.txt" 2>&1 || true
+sed -n 's/^\(BM_[A-Za-z]*\): median .* = \([0-9.]*\)x the raw .*/ratio: prefs, \1 \/ raw pwrite + fdatasync = \2x/p' \
+  "$work/prefs.txt" >"$work/prefs_ratios.txt"
+collect "$work/prefs_ratios.txt"
+
+printf '%-58s %12s %10s\n' "measure" "now" "goal"
+printf '%s\n' "${rows[@]}"
