@@ -1,11 +1,13 @@
 #include "game/world_setup.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/register_game.h"
 #include "game/shell/save_notice_controller.h"
+#include "game/shell/coin_purse.h"
 
 namespace game {
 
@@ -16,6 +18,7 @@ WorldServices setUpWorld(engine::World& world, WorldSetup setup) {
     static_cast<kit::KitServices&>(s) = kit::installKitServices(world, setup.kit, s);
     registerGameComponents(world.types());
     if (world.service<engine::PrefsStore>()) installSaveNotice(world);
+    s.purse = &world.provide(std::make_shared<CoinPurse>(*s.prefs));
     return s;
 }
 

@@ -13,6 +13,7 @@
 //        b. the save notice (game/shell/save_notice_controller.h), when there
 //           is a preference store: the player is told once when progress
 //           cannot be saved, and the store retries its file at each scene load
+//        c. the coin purse, over the preference store (game/shell/coin_purse.h)
 //
 // Each part uses only what the parts before it installed. The options leave
 // services out for worlds that do not need them (a logic test has no audio,
@@ -40,7 +41,11 @@ struct WorldSetup {
     kit::KitSetup kit;
 };
 
-struct WorldServices : engine::EngineServices, kit::KitServices {};
+class CoinPurse;
+
+struct WorldServices : engine::EngineServices, kit::KitServices {
+    CoinPurse* purse = nullptr;
+};
 
 // Installs the three parts in order. ok is false when the engine's part
 // stopped (a replay or record file that cannot start; already logged); the

@@ -4,7 +4,8 @@
 //
 // Owns: one SQLite connection and its prepared statements. Every write is its
 // own committed transaction and is on disk (WAL, synchronous=FULL) before the
-// call returns, so the game never has to ask for a save. Nothing is cached in
+// call returns, so the game never has to ask for a save. Writes that belong
+// together go through one PrefsTransaction (prefs_transaction.h) instead. Nothing is cached in
 // memory: every read goes to the file, so another process (the prefs tool, a
 // second copy of the game) can never make this store show stale values.
 //
@@ -119,6 +120,7 @@ public:
 private:
     explicit PrefsStore(std::unique_ptr<Impl> impl);
     friend struct PrefsOpener;
+    friend class PrefsTransaction; // several keys in one commit: prefs_transaction.h
     std::unique_ptr<Impl> impl_;
 };
 

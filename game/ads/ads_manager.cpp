@@ -6,7 +6,6 @@
 #include "engine/log/log.h"
 #include "game/ads/main_thread_relay.h"
 #include "game/ads/orvo_relay.h"
-#include "game/progression/store_manager.h"
 #include "game/shell/prefs_keys.h"
 #include "game/shell/services.h"
 #include "kit/adnet/ad_platform.h"
@@ -76,20 +75,18 @@ void AdsManager::describe(engine::TypeBuilder<AdsManager>& t) {
 
 void AdsManager::awake() {
     engine::PrefsStore& store = prefs(*this);
-    if (!store.hasKey(keys::kRemoveAds)) store.setInt(keys::kRemoveAds, 0);
-    switch (store.getInt(keys::kRemoveAds)) {
+    switch (keys::readOrCreate(store, keys::kRemoveAds, 0)) {
     case 0: isAdsRemoved = false; break;
     case 1: isAdsRemoved = true; break;
     default: break; // any other value leaves the flag as it was
     }
 
-    if (Instance && Instance.get() != this) {
+    if (!Instance.claimFirst(*this)) {
         // First manager wins: this one removes its object and never starts.
         duplicate_ = true;
         world().destroy(gameObject());
         return;
     }
-    Instance = this;
     world().dontDestroyOnLoad(gameObject());
 
     mainQueue_ = world().sharedMainQueue();
@@ -295,7 +292,10 @@ bool AdsManager::IsOrvoRewardedVideoLoaded() const { return isOrvoRewardedReady;
 void AdsManager::applyRewardRule() {
     // Only fixed coins pay today; the other kinds are declared for later use.
     // currentRewardAdType keeps the last caller's value: it is not reset here.
-    if (currentRewardAdType == RewardAdType::FixedCoins) StoreManager::PayReward(prefs(*this), 100);
+    // Paid into the purse, which shows the new balance on the store's label
+    // when a store is loaded. A reward that cannot be saved pays nothing.
+    if (currentRewardAdType == RewardAdType::FixedCoins && !coinPurse(*this).pay(100))
+        engine::logLine("AdsManager: a reward of 100 coins was not saved");
 }
 
 } // namespace game

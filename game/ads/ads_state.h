@@ -10,7 +10,7 @@
 //
 // Main thread only; network threads never touch them (their callbacks are
 // posted to the main thread first).
-#include "engine/core/object.h"
+#include "engine/core/class_instance.h"
 
 namespace game {
 class AdsManager;
@@ -19,8 +19,9 @@ class AdsManager;
 namespace game::state {
 
 struct AdsManager {
-    // The live manager; empty until one is created, and again once it is destroyed.
-    static inline engine::Ref<game::AdsManager> Instance;
+    // The live manager, by the claimFirst rule (engine/core/class_instance.h):
+    // empty until one is created, and again once it is destroyed.
+    static inline engine::ClassInstance<game::AdsManager> Instance;
     // Banners, interstitials and the second network's interstitial are suppressed.
     static inline bool isAdsRemoved = false;
     // The device reported an internet route in the latest frame.

@@ -53,10 +53,7 @@ void LevelsManager::LoadLevelsData() {
     engine::PrefsStore& store = prefs(*this);
     const int maps = static_cast<int>(mapsBtn.size()), levels = static_cast<int>(levelsBtn.size());
     for (int m = 1; m <= maps; ++m)
-        for (int l = 1; l <= levels; ++l) {
-            const std::string key = keys::levelKey(m, l);
-            if (!store.hasKey(key)) store.setInt(key, (m <= 3 && l == 1) ? 1 : 0);
-        }
+        for (int l = 1; l <= levels; ++l) (void)keys::readOrCreate(store, keys::levelKey(m, l), keys::firstLevelState(m, l));
 }
 
 void LevelsManager::SelectMap(int mapNum) {
@@ -64,7 +61,9 @@ void LevelsManager::SelectMap(int mapNum) {
     currentMap = mapNum;
     engine::PrefsStore& store = prefs(*this);
     for (size_t j = 0; j < levelsBtn.size(); ++j)
-        setUsable(levelsBtn[j], store.getInt(keys::levelKey(currentMap, static_cast<int>(j) + 1)) == 1);
+        // A key whose creation could not be saved still reads as it was created.
+        setUsable(levelsBtn[j], keys::readOr(store, keys::levelKey(currentMap, static_cast<int>(j) + 1),
+                                             keys::firstLevelState(currentMap, static_cast<int>(j) + 1)) == 1);
     show(mapSelectionPanel, false);
     show(levelsSelectionPanel, true);
     if (levelContainer.empty()) return;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/shell/prefs_keys.h"
+#include "engine/log/log.h"
 #include "game/shell/services.h"
 
 namespace game {
@@ -13,14 +13,12 @@ void StoreManager::describe(engine::TypeBuilder<StoreManager>& t) {
 }
 
 void StoreManager::awake() {
-    Instance = this;
+    Instance.claimLast(*this);
+    // Payments made elsewhere (the ad manager's reward) show on the live store's label.
+    coinPurse(*this).watch(*this, [this](std::int32_t balance) {
+        if (Instance.get() == this) holdAndShow(balance);
+    });
     LoadStoreData();
-}
-
-std::int32_t StoreManager::payIntoPurse(engine::PrefsStore& prefs, int cash) {
-    // Read afresh inside the store's own transaction: a reward counts in full
-    // even if another component wrote "COINS" since this store started.
-    return prefs.addSaturating(keys::kCoins, cash);
 }
 
 void StoreManager::holdAndShow(std::int32_t balance) {
@@ -28,12 +26,15 @@ void StoreManager::holdAndShow(std::int32_t balance) {
     if (engine::Text* label = totalCoinsText.get()) label->setText(std::to_string(coins));
 }
 
-void StoreManager::AddReward(int cash) { holdAndShow(payIntoPurse(prefs(*this), cash)); }
-
-std::int32_t StoreManager::PayReward(engine::PrefsStore& prefs, int cash) {
-    const std::int32_t balance = payIntoPurse(prefs, cash);
-    if (StoreManager* live = Instance.get()) live->holdAndShow(balance);
-    return balance;
+void StoreManager::AddReward(int cash) {
+    // Read afresh by the purse: a reward counts in full even if another
+    // component wrote "COINS" since this store started.
+    if (const auto balance = coinPurse(*this).pay(cash)) {
+        holdAndShow(*balance);
+    } else {
+        engine::logLine("store: a reward of " + std::to_string(cash) + " coins was not saved; the balance stays " +
+                        std::to_string(coins));
+    }
 }
 
 } // namespace game

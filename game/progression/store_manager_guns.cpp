@@ -81,19 +81,16 @@ void StoreManager::showStepButtons() {
 
 void StoreManager::LoadStoreData() {
     engine::PrefsStore& store = prefs(*this);
-    holdAndShow(store.getInt(keys::kCoins));
-    if (!store.hasKey(keys::kCurrentGunNum)) store.setInt(keys::kCurrentGunNum, 1);
+    holdAndShow(coinPurse(*this).balance());
+    const int storedGunNumber = keys::readOrCreate(store, keys::kCurrentGunNum, 1);
     const int gunCount = static_cast<int>(guns.size());
-    for (int n = 1; n <= gunCount; ++n) {
-        const std::string key = keys::gunKey(n);
-        if (!store.hasKey(key)) store.setInt(key, n == 1 ? 1 : 0);
-        guns[static_cast<size_t>(n - 1)].isUnlocked = store.getInt(key) != 0;
-    }
+    for (int n = 1; n <= gunCount; ++n)
+        guns[static_cast<size_t>(n - 1)].isUnlocked = keys::readOrCreate(store, keys::gunKey(n), keys::firstGunState(n)) != 0;
 
     if (gunCount == 0) {
         engine::logLine("store: the scene lists no guns; there is nothing to show");
     } else {
-        currentGunNumber = store.getInt(keys::kCurrentGunNum);
+        currentGunNumber = storedGunNumber;
         if (currentGunNumber < 1 || currentGunNumber > gunCount) {
             // Left as stored: selecting a gun writes a good value.
             engine::logLine("store: \"CURRENT_GUN_NUM\" is " + std::to_string(currentGunNumber) + ", not a gun from 1 to " +
@@ -129,7 +126,8 @@ void StoreManager::NextPrevGun(int gunIndex) {
     currentGunNumber = static_cast<int>(next);
     showStepButtons();
     showGunLook();
-    showOwnership(prefs(*this).getInt(keys::gunKey(currentGunNumber)) == 1);
+    // A key whose creation could not be saved still reads as it was created.
+    showOwnership(keys::readOr(prefs(*this), keys::gunKey(currentGunNumber), keys::firstGunState(currentGunNumber)) == 1);
 }
 
 void StoreManager::BuyGun() {
@@ -141,24 +139,32 @@ void StoreManager::BuyGun() {
         setText(gunBuyContentText, notEnoughCashImg);
         return;
     }
-    engine::PrefsStore& store = prefs(*this);
     // 64 bits: a negative price set in the scene must not wrap the balance.
     const long long left = static_cast<long long>(coins) - price;
-    holdAndShow(static_cast<std::int32_t>(std::min<long long>(left, INT32_MAX)));
-    store.setInt(keys::kCoins, coins);
+    const auto balance = static_cast<std::int32_t>(std::min<long long>(left, INT32_MAX));
+    // The coins and the gun in one commit: a crash or a full disk cannot take
+    // the one without giving the other.
+    const std::string gun = keys::gunKey(currentGunNumber);
+    if (!coinPurse(*this).setBalance(balance, [&gun](engine::PrefsTransaction& t) { t.setInt(gun, 1); })) {
+        engine::logLine("store: the purchase of gun " + std::to_string(currentGunNumber) +
+                        " was not saved; nothing was bought");
+        return;
+    }
+    holdAndShow(balance);
     show(gunBuyStatusPanel, true);
     setText(gunBuyContentText, purchasedImg);
     show(gunPriceBox, false);
     setText(gunPriceText, "");
     show(buyGunBtn, false);
     show(selectGunBtn, true);
-    store.setInt(keys::gunKey(currentGunNumber), 1);
 }
 
 void StoreManager::SelectGun() {
     click();
     selectedGunNumber = currentGunNumber;
-    prefs(*this).setInt(keys::kCurrentGunNum, selectedGunNumber);
+    // Only which gun the store shows first hangs on this write; play goes on with the selection.
+    if (!prefs(*this).setInt(keys::kCurrentGunNum, selectedGunNumber))
+        engine::logLine("store: the selected gun was not saved; the next visit opens on the gun saved before");
     if (AdsManager* ads = AdsManager::Instance.get(); ads && ads->IsAdmobInterstitialLoaded())
         ads->ShowInterstitialAd(InterstitialAdnetwork::AdmobInterstitial);
     startTask(LoadScene(scenes::kLevelSelection), "LoadScene");

@@ -3,15 +3,20 @@
 // level's tallies from scene to scene and from one component to another.
 // They belong to no scene, survive every scene change, are never saved (what
 // must survive a restart is in the preference store), and start as 0 / false
-// in every new process. These, and the `Instance` accessors of the sound and
-// ad managers, are the game's only globals; every other value is passed in.
+// in every new process. These, the first-person kit's values and the
+// `Instance` of the sound manager, the ad manager and the store (one
+// convention: engine/core/class_instance.h) are the game's only globals;
+// every other value is passed in.
 //
 // Each value lives under the class that owns it in the game's vocabulary: the
 // screen components inherit their struct here (so `StoreManager::selectedGunNumber`
-// reads as written), and hunt code reaches the first-person kit's additions
-// through `state::WeaponBehavior` and `state::FPSPlayer`.
+// reads as written). The first-person kit's values (`WeaponBehavior`,
+// `FPSPlayer`) live with the kit, in kit/fps/fps_state.h; hunt code reaches
+// them as `state::WeaponBehavior` and `state::FPSPlayer` through the names below.
 //
 // Main thread only; there are no accessors, events or locks.
+#include "kit/fps/fps_state.h"
+
 namespace game::state {
 
 // Choices that cross scenes.
@@ -34,14 +39,10 @@ struct LevelsData {
 struct GUIManager {
     static inline int ducksKilled = 0;
 };
-struct WeaponBehavior {
-    static inline int coinsOnHit = 0;
-    static inline bool enemyHit = false;
-    static inline bool isDead = false; // carries over between levels; only duck events clear it
-};
-struct FPSPlayer {
-    static inline bool isCollidedWithWater = false;
-};
+// The first-person kit's, under the names the hunt reads them by. isDead
+// carries over between levels: only duck events clear it.
+using WeaponBehavior = kit::fps::state::WeaponBehavior;
+using FPSPlayer = kit::fps::state::FPSPlayer;
 
 // Back to the values of a fresh process (tests start each case from here).
 inline void resetAll() {
@@ -52,10 +53,7 @@ inline void resetAll() {
     LevelsData::totalBullets = 0;
     LevelsData::gameTimer = 0;
     GUIManager::ducksKilled = 0;
-    WeaponBehavior::coinsOnHit = 0;
-    WeaponBehavior::enemyHit = false;
-    WeaponBehavior::isDead = false;
-    FPSPlayer::isCollidedWithWater = false;
+    kit::fps::state::resetFpsState();
 }
 
 } // namespace game::state

@@ -4,6 +4,8 @@
 #include "engine/app/quality_settings.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "game/ads/ads_manager.h"
 #include "game/shell/prefs_keys.h"
 #include "game/shell/scene_names.h"
@@ -61,7 +63,10 @@ void MenuManager::StartMainMenu() {
     engine::PrefsStore& store = prefs(*this);
     world().setTimeScale(1);
     if (!store.hasKey(keys::kFirstLaunch)) {
-        store.setInt(keys::kFirstLaunch, 1);
+        // Unsaved, the next start is a first launch again: its prize panel
+        // shows once more, but "COINS" is only created when absent.
+        if (!store.setInt(keys::kFirstLaunch, 1))
+            engine::logLine("menu: the first launch was not saved; the next start counts as one again");
         Invoke("FirstLaunchPrize", 1);
     }
     show(menuPanel, true);
@@ -69,12 +74,10 @@ void MenuManager::StartMainMenu() {
     show(quitPanel, false);
     hideLoading();
 
-    if (!store.hasKey(keys::kSound)) store.setInt(keys::kSound, 1);
-    setPicture(soundBtnImg, store.getInt(keys::kSound) == 1 ? soundOn : soundOff);
+    setPicture(soundBtnImg, keys::readOrCreate(store, keys::kSound, 1) == 1 ? soundOn : soundOff);
 
     SoundManager* sound = SoundManager::Instance(world());
-    if (!store.hasKey(keys::kMusic)) store.setInt(keys::kMusic, 1);
-    if (store.getInt(keys::kMusic) == 1) {
+    if (keys::readOrCreate(store, keys::kMusic, 1) == 1) {
         setPicture(musicBtnImg, musicOn);
         if (sound) {
             sound->MenuMusic(true);
@@ -85,12 +88,12 @@ void MenuManager::StartMainMenu() {
         if (sound) sound->MenuMusic(false);
     }
 
-    if (!store.hasKey(keys::kLow)) store.setInt(keys::kLow, 0);
-    if (!store.hasKey(keys::kMed)) store.setInt(keys::kMed, 1);
-    if (!store.hasKey(keys::kHigh)) store.setInt(keys::kHigh, 0);
-    if (store.getInt(keys::kLow) == 1) markQuality(0);
-    else if (store.getInt(keys::kMed) == 1) markQuality(1);
-    else if (store.getInt(keys::kHigh) == 1) markQuality(3);
+    const bool low = keys::readOrCreate(store, keys::kLow, 0) == 1;
+    const bool med = keys::readOrCreate(store, keys::kMed, 1) == 1;
+    const bool high = keys::readOrCreate(store, keys::kHigh, 0) == 1;
+    if (low) markQuality(0);
+    else if (med) markQuality(1);
+    else if (high) markQuality(3);
 
     if (sound) sound->StopDuckCalls();
 }
@@ -103,9 +106,12 @@ void MenuManager::markQuality(int level) {
 }
 
 void MenuManager::FirstLaunchPrize() {
+    // The panel announces coins in the purse: not shown when they could not be saved.
+    if (!coinPurse(*this).createIfAbsent(firstLaunchPrizeMoney)) {
+        engine::logLine("menu: the first-launch prize was not saved; its panel is not shown");
+        return;
+    }
     show(firstLaunchPrizePanel, true);
-    engine::PrefsStore& store = prefs(*this);
-    if (!store.hasKey(keys::kCoins)) store.setInt(keys::kCoins, firstLaunchPrizeMoney);
 }
 
 void MenuManager::OnPlayBtnClick() {
@@ -148,31 +154,41 @@ void MenuManager::QuitAction(bool isQuit) {
 void MenuManager::SoundAction() {
     click(); // still obeys the old setting
     engine::PrefsStore& store = prefs(*this);
-    if (store.getInt(keys::kSound) == 1) {
-        setPicture(soundBtnImg, soundOff);
-        store.setInt(keys::kSound, 0);
-    } else {
-        setPicture(soundBtnImg, soundOn);
-        store.setInt(keys::kSound, 1);
+    const bool on = store.getInt(keys::kSound) != 1;
+    // Unsaved, the setting and its button stay as they were.
+    if (!store.setInt(keys::kSound, on ? 1 : 0)) {
+        engine::logLine("menu: the sound setting was not saved; it stays as it was");
+        return;
     }
+    setPicture(soundBtnImg, on ? soundOn : soundOff);
 }
 
 void MenuManager::MusicAction() {
     click();
     engine::PrefsStore& store = prefs(*this);
     const bool on = store.getInt(keys::kMusic) != 1;
+    // Unsaved, the setting, its button and the music stay as they were.
+    if (!store.setInt(keys::kMusic, on ? 1 : 0)) {
+        engine::logLine("menu: the music setting was not saved; it stays as it was");
+        return;
+    }
     setPicture(musicBtnImg, on ? musicOn : musicOff);
     if (SoundManager* s = SoundManager::Instance(world())) s->MenuMusic(on);
-    store.setInt(keys::kMusic, on ? 1 : 0);
 }
 
 void MenuManager::SetQuality(int index) {
     click();
-    engine::PrefsStore& store = prefs(*this);
     if (index != 0 && index != 1 && index != 3) return;
-    store.setInt(keys::kLow, index == 0 ? 1 : 0);
-    store.setInt(keys::kMed, index == 1 ? 1 : 0);
-    store.setInt(keys::kHigh, index == 3 ? 1 : 0);
+    // Exactly one of the three is 1: they are saved together or not at all,
+    // and unsaved the quality and its marks stay as they were.
+    engine::PrefsTransaction t(prefs(*this));
+    t.setInt(keys::kLow, index == 0 ? 1 : 0);
+    t.setInt(keys::kMed, index == 1 ? 1 : 0);
+    t.setInt(keys::kHigh, index == 3 ? 1 : 0);
+    if (!t.commit()) {
+        engine::logLine("menu: the quality choice was not saved; it stays as it was");
+        return;
+    }
     markQuality(index);
 }
 

@@ -20,5 +20,6 @@ T& required(const engine::Component& c, const char* what) {
 engine::PrefsStore& prefs(const engine::Component& c) { return required<engine::PrefsStore>(c, "preference store"); }
 engine::SceneManager& sceneManager(const engine::Component& c) { return required<engine::SceneManager>(c, "scene manager"); }
 engine::Screen& screen(const engine::Component& c) { return required<engine::Screen>(c, "screen"); }
+CoinPurse& coinPurse(const engine::Component& c) { return required<CoinPurse>(c, "coin purse"); }
 
 } // namespace game

@@ -16,10 +16,7 @@ void SoundManager::describe(engine::TypeBuilder<SoundManager>& t) {
         .method("ButtonClickSound", &SoundManager::ButtonClickSound);
 }
 
-SoundManager* SoundManager::Instance(engine::World& world) {
-    if (!instance) instance = world.findObjectOfType<SoundManager>();
-    return instance.get();
-}
+SoundManager* SoundManager::Instance(engine::World& world) { return instance.findIn(world); }
 
 void SoundManager::start() { world().dontDestroyOnLoad(gameObject()); }
 

@@ -9,6 +9,7 @@
 // manager owns, so a stop request from the level HUD or the main menu always
 // reaches the loop that is running, and at most one loop runs at a time.
 #include "engine/audio/audio_source.h"
+#include "engine/core/class_instance.h"
 #include "engine/core/component_type.h"
 
 namespace game {
@@ -23,7 +24,7 @@ public:
     engine::Ref<engine::AudioSource> waterSplashSound;
 
     // The cached manager; when it is missing or destroyed, the first active one
-    // in the loaded scenes (possibly none).
+    // in the loaded scenes (possibly none): the findIn rule of engine/core/class_instance.h.
     static SoundManager* Instance(engine::World& world);
 
     void ButtonClickSound();
@@ -43,7 +44,7 @@ public:
 private:
     int randomSoundTime = 0; // whole seconds of the current cycle's wait
     engine::TaskHandle duckCalls_;
-    static inline engine::Ref<SoundManager> instance;
+    static inline engine::ClassInstance<SoundManager> instance;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/shell/splash_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 #include "game/shell/services.h"
 
 namespace game {
@@ -13,7 +14,8 @@ void SplashManager::describe(engine::TypeBuilder<SplashManager>& t) {
 }
 
 void SplashManager::start() {
-    if (ResetData) prefs(*this).deleteAll();
+    if (ResetData && !prefs(*this).deleteAll())
+        engine::logLine("splash: the saved progress could not be reset; it is kept as it was");
     screen(*this).setResolution(1920, 1080, true);
     world().setTimeScale(1);
     Invoke("LoadScene", loadingTime);

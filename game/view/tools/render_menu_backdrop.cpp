@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         setup.engine.drawableSize = [&window] { return window.drawableSize(); };
         setup.engine.drawUi = o.panels;
         game::WorldServices services = game::setUpWorld(world, std::move(setup));
-        services.prefs->setInt("FIRST_LAUNCH", 1); // not a first start: no prize panel over the picture
-        services.prefs->setInt("COINS", 250);
+        // Not a first start (no prize panel over the picture), with coins to show.
+        if (!services.prefs->setInt("FIRST_LAUNCH", 1) || !services.prefs->setInt("COINS", 250)) status = 1;
         engine::QualitySettings& quality = *services.quality;
         engine::SceneManager& scenes = *services.scenes;
         engine::RenderSystem& render = *services.render;

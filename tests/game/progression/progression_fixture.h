@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,11 +37,15 @@ namespace game::testing {
 struct ProgressionWorld {
     static constexpr std::chrono::seconds kTimeout{5};
 
-    explicit ProgressionWorld(const kit::adnet::AdsConfig& ads = fastAdsConfig()) {
+    // `store`: a preference store to play on (a file, for injected write
+    // failures); none: one in memory.
+    explicit ProgressionWorld(const kit::adnet::AdsConfig& ads = fastAdsConfig(),
+                              std::optional<engine::PrefsStore> store = std::nullopt) {
         game::state::resetAll();
         game::state::resetAdsState();
         StoreManager::Instance = nullptr;
         WorldSetup setup;
+        setup.engine.prefs = std::move(store);
         setup.engine.contentDir = REEDWATER_CONTENT_DIR;
         setup.engine.screenSize = {1920, 1080}; // the UI lays out on the screen's actual size
         setup.engine.audio = false;

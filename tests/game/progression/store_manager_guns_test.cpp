@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/shell/sound_manager.h"
 #include "progression_fixture.h"
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -154,6 +155,33 @@ TEST(GunStore, ABuyIsComparedWithThePrice) {
             ASSERT_TRUE(w.click("SelectGunBtn"));
             EXPECT_EQ(game::state::StoreManager::selectedGunNumber, 3);
         }
+    }
+}
+
+TEST(GunStore, ABuyThatCannotBeSavedTakesNoCoinsGivesNoGunAndClaimsNothing) {
+    for (const char* failing : {"GUN_3", "COINS"}) {
+        SCOPED_TRACE(std::string("writes of ") + failing + " fail");
+        support::ScratchStoreFile file;
+        ProgressionWorld w(game::testing::fastAdsConfig(), engine::PrefsStore::open(file.path()).store);
+        ASSERT_TRUE(w.prefs->setInt("COINS", 1500));
+        ASSERT_TRUE(w.prefs->setInt("CURRENT_GUN_NUM", 3)); // the Heron Carbine, 1000 coins
+        w.open("Store");
+        support::failWritesOf(file.path(), failing);
+        ASSERT_TRUE(w.click("BuyGunBtn"));
+        EXPECT_TRUE(w.log.contains("store: the purchase of gun 3 was not saved; nothing was bought"));
+        EXPECT_EQ(w.prefs->getInt("COINS"), 1500);
+        EXPECT_EQ(w.prefs->getInt("GUN_3"), 0);
+        EXPECT_EQ(w.store().balance(), 1500);
+        EXPECT_EQ(textOf(w, "TotalCoinsText"), "1500");
+        EXPECT_FALSE(w.shown("GunBuyStatusPanel")) << "no \"Purchased!\"";
+        EXPECT_TRUE(w.shown("BuyGunBtn"));
+        EXPECT_FALSE(w.shown("SelectGunBtn"));
+
+        support::allowAllWrites(file.path()); // the disk has room again: the same press buys
+        ASSERT_TRUE(w.click("BuyGunBtn"));
+        EXPECT_EQ(textOf(w, "GunBuyContentText"), w.store().purchasedImg);
+        EXPECT_EQ(w.prefs->getInt("COINS"), 500);
+        EXPECT_EQ(w.prefs->getInt("GUN_3"), 1);
     }
 }
 

@@ -1,5 +1,5 @@
-// The store's coin purse: paying rewards into "COINS", the label, the
-// class-wide Instance and a reward that arrives after the store has gone.
+// The store's side of the coin purse: paying rewards into "COINS", the label,
+// the class-wide Instance and a reward that arrives after the store has gone.
 #include <climits>
 #include <memory>
 #include <optional>
@@ -12,20 +12,18 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
 #include "game/progression/store_manager.h"
-#include "game/register_game.h"
-#include "game/shell/game_state.h"
+#include "game/shell/coin_purse.h"
+#include "tests/game/shell/shell_fixture.h"
 
 namespace {
 
 using game::StoreManager;
 
-// A world with a preference store and a store component whose label is a Text.
+// The shell's world (a preference store and the coin purse) and a store
+// component whose label is a Text.
 struct PurseWorld {
     PurseWorld() {
-        game::state::resetAll();
         StoreManager::Instance = nullptr;
-        prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-        game::registerGameComponents(world.types());
         label = world.createObject("TotalCoinsText").addComponent<engine::Text>();
         store = addStore();
     }
@@ -34,8 +32,10 @@ struct PurseWorld {
         s->totalCoinsText = label;
         return s;
     }
-    engine::World world;
-    engine::PrefsStore* prefs = nullptr;
+    game::testing::ShellWorld shell;
+    engine::World& world = shell.world;
+    engine::PrefsStore* prefs = shell.prefs;
+    game::CoinPurse* purse = shell.services.purse; // the ad manager's reward path
     engine::Text* label = nullptr;
     StoreManager* store = nullptr;
 };
@@ -79,7 +79,7 @@ TEST(StorePurse, ARewardCountsInFullAfterAnotherWriteOfCoins) {
 TEST(StorePurse, APurchaseAfterARewardIsDeductedFromTheBalanceThatIncludesIt) {
     PurseWorld w;
     w.prefs->setInt("COINS", 250);
-    StoreManager::PayReward(*w.prefs, 100); // the ad manager's reward
+    w.purse->pay(100); // the ad manager's reward
     const int price = 300;
     // The purchase compares with and deducts from the store's own balance, as buying a gun does.
     ASSERT_GE(w.store->balance(), price) << "the reward is in the balance the store holds";
@@ -93,7 +93,7 @@ TEST(StorePurse, InstanceIsTheStoreCreatedLast) {
     StoreManager* second = w.addStore();
     EXPECT_EQ(StoreManager::Instance.get(), second);
     w.prefs->setInt("COINS", 10);
-    StoreManager::PayReward(*w.prefs, 100);
+    w.purse->pay(100);
     EXPECT_EQ(second->balance(), 110);
     EXPECT_EQ(w.store->balance(), 0) << "only the live Instance is refreshed";
 }
@@ -105,7 +105,7 @@ TEST(StorePurse, ARewardAfterTheStoreIsGoneStillLandsInCoins) {
     w.world.destroy(w.label->gameObject());
     w.world.step(1.0f / 60.0f);
     EXPECT_FALSE(StoreManager::Instance) << "a store whose scene was left reads as empty";
-    EXPECT_EQ(StoreManager::PayReward(*w.prefs, 100), 350);
+    EXPECT_EQ(w.purse->pay(100), std::optional<std::int32_t>(350));
     EXPECT_EQ(w.prefs->getInt("COINS"), 350);
 }
 
@@ -120,24 +120,23 @@ TEST(StorePurse, TheLabelMayGoWhileTheStoreStays) {
 }
 
 TEST(StorePurse, TheStoreSceneWiresTheLabelAndALeftStoreIsNotTouched) {
-    game::state::resetAll();
     StoreManager::Instance = nullptr;
-    engine::World world;
-    auto* prefs = &world.provide(std::make_shared<engine::PrefsStore>(engine::PrefsStore::inMemory()));
-    game::registerGameComponents(world.types());
-    engine::SceneManager& scenes = engine::SceneManager::install(world, REEDWATER_CONTENT_DIR);
-    ASSERT_TRUE(scenes.loadScene("Store"));
+    game::testing::ShellWorld shell;
+    engine::World& world = shell.world;
+    engine::PrefsStore* prefs = shell.prefs;
+    game::CoinPurse& purse = *shell.services.purse;
+    ASSERT_TRUE(shell.scenes->loadScene("Store"));
     StoreManager* store = StoreManager::Instance.get();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->totalCoinsText) << "the scene file wires the coin label";
     prefs->setInt("COINS", 250);
-    StoreManager::PayReward(*prefs, 100);
+    purse.pay(100);
     EXPECT_EQ(store->totalCoinsText->text, "350");
 
     world.activateScene(world.createScene("Elsewhere")); // the player leaves the store
     world.step(1.0f / 60.0f);
     EXPECT_FALSE(StoreManager::Instance);
-    StoreManager::PayReward(*prefs, 100);
+    purse.pay(100);
     EXPECT_EQ(prefs->getInt("COINS"), 450);
 }
 

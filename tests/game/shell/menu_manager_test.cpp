@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include "engine/app/quality_settings.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/ui/image.h"
 #include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
 #include "shell_fixture.h"
+#include "tests/support/failing_writes.h"
 
 using game::MenuManager;
 using game::testing::ShellWorld;
@@ -17,7 +21,14 @@ using game::testing::ShellWorld;
 namespace {
 
 struct MenuFixture {
-    ShellWorld w{REEDWATER_CONTENT_DIR, [](game::WorldSetup& s) { s.engine.input = true; }};
+    // `storeFile`: play on the store in this file (for injected write failures); empty: one in memory.
+    explicit MenuFixture(const std::string& storeFile = "")
+        : w(REEDWATER_CONTENT_DIR, [&storeFile](game::WorldSetup& s) {
+              s.engine.input = true;
+              if (!storeFile.empty()) s.engine.prefs = engine::PrefsStore::open(storeFile).store;
+          }) {}
+
+    ShellWorld w;
     engine::Input* input = w.services.input;
     engine::QualitySettings* quality = w.services.quality;
 
@@ -138,6 +149,51 @@ TEST(MainMenu, QualityChoicesAreRememberedAndIndexTwoChangesNothing) {
         EXPECT_EQ(f.quality->changeCount(), changes) << "index 2 changes nothing";
         EXPECT_EQ(f.w.prefs->getInt("HIGH"), c.high);
     }
+}
+
+TEST(MainMenu, ASettingThatCannotBeSavedStaysAsItWasOnScreenAndOnDisk) {
+    struct Case {
+        const char* what;
+        const char* failing; // the key whose writes fail
+        std::function<void(MenuFixture&)> act;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"sound toggle", "SOUND", [](MenuFixture& f) { f.menu().SoundAction(); }, "menu: the sound setting was not saved"},
+        {"music toggle", "MUSIC", [](MenuFixture& f) { f.menu().MusicAction(); }, "menu: the music setting was not saved"},
+        // The last of the three keys fails: the first two must not stay written.
+        {"high quality", "HIGH", [](MenuFixture& f) { f.menu().SetQuality(3); }, "menu: the quality choice was not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::ScratchStoreFile file;
+        MenuFixture f(file.path());
+        f.openMenu();
+        support::failWritesOf(file.path(), c.failing);
+        engine::LogCapture log;
+        c.act(f);
+        EXPECT_TRUE(log.contains(c.logged));
+        for (auto [key, value] : {std::pair{"SOUND", 1}, {"MUSIC", 1}, {"LOW", 0}, {"MED", 1}, {"HIGH", 0}})
+            EXPECT_EQ(f.w.prefs->getInt(key), value) << key;
+        EXPECT_EQ(f.sprite(f.menu().soundBtnImg), "icon_sound_on");
+        EXPECT_EQ(f.sprite(f.menu().musicBtnImg), "icon_music_on");
+        EXPECT_TRUE(game::SoundManager::Instance(f.w.world)->menuMusic->isPlaying());
+        EXPECT_EQ(f.quality->level(), 1);
+        EXPECT_EQ(f.sprite(f.menu().medQualityBtnImg), "button");
+        EXPECT_EQ(f.sprite(f.menu().highQualityBtnImg), "panel_outline");
+    }
+}
+
+TEST(MainMenu, APrizeThatCannotBeSavedIsNotAnnounced) {
+    support::ScratchStoreFile file;
+    MenuFixture f(file.path());
+    support::failWritesOf(file.path(), "COINS");
+    f.openMenu();
+    engine::LogCapture log;
+    f.w.runFor(1.1);
+    EXPECT_FALSE(f.shown("PrizePanel"));
+    EXPECT_FALSE(f.w.prefs->hasKey("COINS"));
+    EXPECT_TRUE(log.contains("menu: the first-launch prize was not saved; its panel is not shown"));
 }
 
 TEST(MainMenu, HighQualityIsRestoredAfterReturningFromAnotherScene) {

@@ -1,0 +1,177 @@
+#include "engine/prefs/prefs_transaction.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store_impl.h"
+#include "engine/prefs/sqlite_error.h"
+
+namespace engine {
+
+using prefs_detail::describeSqlite;
+
+namespace {
+
+constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT INTO prefs(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+int32_t clampToInt32(sqlite3_int64 v) {
+    return static_cast<int32_t>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+}
+
+// The key in quotes, control bytes escaped, as the store's own lines show it.
+std::string quoted(std::string_view key) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : key) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+// One statement of the transaction: prepared, bound, stepped to its end and
+// finalised, its result code kept.
+struct PrefsTransaction::Step {
+    const char* sql;
+    std::string_view key;
+    bool bindValue = false;
+    sqlite3_int64 value = 0;
+    bool row = false; // a row came back
+    sqlite3_int64 column = 0;
+    int rc = SQLITE_OK;
+};
+
+bool PrefsTransaction::run(Step& step) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(impl_->db, step.sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text64(s, 1, step.key.data(), step.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc == SQLITE_OK && step.bindValue) rc = sqlite3_bind_int64(s, 2, step.value);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            step.row = true;
+            step.column = sqlite3_column_int64(s, 0);
+            rc = sqlite3_step(s);
+        }
+    }
+    step.rc = rc;
+    const std::string why = rc == SQLITE_DONE ? std::string() : describeSqlite(impl_->db, rc);
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE) return true;
+    fail(why);
+    return false;
+}
+
+PrefsTransaction::PrefsTransaction(PrefsStore& store) {
+    impl_ = store.impl_ && store.impl_->db && store.impl_->selectOne ? store.impl_.get() : nullptr;
+    if (!impl_) {
+        fail("the store is not open");
+        return;
+    }
+    if (!sqlite3_get_autocommit(impl_->db)) {
+        impl_ = nullptr; // not ours to roll back
+        fail("another transaction is open on this store");
+        return;
+    }
+    // IMMEDIATE: the write lock now (waiting the store's busy timeout), so
+    // nothing read here changes before the commit.
+    const int rc = sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail("cannot begin: " + describeSqlite(impl_->db, rc));
+        rollBack();
+        return;
+    }
+    open_ = true;
+}
+
+PrefsTransaction::~PrefsTransaction() {
+    if (open_) rollBack();
+}
+
+void PrefsTransaction::fail(std::string why) {
+    if (failure_.empty()) failure_ = why.empty() ? std::string("failed") : std::move(why);
+}
+
+void PrefsTransaction::rollBack() {
+    open_ = false;
+    // Some errors (a full disk, a lost lock) end the transaction already.
+    if (!impl_ || sqlite3_get_autocommit(impl_->db)) return;
+    const int rc = sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) logLine("prefs: cannot roll back a failed transaction: " + describeSqlite(impl_->db, rc));
+}
+
+bool PrefsTransaction::hasKey(std::string_view key) {
+    if (!ok()) return false;
+    Step s{kSelectSql, key};
+    if (!run(s)) {
+        failure_ = "could not read " + quoted(key) + ": " + failure_;
+        return false;
+    }
+    return s.row;
+}
+
+int32_t PrefsTransaction::getInt(std::string_view key) {
+    if (!ok()) return 0;
+    Step s{kSelectSql, key};
+    if (!run(s)) {
+        failure_ = "could not read " + quoted(key) + ": " + failure_;
+        return 0;
+    }
+    return s.row ? clampToInt32(s.column) : 0;
+}
+
+void PrefsTransaction::setInt(std::string_view key, int32_t value) {
+    keys_.push_back(quoted(key));
+    if (!ok()) return;
+    Step s{kUpsertSql, key, true, value};
+    if (!run(s)) failure_ = quoted(key) + " = " + std::to_string(value) + ": " + failure_;
+}
+
+int32_t PrefsTransaction::addSaturating(std::string_view key, int32_t delta) {
+    const int32_t old = getInt(key);
+    if (!ok()) {
+        keys_.push_back(quoted(key));
+        return old;
+    }
+    // 64 bits: two 32-bit numbers cannot overflow before the clamp.
+    const int32_t sum = clampToInt32(static_cast<sqlite3_int64>(old) + delta);
+    setInt(key, sum);
+    return ok() ? sum : old;
+}
+
+bool PrefsTransaction::commit() {
+    if (finished_) {
+        logLine("prefs: a transaction was committed twice; the second commit saves nothing");
+        return false;
+    }
+    finished_ = true;
+    if (ok() && open_) {
+        const int rc = sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            open_ = false;
+            return true;
+        }
+        fail("cannot commit: " + describeSqlite(impl_->db, rc));
+    }
+    rollBack();
+    std::string keys;
+    for (const std::string& k : keys_) keys += (keys.empty() ? "" : ", ") + k;
+    logLine("prefs: could not save " + (keys.empty() ? std::string("a transaction") : keys + " together") + ": " +
+            failure_ + "; every old value is kept");
+    return false;
+}
+
+} // namespace engine
