@@ -12,40 +12,21 @@
 namespace engine {
 
 using prefs_detail::describeSqlite;
+using prefs_detail::quoted;
 
 namespace {
-
-constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
-constexpr const char* kUpsertSql =
-    "INSERT INTO prefs(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 int32_t clampToInt32(sqlite3_int64 v) {
     return static_cast<int32_t>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max()));
 }
 
-// The key in quotes, control bytes escaped, as the store's own lines show it.
-std::string quoted(std::string_view key) {
-    static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 } // namespace
 
-// One statement of the transaction: prepared, bound, stepped to its end and
-// finalised, its result code kept.
+// One use of one of the store's own statements: bound, stepped to its end
+// and reset, its result code kept.
 struct PrefsTransaction::Step {
-    const char* sql;
+    sqlite3_stmt* statement;
     std::string_view key;
     bool bindValue = false;
     sqlite3_int64 value = 0;
@@ -55,9 +36,8 @@ struct PrefsTransaction::Step {
 };
 
 bool PrefsTransaction::run(Step& step) {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(impl_->db, step.sql, -1, &s, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text64(s, 1, step.key.data(), step.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_stmt* s = step.statement;
+    int rc = sqlite3_bind_text64(s, 1, step.key.data(), step.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc == SQLITE_OK && step.bindValue) rc = sqlite3_bind_int64(s, 2, step.value);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
@@ -69,7 +49,8 @@ bool PrefsTransaction::run(Step& step) {
     }
     step.rc = rc;
     const std::string why = rc == SQLITE_DONE ? std::string() : describeSqlite(impl_->db, rc);
-    sqlite3_finalize(s);
+    sqlite3_reset(s); // repeats the last step's code, already kept
+    sqlite3_clear_bindings(s);
     if (rc == SQLITE_DONE) return true;
     fail(why);
     return false;
@@ -115,7 +96,7 @@ void PrefsTransaction::rollBack() {
 
 bool PrefsTransaction::hasKey(std::string_view key) {
     if (!ok()) return false;
-    Step s{kSelectSql, key};
+    Step s{impl_->selectOne, key};
     if (!run(s)) {
         failure_ = "could not read " + quoted(key) + ": " + failure_;
         return false;
@@ -125,7 +106,7 @@ bool PrefsTransaction::hasKey(std::string_view key) {
 
 int32_t PrefsTransaction::getInt(std::string_view key) {
     if (!ok()) return 0;
-    Step s{kSelectSql, key};
+    Step s{impl_->selectOne, key};
     if (!run(s)) {
         failure_ = "could not read " + quoted(key) + ": " + failure_;
         return 0;
@@ -136,7 +117,7 @@ int32_t PrefsTransaction::getInt(std::string_view key) {
 void PrefsTransaction::setInt(std::string_view key, int32_t value) {
     keys_.push_back(quoted(key));
     if (!ok()) return;
-    Step s{kUpsertSql, key, true, value};
+    Step s{impl_->upsert, key, true, value};
     if (!run(s)) failure_ = quoted(key) + " = " + std::to_string(value) + ": " + failure_;
 }
 
@@ -162,16 +143,24 @@ bool PrefsTransaction::commit() {
         const int rc = sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             open_ = false;
-            return true;
+            if (!impl_->standIn) return true;
+            // In memory in place of a file that could not be opened: held, not saved, as setInt does.
+            logLine("prefs: " + keyList() + " " + (keys_.size() == 1 ? "is" : "are") +
+                    " kept for this run only: " + impl_->unsaved);
+            return false;
         }
         fail("cannot commit: " + describeSqlite(impl_->db, rc));
     }
     rollBack();
+    logLine("prefs: could not save " + (keys_.empty() ? std::string("a transaction") : keyList() + " together") +
+            ": " + failure_ + "; every old value is kept");
+    return false;
+}
+
+std::string PrefsTransaction::keyList() const {
     std::string keys;
     for (const std::string& k : keys_) keys += (keys.empty() ? "" : ", ") + k;
-    logLine("prefs: could not save " + (keys.empty() ? std::string("a transaction") : keys + " together") + ": " +
-            failure_ + "; every old value is kept");
-    return false;
+    return keys;
 }
 
 } // namespace engine

@@ -15,6 +15,12 @@
 // SQLite error, and returns false. A transaction not committed is rolled back
 // when it goes. Every result is checked; nothing here throws or aborts.
 //
+// commit() is true only when every write is durable, as setInt is. A store
+// that does not save answers false like setInt too: a read-only one keeps
+// every old value; a stand-in in memory (the file could not be opened) holds
+// all the writes for this run only. Either way, read the store afterwards for
+// what it holds.
+//
 // Callers must not: use the store itself (its setInt and the like) while a
 // transaction on it is open, open two at once on one store, or keep one open
 // across frames (another process waits for the lock meanwhile).
@@ -44,7 +50,7 @@ public:
     // False once any step has failed.
     bool ok() const { return failure_.empty(); }
     // Makes every write durable at once: true when they all are. On false
-    // nothing of this transaction is stored (logged once). Call it once.
+    // (logged once) none of them is saved. Call it once.
     [[nodiscard]] bool commit();
 
 private:
@@ -52,6 +58,7 @@ private:
     bool run(Step& step);
     void fail(std::string why);
     void rollBack();
+    std::string keyList() const;
 
     PrefsStore::Impl* impl_ = nullptr;
     bool open_ = false;      // BEGIN ran and neither COMMIT nor ROLLBACK yet

@@ -15,8 +15,9 @@ std::optional<std::int32_t> saveLevelOutcome(CoinPurse& purse, const LevelOutcom
     });
     if (!balance)
         engine::logLine("level: the result of map " + std::to_string(outcome.map) + " level " +
-                        std::to_string(outcome.level) + " was not saved; its " + std::to_string(outcome.coinsEarned) +
-                        " coins are not paid" + (outcome.completed ? " and the next level stays as it was" : ""));
+                        std::to_string(outcome.level) + " could not be saved (" +
+                        std::to_string(outcome.coinsEarned) + " coins" + (outcome.completed ? ", the next level" : "") +
+                        ")");
     return balance;
 }
 

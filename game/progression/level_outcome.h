@@ -21,8 +21,8 @@ struct LevelOutcome {
     int coinsEarned = 0; // the level's coinsOnHit
 };
 
-// The balance afterwards, or nothing when the outcome could not be saved
-// (then nothing of it is: logged).
+// The balance afterwards, or nothing when the outcome could not be saved:
+// then none of it is (logged), though a stand-in store holds it for this run.
 std::optional<std::int32_t> saveLevelOutcome(CoinPurse& purse, const LevelOutcome& outcome);
 
 } // namespace game

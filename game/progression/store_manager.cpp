@@ -29,12 +29,14 @@ void StoreManager::holdAndShow(std::int32_t balance) {
 void StoreManager::AddReward(int cash) {
     // Read afresh by the purse: a reward counts in full even if another
     // component wrote "COINS" since this store started.
-    if (const auto balance = coinPurse(*this).pay(cash)) {
+    CoinPurse& purse = coinPurse(*this);
+    if (const auto balance = purse.pay(cash)) {
         holdAndShow(*balance);
-    } else {
-        engine::logLine("store: a reward of " + std::to_string(cash) + " coins was not saved; the balance stays " +
-                        std::to_string(coins));
+        return;
     }
+    engine::logLine("store: a reward of " + std::to_string(cash) + " coins could not be saved");
+    holdAndShow(purse.balance()); // what the store holds
+
 }
 
 } // namespace game

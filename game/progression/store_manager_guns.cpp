@@ -145,9 +145,14 @@ void StoreManager::BuyGun() {
     // The coins and the gun in one commit: a crash or a full disk cannot take
     // the one without giving the other.
     const std::string gun = keys::gunKey(currentGunNumber);
-    if (!coinPurse(*this).setBalance(balance, [&gun](engine::PrefsTransaction& t) { t.setInt(gun, 1); })) {
-        engine::logLine("store: the purchase of gun " + std::to_string(currentGunNumber) +
-                        " was not saved; nothing was bought");
+    CoinPurse& purse = coinPurse(*this);
+    if (!purse.setBalance(balance, [&gun](engine::PrefsTransaction& t) { t.setInt(gun, 1); })) {
+        // No "Purchased!": the screen shows what the store holds, the old
+        // balance and the gun not owned (or, on a stand-in that holds the
+        // purchase for this run only, both changed).
+        engine::logLine("store: the purchase of gun " + std::to_string(currentGunNumber) + " could not be saved");
+        holdAndShow(purse.balance());
+        showOwnership(keys::readOr(prefs(*this), gun, keys::firstGunState(currentGunNumber)) == 1);
         return;
     }
     holdAndShow(balance);

@@ -37,17 +37,22 @@ std::optional<std::int32_t> CoinPurse::createIfAbsent(std::int32_t initial) {
 std::optional<std::int32_t> CoinPurse::change(const std::function<std::int32_t(engine::PrefsTransaction&)>& write,
                                               const Alongside& alongside) {
     std::int32_t balance = 0;
+    bool saved = false;
     {
         engine::PrefsTransaction t(prefs_);
         balance = write(t);
         if (alongside) alongside(t);
-        if (!t.commit()) return std::nullopt;
+        saved = t.commit();
     }
+    // Not saved, the watchers hear what the store holds: the old balance, or
+    // for a stand-in in memory the new one, kept for this run.
+    const std::int32_t held = saved ? balance : this->balance();
     // A watcher may add another (a store created by a label's update): walk a copy.
     std::erase_if(watchers_, [](const Watch& w) { return !w.owner; });
     const std::vector<Watch> now = watchers_;
     for (const Watch& w : now)
-        if (w.owner) w.watcher(balance);
+        if (w.owner) w.watcher(held);
+    if (!saved) return std::nullopt;
     return balance;
 }
 

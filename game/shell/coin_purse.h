@@ -7,8 +7,10 @@
 // keys of the same player action (a purchase's gun key, a level's unlock key),
 // through `alongside`: all of it is saved, or none of it
 // (engine/prefs/prefs_transaction.h). A change that could not be saved
-// returns nothing, changes nothing and tells no watcher; the store has logged
-// why. Additions clamp at the 32-bit limits instead of wrapping.
+// returns nothing (the store has logged why); it changed nothing, unless the
+// store is a stand-in in memory, which holds it for this run. After every
+// change the watchers hear the balance the store holds. Additions clamp at
+// the 32-bit limits instead of wrapping.
 //
 // Installed by the world set-up (game/world_setup.h) over the world's
 // preference store; components reach it through game::coinPurse(component).
@@ -50,8 +52,9 @@ public:
     // balance afterwards, or nothing when it was absent and could not be saved.
     std::optional<std::int32_t> createIfAbsent(std::int32_t initial);
 
-    // `watcher` hears every saved balance while `owner` lives (its scene left
-    // or the owner destroyed, it is dropped), in the order watchers were added.
+    // `watcher` hears the balance held after every change while `owner` lives
+    // (its scene left or the owner destroyed, it is dropped), in the order
+    // watchers were added.
     void watch(const engine::Component& owner, Watcher watcher);
 
 private:

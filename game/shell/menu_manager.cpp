@@ -106,9 +106,10 @@ void MenuManager::markQuality(int level) {
 }
 
 void MenuManager::FirstLaunchPrize() {
-    // The panel announces coins in the purse: not shown when they could not be saved.
-    if (!coinPurse(*this).createIfAbsent(firstLaunchPrizeMoney)) {
-        engine::logLine("menu: the first-launch prize was not saved; its panel is not shown");
+    // The panel announces coins in the purse: not shown when there are none
+    // (a stand-in holds them for this run, and shows it).
+    if (!coinPurse(*this).createIfAbsent(firstLaunchPrizeMoney) && !prefs(*this).hasKey(keys::kCoins)) {
+        engine::logLine("menu: the first-launch prize could not be saved; its panel is not shown");
         return;
     }
     show(firstLaunchPrizePanel, true);
@@ -155,23 +156,18 @@ void MenuManager::SoundAction() {
     click(); // still obeys the old setting
     engine::PrefsStore& store = prefs(*this);
     const bool on = store.getInt(keys::kSound) != 1;
-    // Unsaved, the setting and its button stay as they were.
-    if (!store.setInt(keys::kSound, on ? 1 : 0)) {
-        engine::logLine("menu: the sound setting was not saved; it stays as it was");
-        return;
-    }
-    setPicture(soundBtnImg, on ? soundOn : soundOff);
+    if (!store.setInt(keys::kSound, on ? 1 : 0)) engine::logLine("menu: the sound setting could not be saved");
+    // What the store holds: unsaved, the old setting (a stand-in holds the new one for this run).
+    setPicture(soundBtnImg, store.getInt(keys::kSound) == 1 ? soundOn : soundOff);
 }
 
 void MenuManager::MusicAction() {
     click();
     engine::PrefsStore& store = prefs(*this);
-    const bool on = store.getInt(keys::kMusic) != 1;
-    // Unsaved, the setting, its button and the music stay as they were.
-    if (!store.setInt(keys::kMusic, on ? 1 : 0)) {
-        engine::logLine("menu: the music setting was not saved; it stays as it was");
-        return;
-    }
+    if (!store.setInt(keys::kMusic, store.getInt(keys::kMusic) != 1 ? 1 : 0))
+        engine::logLine("menu: the music setting could not be saved");
+    // The button and the music follow what the store holds, saved or not.
+    const bool on = store.getInt(keys::kMusic) == 1;
     setPicture(musicBtnImg, on ? musicOn : musicOff);
     if (SoundManager* s = SoundManager::Instance(world())) s->MenuMusic(on);
 }
@@ -179,17 +175,21 @@ void MenuManager::MusicAction() {
 void MenuManager::SetQuality(int index) {
     click();
     if (index != 0 && index != 1 && index != 3) return;
-    // Exactly one of the three is 1: they are saved together or not at all,
-    // and unsaved the quality and its marks stay as they were.
-    engine::PrefsTransaction t(prefs(*this));
+    // Exactly one of the three is 1: they are saved together or not at all.
+    engine::PrefsStore& store = prefs(*this);
+    engine::PrefsTransaction t(store);
     t.setInt(keys::kLow, index == 0 ? 1 : 0);
     t.setInt(keys::kMed, index == 1 ? 1 : 0);
     t.setInt(keys::kHigh, index == 3 ? 1 : 0);
-    if (!t.commit()) {
-        engine::logLine("menu: the quality choice was not saved; it stays as it was");
+    if (t.commit()) {
+        markQuality(index);
         return;
     }
-    markQuality(index);
+    engine::logLine("menu: the quality choice could not be saved");
+    // What the store holds: unsaved, the old choice (a stand-in holds the new one for this run).
+    if (store.getInt(keys::kLow) == 1) markQuality(0);
+    else if (store.getInt(keys::kMed) == 1) markQuality(1);
+    else if (store.getInt(keys::kHigh) == 1) markQuality(3);
 }
 
 void MenuManager::BackButton() {

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -105,6 +106,22 @@ TEST_F(PrefsTransactionTest, ATransactionThatIsNotCommittedSavesNothing) {
     EXPECT_FALSE(t.commit()) << "a second commit saves nothing more";
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(onDisk("COINS"), 2);
+}
+
+TEST(PrefsTransactionStandIn, AStandInHoldsEveryWriteForThisRunAndSaysItSavedNone) {
+    support::ScratchStoreFile file;
+    std::filesystem::create_directories(file.path()); // a directory where the file belongs
+    PrefsStore store = PrefsStore::open(file.path()).store;
+    ASSERT_TRUE(store.isStandIn());
+    engine::LogCapture log;
+    PrefsTransaction t(store);
+    t.setInt("COINS", 5);
+    t.setInt("GUN_1", 1);
+    EXPECT_FALSE(t.commit()) << "writes that are never saved must not say they were";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("\"COINS\", \"GUN_1\" are kept for this run only")) << log.lines()[0];
+    EXPECT_EQ(store.getInt("COINS"), 5) << "both hold for this run";
+    EXPECT_EQ(store.getInt("GUN_1"), 1);
 }
 
 TEST(PrefsTransactionInMemory, WorksOnAStoreInMemoryToo) {

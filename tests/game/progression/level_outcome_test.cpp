@@ -58,7 +58,7 @@ TEST(LevelOutcome, AnOutcomeThatCannotBeSavedPaysNothingAndOpensNothing) {
         EXPECT_EQ(game::saveLevelOutcome(purse, {1, 4, true, 300}), std::nullopt);
         EXPECT_EQ(store.getInt("COINS"), 250);
         EXPECT_EQ(store.getInt("MAP_1_LEVEL_5"), 0);
-        EXPECT_TRUE(log.contains("level: the result of map 1 level 4 was not saved"));
+        EXPECT_TRUE(log.contains("level: the result of map 1 level 4 could not be saved"));
     }
 }
 

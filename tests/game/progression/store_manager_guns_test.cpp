@@ -168,7 +168,7 @@ TEST(GunStore, ABuyThatCannotBeSavedTakesNoCoinsGivesNoGunAndClaimsNothing) {
         w.open("Store");
         support::failWritesOf(file.path(), failing);
         ASSERT_TRUE(w.click("BuyGunBtn"));
-        EXPECT_TRUE(w.log.contains("store: the purchase of gun 3 was not saved; nothing was bought"));
+        EXPECT_TRUE(w.log.contains("store: the purchase of gun 3 could not be saved"));
         EXPECT_EQ(w.prefs->getInt("COINS"), 1500);
         EXPECT_EQ(w.prefs->getInt("GUN_3"), 0);
         EXPECT_EQ(w.store().balance(), 1500);

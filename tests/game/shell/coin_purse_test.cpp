@@ -1,6 +1,6 @@
 // The coin purse: payments read "COINS" afresh, a purchase sets the balance,
-// the watchers hear every saved balance while their owners live, and a
-// change that cannot be saved changes nothing and tells nobody.
+// the watchers hear the balance held after each change while their owners
+// live, and a change that cannot be saved changes nothing.
 #include "game/shell/coin_purse.h"
 
 #include <gtest/gtest.h>
@@ -49,14 +49,14 @@ TEST(CoinPurse, WatchersHearSavedBalancesWhileTheirOwnersLive) {
     EXPECT_EQ(heardB, (std::vector<int>{10, 15}));
 }
 
-TEST(CoinPurse, AChangeThatCannotBeSavedChangesNothingAndTellsNobody) {
+TEST(CoinPurse, AChangeThatCannotBeSavedChangesNothing) {
     support::ScratchStoreFile file;
     engine::PrefsStore store = engine::PrefsStore::open(file.path()).store;
     ASSERT_TRUE(store.setInt("COINS", 500));
     engine::World world;
     CoinPurse purse(store);
-    int heard = 0;
-    purse.watch(*world.createObject("Label").addComponent<Owner>(), [&](std::int32_t) { ++heard; });
+    std::vector<int> heard;
+    purse.watch(*world.createObject("Label").addComponent<Owner>(), [&](std::int32_t v) { heard.push_back(v); });
 
     support::failWritesOf(file.path(), "GUN_2");
     engine::LogCapture log;
@@ -64,7 +64,7 @@ TEST(CoinPurse, AChangeThatCannotBeSavedChangesNothingAndTellsNobody) {
     EXPECT_EQ(purse.pay(100, [](engine::PrefsTransaction& t) { t.setInt("GUN_2", 1); }), std::nullopt);
     EXPECT_EQ(store.getInt("COINS"), 500) << "the coins are not taken when the gun cannot be given";
     EXPECT_FALSE(store.hasKey("GUN_2"));
-    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(heard, (std::vector<int>{500, 500})) << "watchers hear the balance held, unchanged";
     EXPECT_EQ(log.lines().size(), 2u) << "each failure is said once";
 
     support::failWritesOf(file.path(), "COINS");

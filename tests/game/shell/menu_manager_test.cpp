@@ -159,10 +159,10 @@ TEST(MainMenu, ASettingThatCannotBeSavedStaysAsItWasOnScreenAndOnDisk) {
         const char* logged;
     };
     const Case cases[] = {
-        {"sound toggle", "SOUND", [](MenuFixture& f) { f.menu().SoundAction(); }, "menu: the sound setting was not saved"},
-        {"music toggle", "MUSIC", [](MenuFixture& f) { f.menu().MusicAction(); }, "menu: the music setting was not saved"},
+        {"sound toggle", "SOUND", [](MenuFixture& f) { f.menu().SoundAction(); }, "menu: the sound setting could not be saved"},
+        {"music toggle", "MUSIC", [](MenuFixture& f) { f.menu().MusicAction(); }, "menu: the music setting could not be saved"},
         // The last of the three keys fails: the first two must not stay written.
-        {"high quality", "HIGH", [](MenuFixture& f) { f.menu().SetQuality(3); }, "menu: the quality choice was not saved"},
+        {"high quality", "HIGH", [](MenuFixture& f) { f.menu().SetQuality(3); }, "menu: the quality choice could not be saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +193,7 @@ TEST(MainMenu, APrizeThatCannotBeSavedIsNotAnnounced) {
     f.w.runFor(1.1);
     EXPECT_FALSE(f.shown("PrizePanel"));
     EXPECT_FALSE(f.w.prefs->hasKey("COINS"));
-    EXPECT_TRUE(log.contains("menu: the first-launch prize was not saved; its panel is not shown"));
+    EXPECT_TRUE(log.contains("menu: the first-launch prize could not be saved; its panel is not shown"));
 }
 
 TEST(MainMenu, HighQualityIsRestoredAfterReturningFromAnotherScene) {
