@@ -1,12 +1,18 @@
 #include "program/presentation.h"
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/app/main_loop.h"
+#include "engine/app/pictures_dir.h"
 #include "engine/app/screen.h"
+#include "engine/audio/audio_service.h"
 #include "engine/app/world_setup.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
@@ -40,10 +46,14 @@ bool Presentation::openWindow() {
 void Presentation::attach(engine::World& world, const engine::EngineServices& services) {
     world_ = &world;
     render_ = services.render;
+    audio_ = services.audio;
     if (!window_.isOpen()) return;
     if (services.input) {
         input_ = std::make_unique<engine::SdlInputSource>(*services.input, window_.sdlWindow());
-        input_->setListener([this](const SDL_Event& e) { window_.handleEvent(e); });
+        input_->setListener([this](const SDL_Event& e) {
+            window_.handleEvent(e);
+            onKey(e);
+        });
     }
     if (services.screen) {
         const glm::ivec2 size = window_.drawableSize();
@@ -57,9 +67,49 @@ void Presentation::logLineRenderer() {
                     window_.glRenderer() + ", OpenGL " + window_.glVersion());
 }
 
+void Presentation::onKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    const SDL_Scancode k = e.key.keysym.scancode;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (k == SDL_SCANCODE_F11 || (alt && (k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER))) {
+        if (window_.toggleFullscreen())
+            engine::logLine(std::string("window: ") + (window_.isFullscreen() ? "full screen" : "windowed"));
+    } else if (k == SDL_SCANCODE_F12) {
+        f12Pending_ = true; // read back at the end of this frame, before the swap
+    }
+}
+
+void Presentation::saveF12Screenshot(glm::ivec2 size) {
+    f12Pending_ = false;
+    const std::string dir = engine::picturesDir();
+    std::error_code ec;
+    if (dir.empty() || (std::filesystem::create_directories(dir, ec), ec)) {
+        engine::logLine("screenshot: no pictures folder to save into" + (dir.empty() ? std::string() : " (" + dir + ")"));
+        return;
+    }
+    const std::string path = engine::screenshotPath(dir, static_cast<long long>(std::time(nullptr)));
+    if (engine::render::saveScreenshot(path, size)) engine::logLine("screenshot: " + path);
+}
+
+void Presentation::followFocus() {
+    const bool inFront = window_.hasFocus() && !window_.minimised();
+    if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr)
+        screen->setFocus(window_.hasFocus(), window_.minimised());
+    if (inFront != inFront_) {
+        inFront_ = inFront;
+        // Music and effects fall silent while the player is elsewhere.
+        if (audio_) audio_->system().listener().setVolume(inFront ? 1.0f : 0.0f);
+    }
+    if (inFront) return;
+    // Nobody is looking: a few frames a second keep the game and its ads
+    // ticking without keeping the processor busy.
+    std::this_thread::sleep_for(std::chrono::milliseconds(window_.minimised() ? 250 : 50));
+}
+
 void Presentation::close() {
     // The world's GL objects have gone already (game::shutDownWorld).
     render_ = nullptr;
+    audio_ = nullptr;
     input_.reset();
     world_ = nullptr;
     window_.close();
@@ -84,7 +134,9 @@ bool Presentation::afterFrame() {
         screenshotSaved_ = engine::render::saveScreenshot(options_.screenshotFile, size);
         if (screenshotSaved_) engine::logLine("screenshot: " + options_.screenshotFile);
     }
+    if (f12Pending_) saveF12Screenshot(size);
     window_.swap();
+    followFocus();
     // A frame that no camera cleared (a scene without one) must not show what
     // earlier frames left in the back buffer: start the next one from black.
     if (!render_ || render_->stats().cameras == 0) {

@@ -3,6 +3,12 @@
 // headless), the SDL input source, the user interface's GL drawing, the
 // game's resolution request, frame capture and presenting the frame.
 //
+// The desktop's own keys: Alt+Enter and F11 switch full screen, F12 saves
+// the frame into the pictures folder (engine/app/pictures_dir.h). While the
+// window is minimised or has lost the focus, frames come slowly (about 4 a
+// second minimised, 20 unfocused) and the sound is muted; the screen service
+// tells the game (Screen::hasFocus) so a hunt can pause.
+//
 // Open the window before the world is set up (the render system needs its
 // GL context), attach() it once the world's services exist and before the
 // first scene, and close() it after game::shutDownWorld (the GL objects go
@@ -10,11 +16,14 @@
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 #include "engine/app/command_line.h"
 #include "engine/app/window.h"
 #include "engine/core/world.h"
 
 namespace engine {
+class AudioService;
 class RenderSystem;
 class SdlInputSource;
 struct EngineServices;
@@ -46,13 +55,19 @@ public:
 private:
     void applyResolutionRequest();
     void logLineRenderer();
+    void onKey(const SDL_Event& e);
+    void followFocus();
+    void saveF12Screenshot(glm::ivec2 size);
 
     const engine::AppOptions& options_;
     engine::Window window_;
     engine::World* world_ = nullptr;
     std::unique_ptr<engine::SdlInputSource> input_;
     engine::RenderSystem* render_ = nullptr;
+    engine::AudioService* audio_ = nullptr;
     int requestsSeen_ = 0;
+    bool f12Pending_ = false;
+    bool inFront_ = true; // focused and not minimised, as last applied
     bool screenshotSaved_ = false;
     double lastFrameSeconds_ = -1;
 };

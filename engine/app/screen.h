@@ -2,6 +2,12 @@
 // The screen the game draws to. Game code asks for a resolution; the window
 // (when there is one) honours the request unless the player chose a window
 // size on the command line. Headless runs keep the request for tests to read.
+//
+// It also tells whether the player is looking: a window that is minimised or
+// has lost the keyboard focus is not in front of them. The window keeps
+// rendering slowly and silently then; game code that must stop (the hunt's
+// pause on focus loss) reads hasFocus() or compares focusChanges() with an
+// earlier value. Headless runs and offscreen windows always have the focus.
 namespace engine {
 
 struct ScreenRequest {
@@ -29,8 +35,20 @@ public:
         height_ = h;
     }
 
+    bool hasFocus() const { return focused_; }
+    bool minimised() const { return minimised_; }
+    int focusChanges() const { return focusChanges_; }
+    void setFocus(bool focused, bool minimised) {
+        if (focused != focused_) ++focusChanges_;
+        focused_ = focused;
+        minimised_ = minimised;
+    }
+
 private:
     ScreenRequest request_;
+    bool focused_ = true;
+    bool minimised_ = false;
+    int focusChanges_ = 0;
     bool hasRequest_ = false;
     int requests_ = 0;
     int width_ = 1280;

@@ -80,18 +80,15 @@ bool Window::open(const WindowOptions& options) {
     // the quality level can change it without recreating the window.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    shown_ = false;
+    focused_ = true;
+    minimised_ = false;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     const bool fullscreen = options.fullscreen && !offscreen_;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
-    if (!window_ && fullscreen) {
-        // No display mode of that size: take the desktop's instead of giving up.
-        flags = (flags & ~SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    }
     if (!window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
     if (options.resizable && options.minWidth > 0 && options.minHeight > 0)
         SDL_SetWindowMinimumSize(window_, std::min(options.minWidth, options.width), std::min(options.minHeight, options.height));
@@ -139,7 +136,26 @@ void Window::close() {
 }
 
 void Window::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+bool Window::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::toggleFullscreen() {
+    if (!window_ || offscreen_) return false;
+    const bool full = !isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logLine(std::string("window: cannot switch full screen: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 bool Window::makeCurrent() {
@@ -163,8 +179,18 @@ void Window::handleEvent(const SDL_Event& event) {
         quitRequested_ = true;
     } else if (event.type == SDL_WINDOWEVENT && window_ &&
                event.window.windowID == SDL_GetWindowID(window_)) {
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ++resizeCount_;
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: ++resizeCount_; break;
+        case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = shown_; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: minimised_ = false; break;
+        default: break;
+        }
     }
 }
 
@@ -190,14 +216,9 @@ bool Window::setMode(int width, int height, bool fullscreen) {
     const int displayIndex = SDL_GetWindowDisplayIndex(window_) < 0 ? 0 : SDL_GetWindowDisplayIndex(window_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
     if (full) {
-        SDL_DisplayMode mode{};
-        mode.w = width;
-        mode.h = height;
-        SDL_DisplayMode closest{};
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest)) SDL_SetWindowDisplayMode(window_, &closest);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0 &&
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        // The desktop's own size: the requested size is kept for when the
+        // player leaves full screen, and the canvases fit whatever the display is.
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             logLine(std::string("window: full screen refused: ") + SDL_GetError());
             return false;
         }

@@ -73,11 +73,20 @@ public:
     bool vsyncActive() const { return vsync_; }
 
     // Changes the size and full-screen state of an open window (the game's
-    // resolution request). Offscreen, only the size changes. False (logged)
-    // when SDL refuses; the window then keeps what it had.
+    // resolution request). Full screen is the desktop's borderless full
+    // screen at the display's own size (no mode change, so switching is
+    // instant and other windows keep their places); the canvases scale to it.
+    // Offscreen, only the size changes. False (logged) when SDL refuses; the
+    // window then keeps what it had.
     bool setMode(int width, int height, bool fullscreen);
 
+    // Switches between the desktop's full screen and a window (Alt+Enter, F11).
+    bool toggleFullscreen();
+    bool isFullscreen() const;
+
     // Presents the back buffer. Read pixels for a capture before calling this.
+    // The window is opened hidden and shown at its first swap, so no empty
+    // window stands on the desktop while the game sets itself up.
     void swap();
     // Makes this window's context current again (after another was used).
     bool makeCurrent();
@@ -99,6 +108,10 @@ public:
     void handleEvent(const SDL_Event& event);
     void pumpEvents();
     bool quitRequested() const { return quitRequested_; }
+    // Whether the window has the keyboard focus / is minimised (or hidden).
+    // An offscreen window counts as focused and shown: nobody can look away.
+    bool hasFocus() const { return offscreen_ || focused_; }
+    bool minimised() const { return !offscreen_ && minimised_; }
     void requestQuit() { quitRequested_ = true; }
     // Counts size changes of the drawable seen by handleEvent(); compare with
     // an earlier value to notice a resize.
@@ -114,6 +127,9 @@ private:
     bool offscreen_ = false;
     bool vsync_ = false;
     bool quitRequested_ = false;
+    bool shown_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
     int resizeCount_ = 0;
     std::string glRenderer_;
     std::string glVersion_;
