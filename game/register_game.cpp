@@ -2,6 +2,7 @@
 
 #include "engine/anim/register_anim.h"
 #include "engine/audio/audio_service.h"
+#include "engine/nav/register_nav.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/scene/register_render.h"
 #include "engine/ui/register_ui.h"
@@ -27,6 +28,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerAudioComponents(registry);
     engine::registerRenderComponents(registry);
     engine::registerPhysicsComponents(registry);
+    engine::registerNavComponents(registry);
     engine::registerAnimComponents(registry);
     kit::registerPathComponents(registry);
     kit::touch::registerTouchComponents(registry);

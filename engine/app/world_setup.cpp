@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/replay/replay.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
@@ -59,7 +60,11 @@ EngineServices installEngineServices(World& world, EngineSetup setup) {
         p.contentDir = setup.contentDir;
         s.physics = &PhysicsSystem::install(world, p);
     }
-    // Navigation is installed here once it exists.
+    if (setup.navigation) {
+        NavOptions n;
+        n.contentDir = setup.contentDir;
+        s.navigation = &NavSystem::install(world, n);
+    }
     if (setup.drawableSize) {
         RenderSystemOptions r;
         r.contentDir = setup.contentDir;

@@ -16,7 +16,7 @@
 //    8. audio                  (OpenAL Soft; silent when no device opens)
 //    9. scene manager, then the animation clips (content/anims, read on first use)
 //   10. physics               (stepped in the fixed step, one Bullet world per loaded scene), then
-//       navigation            (reserved: joins here)
+//       navigation            (meshes cached under content/navmesh or the user's cache; one crowd update a frame)
 //   11. render system          (only with a current GL context: `drawableSize` set), then the UI's GL drawing
 //
 // Callers must not: install any of these services themselves before or
@@ -43,6 +43,7 @@ class AudioService;
 class SceneManager;
 class RenderSystem;
 class PhysicsSystem;
+class NavSystem;
 namespace anim {
 class ClipLibrary;
 }
@@ -62,6 +63,7 @@ struct EngineSetup {
     audio::AudioOptions audioOptions;
     bool scenes = true;
     bool physics = true;                   // colliders, bodies, triggers and casts
+    bool navigation = true;                // navigation meshes and agents (needs physics for its geometry)
 
     // A GL context is current: the render system draws the scenes into this
     // size and, when drawUi, the UI is drawn with GL.
@@ -80,6 +82,7 @@ struct EngineServices {
     SceneManager* scenes = nullptr;
     anim::ClipLibrary* clips = nullptr;
     PhysicsSystem* physics = nullptr;
+    NavSystem* navigation = nullptr;
     RenderSystem* render = nullptr;
     bool ok = true; // false: the replay or the record file could not be started (already logged)
 };

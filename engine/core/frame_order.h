@@ -16,7 +16,7 @@
 //  9. LateUpdate   lateUpdate() hooks
 // 10. SceneLoad    systems: scene loads advance; a finished load activates its scene here
 //                  (the old scene's components get onDisable/onDestroy, the new ones
-//                  awake/onEnable)
+//                  awake/onEnable); then navigation agents move (one crowd update)
 // 11. Render       systems: interpolated bodies take their drawn poses, then the frame is drawn
 // 12. Gui          onGUI() hooks, drawn by the GUI system inside its own pass
 // 13. EndOfFrame   systems, then objects destroyed during the frame get onDisable /
