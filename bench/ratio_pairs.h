@@ -1,0 +1,44 @@
+#pragma once
+// A console reporter that prints, after the usual table, each subject's
+// median CPU time as a ratio to its baseline's, for a list of
+// (subject, baseline) pairs of benchmark function names.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+class PairRatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Pair {
+        std::string subject, baseline, what;
+    };
+    PairRatioReporter(OutputOptions options, std::vector<Pair> pairs)
+        : ConsoleReporter(options), pairs_(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            ns_[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Pair& p : pairs_) {
+            auto s = ns_.find(p.subject), b = ns_.find(p.baseline);
+            if (s == ns_.end() || b == ns_.end()) continue;
+            GetOutputStream() << p.what << ": " << p.subject << " " << s->second << " ns / " << p.baseline << " "
+                              << b->second << " ns = " << s->second / b->second << "x\n";
+        }
+    }
+
+private:
+    std::vector<Pair> pairs_;
+    std::map<std::string, double> ns_;
+};
+
+} // namespace bench
