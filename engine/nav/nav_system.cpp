@@ -430,7 +430,9 @@ void NavSystem::waitForBakes() {
 }
 
 bool NavSystem::prepareNow(const Scene& scene, std::string& error, const std::function<void(float)>& progress) {
-    impl_->prepare();
+    // This scene's surface is handled here, on this thread, not by a worker.
+    std::erase_if(impl_->pendingSurfaces,
+                  [&](const Ref<NavMeshSurface>& r) { return !r || &r->gameObject().scene() == &scene; });
     NavMeshSurface* surface = nullptr;
     for (GameObject* o : impl_->world.objectsOf(scene))
         if ((surface = o->getComponent<NavMeshSurface>())) break;
