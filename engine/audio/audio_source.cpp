@@ -30,13 +30,20 @@ void AudioSource::bind() {
     source_ = std::make_unique<audio::Source>(s->system(), gameObject().name());
 }
 
-void AudioSource::ensureClip() {
+bool AudioSource::ensureClip() {
     // The clip is bound on first play; it has been rendering on the sound
-    // library's worker since the source woke, so this rarely waits.
-    if (!source_ || clip.empty() || boundClip_ == clip) return;
+    // library's worker since the source woke. Not made yet: wait for it in
+    // lateUpdate rather than in this frame.
+    awaitingClip_ = false;
+    if (!source_ || clip.empty() || boundClip_ == clip) return true;
     AudioService* s = world().service<AudioService>();
+    if (s->library().rendering(clip)) {
+        awaitingClip_ = true;
+        return false;
+    }
     source_->setClip(s->library().clip(clip));
     boundClip_ = clip;
+    return true;
 }
 
 void AudioSource::awake() {
@@ -50,6 +57,11 @@ void AudioSource::awake() {
 
 void AudioSource::lateUpdate() {
     if (!source_) return;
+    if (awaitingClip_ && ensureClip() && state_ == State::Playing) {
+        lateUpdate();
+        source_->play();
+        return;
+    }
     source_->setVolume(volume);
     source_->setPitch(pitch);
     source_->setLoop(loop);
@@ -64,8 +76,7 @@ void AudioSource::play() {
     bind();
     ++plays_;
     state_ = State::Playing;
-    if (source_) {
-        ensureClip();
+    if (source_ && ensureClip()) {
         lateUpdate();
         source_->play(); // a paused source resumes: paused music goes on where it stopped
     }
@@ -90,11 +101,13 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
 }
 
 bool AudioSource::isPlaying() const {
+    if (awaitingClip_) return state_ == State::Playing; // starts when its clip arrives
     if (source_) return source_->isPlaying();
     return state_ == State::Playing;
 }
 
 bool AudioSource::isPaused() const {
+    if (awaitingClip_) return state_ == State::Paused;
     if (source_) return source_->state() == audio::PlayState::Paused;
     return state_ == State::Paused;
 }

@@ -48,7 +48,9 @@ public:
 
 private:
     void bind();
-    void ensureClip();
+    // False while the clip is still rendering (the source then waits for it).
+    bool ensureClip();
+    bool awaitingClip_ = false;
     std::unique_ptr<audio::Source> source_;
     std::string boundClip_;
     enum class State { Stopped, Playing, Paused } state_ = State::Stopped;

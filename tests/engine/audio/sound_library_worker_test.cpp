@@ -156,4 +156,38 @@ TEST_F(SoundWorkerTest, AWakingSourceStartsItsClipAndTheWorldsQueueFinishesIt) {
     EXPECT_NE(audio.library().clip("beep"), nullptr);
 }
 
+// Playing a source whose clip is still rendering does not wait for it: the
+// source counts as playing at once and really starts when the clip arrives;
+// one stopped meanwhile stays silent.
+TEST_F(SoundWorkerTest, APlayBeforeTheClipArrivesStartsItLaterInsteadOfWaiting) {
+    engine::World world;
+    engine::registerAudioComponents(world.types());
+    engine::AudioService& audio = engine::AudioService::install(world, dir.string(), AudioOptions{false, {}, 4});
+    auto makeSource = [&](const char* name) {
+        engine::GameObject& o = world.createObject(name);
+        o.setActive(false);
+        auto* source = o.addComponent<engine::AudioSource>();
+        source->clip = "long";
+        source->loop = true;
+        o.setActive(true);
+        return source;
+    };
+    engine::AudioSource* music = makeSource("Music");
+    engine::AudioSource* stopped = makeSource("Stopped");
+    music->play();
+    stopped->play();
+    EXPECT_TRUE(audio.library().rendering("long")) << "play() waited for the render";
+    EXPECT_TRUE(music->isPlaying());
+    stopped->stop();
+    EXPECT_FALSE(stopped->isPlaying());
+    for (int i = 0; i < 20000 && audio.library().rendering("long"); ++i) {
+        world.step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(audio.library().rendering("long"));
+    world.step(1.0f / 60.0f); // the late update binds the clip and starts it
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+}
+
 } // namespace
