@@ -34,6 +34,8 @@ void LevelsManager::describe(engine::TypeBuilder<LevelsManager>& t) {
         .field("nextLevelsPageBtn", &LevelsManager::nextLevelsPageBtn)
         .field("prevLevelsPageBtn", &LevelsManager::prevLevelsPageBtn)
         .field("levelsBtn", &LevelsManager::levelsBtn)
+        .field("mapNameText", &LevelsManager::mapNameText)
+        .field("mapNames", &LevelsManager::mapNames)
         .method("SelectMap", &LevelsManager::SelectMap)
         .method("ChangeLevelsPage", &LevelsManager::ChangeLevelsPage)
         .method("SelectLevel", &LevelsManager::SelectLevel)
@@ -59,6 +61,8 @@ void LevelsManager::LoadLevelsData() {
 void LevelsManager::SelectMap(int mapNum) {
     click();
     currentMap = mapNum;
+    if (engine::Text* t = mapNameText.get(); t && mapNum >= 1 && mapNum <= static_cast<int>(mapNames.size()))
+        t->setText(mapNames[static_cast<size_t>(mapNum - 1)]);
     engine::PrefsStore& store = prefs(*this);
     for (size_t j = 0; j < levelsBtn.size(); ++j)
         // A key whose creation could not be saved still reads as it was created.

@@ -7,10 +7,12 @@
 //
 // The choice reaches "Gameplay" through the class-wide `currentMap` and
 // `currentLevel` (game/shell/game_state.h).
+#include <string>
 #include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/shell/game_state.h"
 #include "game/shell/scene_loading.h"
 
@@ -26,6 +28,11 @@ public:
     engine::Ref<engine::Button> nextLevelsPageBtn;
     engine::Ref<engine::Button> prevLevelsPageBtn;
     std::vector<engine::Ref<engine::Button>> levelsBtn; // across all pages; entry j is level j + 1
+    // The level panel names the marsh it shows: `mapNameText` gets entry
+    // mapNum - 1 of `mapNames` at each map choice (kept as it is for a map
+    // with no name).
+    engine::Ref<engine::Text> mapNameText;
+    std::vector<std::string> mapNames;
 
     void LoadLevelsData();
     void SelectMap(int mapNum);

@@ -16,7 +16,16 @@ void StoreManager::awake() {
     Instance.claimLast(*this);
     // Payments made elsewhere (the ad manager's reward) show on the live store's label.
     coinPurse(*this).watch(*this, [this](std::int32_t balance) {
-        if (Instance.get() == this) holdAndShow(balance);
+        if (Instance.get() != this) return;
+        // A rise that did not come from this store is a reward: say so.
+        const std::int64_t paid = std::int64_t(balance) - coins;
+        holdAndShow(balance);
+        if (paid > 0 && !rewardPaidText.empty()) {
+            std::string text = rewardPaidText;
+            if (const size_t at = text.find("{coins}"); at != std::string::npos)
+                text.replace(at, 7, std::to_string(paid));
+            showMessage(text);
+        }
     });
     LoadStoreData();
 }

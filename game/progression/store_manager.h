@@ -50,6 +50,17 @@ public:
     engine::Ref<engine::GameObject> selectGunBtn; // shown only for an owned gun
     engine::Ref<engine::GameObject> buyGunBtn;    // shown only for a gun not owned
     std::vector<Guns> guns;                       // entry i is gun number i + 1
+    // What a player looks for beyond the buttons: a badge on the gun in hand
+    // (the one last selected, "CURRENT_GUN_NUM"), and a short note that
+    // comes up for `toastSeconds` of real time without covering the buttons:
+    // a reward paid ({coins} is the amount), WATCH AD with no ad ready.
+    // Unassigned in the scene, they show nothing.
+    engine::Ref<engine::GameObject> inHandBadge;
+    engine::Ref<engine::GameObject> toast;
+    engine::Ref<engine::Text> toastText;
+    float toastSeconds = 3.0f;
+    std::string rewardPaidText = "Thanks for watching: +{coins} coins!";
+    std::string noAdText = "No ad is ready just now.\nTry again in a moment.";
 
     // Start-up: the balance, "CURRENT_GUN_NUM" and the "GUN_" keys created
     // when absent, then the first gun shown. A "CURRENT_GUN_NUM" that names
@@ -89,9 +100,11 @@ private:
     void showGunLook();
     void showOwnership(bool owned);
     void showStepButtons();
+    void showMessage(const std::string& text);
 
     int coins = 0;
     int currentGunNumber = 0;
+    float toastLeft_ = 0; // real seconds the note stays up
 };
 
 } // namespace game

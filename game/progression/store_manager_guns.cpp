@@ -45,6 +45,12 @@ void StoreManager::describeGunStore(engine::TypeBuilder<StoreManager>& t) {
     t.field("selectGunBtn", &StoreManager::selectGunBtn)
         .field("buyGunBtn", &StoreManager::buyGunBtn)
         .field("guns", &StoreManager::guns)
+        .field("inHandBadge", &StoreManager::inHandBadge)
+        .field("toast", &StoreManager::toast)
+        .field("toastText", &StoreManager::toastText)
+        .field("toastSeconds", &StoreManager::toastSeconds)
+        .field("rewardPaidText", &StoreManager::rewardPaidText)
+        .field("noAdText", &StoreManager::noAdText)
         .method("NextPrevGun", &StoreManager::NextPrevGun)
         .method("BuyGun", &StoreManager::BuyGun)
         .method("SelectGun", &StoreManager::SelectGun)
@@ -66,7 +72,16 @@ void StoreManager::showGunLook() {
 
 // What the player can do with the current gun: select it when owned, else
 // see its price and buy it.
+void StoreManager::showMessage(const std::string& text) {
+    if (!toast || !toastText) return;
+    setText(toastText, text);
+    show(toast, true);
+    toastLeft_ = toastSeconds;
+}
+
 void StoreManager::showOwnership(bool owned) {
+    const int inHand = keys::readOr(prefs(*this), keys::kCurrentGunNum, 1);
+    show(inHandBadge, owned && currentGunNumber == inHand);
     show(gunPriceBox, !owned);
     setText(gunPriceText, owned ? std::string() : std::to_string(guns[static_cast<size_t>(currentGunNumber - 1)].gunPrice));
     show(selectGunBtn, owned);
@@ -178,10 +193,14 @@ void StoreManager::SelectGun() {
 void StoreManager::AddMoreCoins() {
     click();
     AdsManager* ads = AdsManager::Instance.get();
-    if (!ads) return;
+    if (!ads) {
+        showMessage(noAdText);
+        return;
+    }
     ads->currentRewardAdType = RewardAdType::FixedCoins;
     if (ads->IsAdmobRewardedVideoLoaded()) ads->ShowRewardedVideoAd(RewardedAdnetwork::AdmobRewardedVideo);
     else if (ads->IsOrvoRewardedVideoLoaded()) ads->ShowRewardedVideoAd(RewardedAdnetwork::OrvoRewardedVideo);
+    else showMessage(noAdText); // a press that seems to do nothing reads as broken
 }
 
 void StoreManager::BackButton() {
@@ -194,6 +213,11 @@ engine::Task StoreManager::LoadScene(std::string sceneName) {
 }
 
 void StoreManager::update() {
+    if (toastLeft_ > 0) {
+        // Real time: the note goes even while a paused game's clock stands still.
+        toastLeft_ -= world().time().unscaledDeltaTime;
+        if (toastLeft_ <= 0) show(toast, false);
+    }
     auto* input = world().service<engine::Input>();
     if (!input || !input->backKeyDown()) return;
     // The back key closes the topmost panel: the purchase message first (as

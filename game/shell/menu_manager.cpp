@@ -42,6 +42,9 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("highQualityBtnImg", &MenuManager::highQualityBtnImg)
         .field("selectedQualityImg", &MenuManager::selectedQualityImg)
         .field("notSelectedQualityImg", &MenuManager::notSelectedQualityImg)
+        .field("coinsText", &MenuManager::coinsText)
+        .field("gunInHandText", &MenuManager::gunInHandText)
+        .field("gunNames", &MenuManager::gunNames)
         .method("FirstLaunchPrize", &MenuManager::FirstLaunchPrize)
         .method("OnPlayBtnClick", &MenuManager::OnPlayBtnClick)
         .method("OnSettingsBtnClick", &MenuManager::OnSettingsBtnClick)
@@ -73,6 +76,7 @@ void MenuManager::StartMainMenu() {
     show(settingsPanel, false);
     show(quitPanel, false);
     hideLoading();
+    showPurseAndGun();
 
     setPicture(soundBtnImg, keys::readOrCreate(store, keys::kSound, 1) == 1 ? soundOn : soundOff);
 
@@ -113,6 +117,16 @@ void MenuManager::FirstLaunchPrize() {
         return;
     }
     show(firstLaunchPrizePanel, true);
+    showPurseAndGun();
+}
+
+void MenuManager::showPurseAndGun() {
+    if (engine::Text* t = coinsText.get()) t->setText(std::to_string(coinPurse(*this).balance()));
+    if (engine::Text* t = gunInHandText.get()) {
+        const int gun = keys::readOr(prefs(*this), keys::kCurrentGunNum, 1);
+        const bool named = gun >= 1 && gun <= static_cast<int>(gunNames.size());
+        t->setText(named ? "In hand: " + gunNames[static_cast<size_t>(gun - 1)] : std::string());
+    }
 }
 
 void MenuManager::OnPlayBtnClick() {

@@ -3,9 +3,11 @@
 // opens, grants the one-time first-launch prize, and drives the menu, the
 // settings panel (sound, music, graphics quality) and the quit confirmation.
 #include <string>
+#include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/shell/scene_loading.h"
 
 namespace game {
@@ -24,6 +26,11 @@ public:
     std::string musicOn, musicOff;
     engine::Ref<engine::Image> lowQualityBtnImg, medQualityBtnImg, highQualityBtnImg;
     std::string selectedQualityImg, notSelectedQualityImg;
+    // What a returning player looks for first: the purse and the gun in hand
+    // ("CURRENT_GUN_NUM", named from `gunNames`, entry i for gun i + 1).
+    engine::Ref<engine::Text> coinsText;
+    engine::Ref<engine::Text> gunInHandText;
+    std::vector<std::string> gunNames;
 
     void StartMainMenu();
     void FirstLaunchPrize();
@@ -47,6 +54,7 @@ public:
 private:
     void click();
     void markQuality(int level);
+    void showPurseAndGun();
 };
 
 } // namespace game
