@@ -184,8 +184,8 @@ BENCHMARK(BM_ReadNavMeshFile)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::PairRatioReporter reporter(bench::consoleOptions(),
-                                      {{"BM_CrowdUpdate", "BM_DetourCrowdUpdate", "crowd update (64 agents)"},
-                                       {"BM_LoadNavMesh", "BM_ReadNavMeshFile", "loading a baked mesh"}});
+                                      {{"BM_CrowdUpdate", "BM_DetourCrowdUpdate", "navigation, crowd update", "<= 1.2x"},
+                                       {"BM_LoadNavMesh", "BM_ReadNavMeshFile", "navigation, cached mesh load", "<= 3x"}});
     const int rc = bench::runInterleaved(argc, argv, 5, reporter);
     std::error_code ec;
     std::filesystem::remove_all(cacheDir(), ec);

@@ -221,8 +221,8 @@ BENCHMARK(BM_BulletStep300)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::PairRatioReporter reporter(bench::consoleOptions(),
-                                      {{"BM_ClosestRay", "BM_BulletClosestRay", "closest-hit ray"},
-                                       {"BM_SphereCastAll", "BM_BulletSphereSweep", "sphere cast"},
-                                       {"BM_Step300", "BM_BulletStep300", "step, 300 bodies on a heightfield"}});
+                                      {{"BM_ClosestRay", "BM_BulletClosestRay", "physics, closest-hit ray", "<= 1.5x"},
+                                       {"BM_SphereCastAll", "BM_BulletSphereSweep", "physics, sphere cast", "<= 1.5x"},
+                                       {"BM_Step300", "BM_BulletStep300", "physics, step of 300 bodies", "<= 1.3x"}});
     return bench::runInterleaved(argc, argv, 5, reporter);
 }

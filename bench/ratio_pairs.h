@@ -1,7 +1,9 @@
 #pragma once
 // A console reporter that prints, after the usual table, each subject's
 // median CPU time as a ratio to its baseline's, for a list of
-// (subject, baseline) pairs of benchmark function names.
+// (subject, baseline) pairs of benchmark function names, one line each in the
+// form scripts/bench.sh collects:
+//   ratio: <what>, <subject> / <baseline> = <r>x (goal <goal>)
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,7 +16,7 @@ namespace bench {
 class PairRatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Pair {
-        std::string subject, baseline, what;
+        std::string subject, baseline, what, goal;
     };
     PairRatioReporter(OutputOptions options, std::vector<Pair> pairs)
         : ConsoleReporter(options), pairs_(std::move(pairs)) {}
@@ -31,8 +33,9 @@ public:
         for (const Pair& p : pairs_) {
             auto s = ns_.find(p.subject), b = ns_.find(p.baseline);
             if (s == ns_.end() || b == ns_.end()) continue;
-            GetOutputStream() << p.what << ": " << p.subject << " " << s->second << " ns / " << p.baseline << " "
-                              << b->second << " ns = " << s->second / b->second << "x\n";
+            GetOutputStream() << "ratio: " << p.what << ", " << p.subject << " / " << p.baseline << " = "
+                              << s->second / b->second << "x (goal " << p.goal << ")  [medians " << s->second
+                              << " ns / " << b->second << " ns]\n";
         }
     }
 

@@ -332,11 +332,19 @@ void PhysicsSystem::Impl::build(GameObject& o) {
         if (list.empty()) byObject.erase(&o);
         return;
     }
-    compound->setLocalScaling(toBt(t.lossyScale()));
+    // One collider at the origin needs no compound around it (a cheaper shape for every test).
+    btCollisionShape* top = compound.get();
+    if (b->colliders.size() == 1 && compound->getChildTransform(0).getOrigin().isZero()) {
+        top = b->shapes.back().get();
+        top->setLocalScaling(top->getLocalScaling() * toBt(t.lossyScale()));
+        compound.reset();
+    } else {
+        compound->setLocalScaling(toBt(t.lossyScale()));
+    }
     const float mass = kinematic ? 0.0f : std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
-    if (!kinematic) compound->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+    if (!kinematic) top->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, top, inertia);
     info.m_startWorldTransform = poseOf(t, glm::vec3(0.0f));
     info.m_linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(rb->angularDrag, 0.0f, 1.0f);
@@ -347,7 +355,7 @@ void PhysicsSystem::Impl::build(GameObject& o) {
         body->setActivationState(DISABLE_DEACTIVATION);
     }
     if (rb->freezeRotation) body->setAngularFactor(0.0f);
-    b->shapes.push_back(std::move(compound));
+    if (compound) b->shapes.push_back(std::move(compound));
     b->bt = std::move(body);
     b->kinematic = kinematic;
     b->useGravity = rb->useGravity;

@@ -90,7 +90,8 @@ void PhysicsSystem::Impl::collectAndDispatchEvents() {
                 events.push_back(Event{EventKind::TriggerEnter, ca, cb});
                 events.push_back(Event{EventKind::TriggerEnter, cb, ca});
             } else {
-                const glm::vec3 point = toGlm(touch->getPositionWorldOnB());
+                // Halfway between the two surfaces: the same point whichever object is asked.
+                const glm::vec3 point = 0.5f * (toGlm(touch->getPositionWorldOnA()) + toGlm(touch->getPositionWorldOnB()));
                 const glm::vec3 rel = velocityOf(*a) - velocityOf(*b);
                 events.push_back(Event{EventKind::Collision, ca, cb, point, normalOnB, rel});
                 events.push_back(Event{EventKind::Collision, cb, ca, point, -normalOnB, -rel});

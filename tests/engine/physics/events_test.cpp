@@ -19,7 +19,8 @@ TEST_F(PhysicsTest, AFallingBoxHitsTheGroundOnceAndBothObjectsHearOfIt) {
     auto* crate = world.find("Crate")->getComponent<physicstest::Recorder>();
     EXPECT_NEAR(crate->last.normal.y, 1.0f, 1e-3f); // from the ground towards the crate
     EXPECT_LT(crate->last.relativeVelocity.y, -3.0f); // it was falling when it met the ground
-    EXPECT_NEAR(crate->last.point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(crate->last.point.y, 0.0f, 0.1f); // within a step's fall of the ground's top
+    EXPECT_EQ(world.find("Ground")->getComponent<physicstest::Recorder>()->last.point, crate->last.point);
     EXPECT_NEAR(world.find("Crate")->transform().position().y, 0.5f, 0.05f); // resting on it
 }
 
