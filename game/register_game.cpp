@@ -7,7 +7,11 @@
 #include "engine/render/scene/register_render.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/ads_manager.h"
-#include "game/progression/hunt_placeholder_manager.h"
+#include "game/hunt/dog_controller.h"
+#include "game/hunt/duck_animation_controller.h"
+#include "game/hunt/gui_manager.h"
+#include "game/hunt/hit_effects.h"
+#include "game/hunt/hunt_kit_hooks.h"
 #include "game/progression/levels_data.h"
 #include "game/progression/levels_manager.h"
 #include "game/progression/lock_mark_controller.h"
@@ -40,8 +44,15 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<LevelsManager>("LevelsManager");
     registry.add<LevelsData>("LevelsData");
     registry.add<LockMarkController>("LockMarkController");
-    registry.add<HuntPlaceholderManager>("HuntPlaceholderManager");
     registry.add<AdsManager>("AdsManager");
+    registry.add<GUIManager>("GUIManager");
+    registry.add<GameManager>("GameManager");
+    registry.add<DuckAnimationController>("DuckAnimationController");
+    registry.add<DogController>("DogController");
+    registry.add<DestroyBlood>("DestroyBlood");
+    registry.add<WaterSplashController>("WaterSplashController");
+    registry.add<DetectBullet>("DetectBullet");
+    registry.add<HuntKitHooks>("HuntKitHooks");
     registry.add<FlyByPath>("FlyByPath");
     registry.add<FloatBob>("FloatBob");
 }

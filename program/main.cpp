@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
+#include "game/shell/game_state.h"
 #include "game/shell/scene_names.h"
 #include "game/world_setup.h"
 #include "kit/adnet/ads_config.h"
@@ -34,6 +35,27 @@ std::string contentDir(const engine::AppOptions& options) {
 }
 
 } // namespace
+
+// --scene NAME and --play MAP LEVEL: once the splash has run its first frame
+// (the sound and ad managers are made and kept), open that scene instead of
+// waiting for the menu. The splash's own move to the menu goes with it.
+static void startDeveloperScene(engine::World& world, engine::SceneManager& scenes, const engine::AppOptions& options) {
+    std::string scene = options.scene;
+    if (options.playMap > 0) {
+        game::state::LevelsManager::currentMap = options.playMap;
+        game::state::LevelsManager::currentLevel = options.playLevel;
+        game::state::StoreManager::selectedGunNumber = options.gun;
+        scene = game::scenes::kGameplay;
+    }
+    if (scene.empty()) return;
+    auto frames = std::make_shared<int>(0);
+    auto id = std::make_shared<engine::SystemId>();
+    *id = world.addSystem(engine::FramePhase::EndOfFrame, [&world, &scenes, scene, frames, id] {
+        if (++*frames < 2) return;
+        if (!scenes.loadScene(scene)) engine::logLine("--scene: no scene \"" + engine::escapeForLog(scene) + "\" could be opened");
+        world.removeSystem(*id);
+    });
+}
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
@@ -120,6 +142,7 @@ int main(int argc, char** argv) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";
             exitCode = 1;
         } else {
+            startDeveloperScene(world, *services.scenes, options);
             engine::LoopOptions loop;
             loop.frames = options.frames;
             loop.seconds = options.seconds;

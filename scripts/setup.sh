@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopengl-dev
   libimgui-dev libstb-dev libbullet-dev librecast-dev libopenal-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libglm-dev libcli11-dev
-  fonts-dejavu-core xvfb xauth xdotool clang libclang-rt-14-dev valgrind
+  fonts-dejavu-core xvfb xauth xdotool clang libclang-rt-14-dev
 )
 
 missing=()

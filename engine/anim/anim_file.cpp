@@ -27,7 +27,9 @@ glm::vec3 vec3(const Json& j, const std::string& field) {
     return v;
 }
 
-Track readTrack(JsonObject t, float length) {
+// `length` as the file wrote it: a key at the very end (0.9 of a 0.9 s clip) must
+// not be refused because the clip keeps its length as a float.
+Track readTrack(JsonObject t, double length) {
     t.only({"path", "property", "keys"});
     Track track;
     track.path = t.string("path", "");
@@ -57,12 +59,13 @@ std::shared_ptr<const AnimClip> readClip(JsonObject c, DataPlace& place, size_t 
     auto clip = std::make_shared<AnimClip>();
     clip->name = c.requiredString("name", false);
     place.object = "clip \"" + clip->name + "\" (#" + std::to_string(index + 1) + ")";
-    clip->length = static_cast<float>(c.requiredNumber("length", 1e-3, kMaxLength));
+    const double length = c.requiredNumber("length", 1e-3, kMaxLength);
+    clip->length = static_cast<float>(length);
     clip->wrap = static_cast<WrapMode>(c.enumeration("wrap", {"loop", "once", "clamp"}, 0));
     const Json* tracks = c.array("tracks", kMaxEntries);
     if (!tracks) failData(c.field("tracks"), "missing (required)");
     for (size_t i = 0; i < tracks->size(); ++i)
-        clip->tracks.push_back(readTrack(JsonObject((*tracks)[i], at(c.field("tracks"), i)), clip->length));
+        clip->tracks.push_back(readTrack(JsonObject((*tracks)[i], at(c.field("tracks"), i)), length));
     return clip;
 }
 

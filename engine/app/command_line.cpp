@@ -42,6 +42,17 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     auto* adsOpt = app.add_option("--ads-config", options.adsConfigFile,
                                   "how the ad networks behave (fill, latency, reachability)");
 
+    // Developer flags: documented in the README's section for developers.
+    auto* sceneOpt = app.add_option("--scene", options.scene, "developer: open scene NAME once the splash has set up");
+    std::vector<int> play;
+    auto* playOpt = app.add_option("--play", play, "developer: play level LEVEL of map MAP straight away")
+                        ->expected(2)
+                        ->check(CLI::Range(1, kMaxPlayNumber));
+    playOpt->excludes(sceneOpt);
+    app.add_option("--gun", options.gun, "developer: the gun for --play (default 1)")
+        ->check(CLI::Range(1, kMaxPlayNumber))
+        ->needs(playOpt);
+
     CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
     // Everything after "prefs" goes to the tool as typed, so that a negative
     // value ("set COINS -5") is a word, not a flag.
@@ -106,6 +117,14 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
         return CommandLineOutcome::ExitUsage;
     }
     options.seedGiven = seedOpt->count() > 0;
+    if (*sceneOpt && options.scene.empty()) {
+        err << "reedwater: --scene: expected a scene name, got an empty one\n";
+        return CommandLineOutcome::ExitUsage;
+    }
+    if (play.size() == 2) {
+        options.playMap = play[0];
+        options.playLevel = play[1];
+    }
     if (*prefs) {
         // prefix_command keeps the tool's words as they were typed, after the subcommand.
         for (const std::string& w : prefs->remaining()) options.prefsCommand.push_back(w);

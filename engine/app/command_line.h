@@ -7,6 +7,7 @@
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
 //             [--seed N] [--content DIR] [--replay FILE] [--record FILE]
 //             [--windowed] [--size WxH] [--screenshot FILE] [--ads-config FILE]
+//             [--scene NAME | --play MAP LEVEL [--gun N]]
 //   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
 //   reedwater --help | --version
 #include <cstdint>
@@ -33,7 +34,13 @@ struct AppOptions {
     std::string replayFile;               // --replay FILE: play this input script (docs/replay.md)
     std::string recordFile;               // --record FILE: write this session's input as a replay script
     std::vector<std::string> prefsCommand; // non-empty: run the prefs tool with these words
+    // Developer flags, outside the player's way through the screens:
+    std::string scene;                    // --scene NAME: open this scene once the splash has set the game up
+    int playMap = 0, playLevel = 0;       // --play MAP LEVEL: straight into that level of the hunt
+    int gun = 1;                          // --gun N: the gun in hand for --play
 };
+
+constexpr int kMaxPlayNumber = 99; // --play and --gun: the game refuses what names nothing it has
 
 // Sane bounds for a run's length: about 19 days of frames at 60 a second, and 11 days.
 constexpr std::uint64_t kMaxFrames = 100'000'000;

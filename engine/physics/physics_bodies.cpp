@@ -5,7 +5,6 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
-#include "engine/data/json_limits.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/heightfield_collider.h"
@@ -141,12 +140,14 @@ void PhysicsSystem::Impl::dropBodies(GameObject& o) {
 std::shared_ptr<const render::MeshData> PhysicsSystem::Impl::loadModel(const std::string& name, std::string& error) {
     if (auto it = models.find(name); it != models.end()) return it->second;
     const std::string path = options.contentDir + "/models/" + name + ".json";
-    std::string text, why; // the one size limit of data files, counted as it is read
-    if (!readTextFile(path, text, why)) {
-        error = "cannot read the model file " + path + " (" + why + ")";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the model file " + path;
         return nullptr;
     }
-    render::ModelLoadResult r = render::parseModel(text, path);
+    std::stringstream text;
+    text << in.rdbuf();
+    render::ModelLoadResult r = render::parseModel(text.str(), path);
     if (!r) {
         error = r.error;
         return nullptr;
@@ -235,16 +236,6 @@ void PhysicsSystem::Impl::buildPending() {
 }
 
 void PhysicsSystem::Impl::build(GameObject& o) {
-    // A body rebuilt for a changed collider (a walker crouching mid-jump) keeps moving as it was.
-    bool keepMotion = false;
-    btVector3 linear(0, 0, 0), angular(0, 0, 0);
-    if (auto it = byObject.find(&o); it != byObject.end())
-        for (Body* old : it->second)
-            if (auto* rb = btRigidBody::upcast(old->bt.get()); rb && old->kind == BodyKind::Dynamic) {
-                keepMotion = true;
-                linear = rb->getLinearVelocity();
-                angular = rb->getAngularVelocity();
-            }
     dropBodies(o);
     if (o.destroying() || !o.activeInHierarchy() || !o.scene().isLoaded()) return;
     Rigidbody* rb = o.getComponent<Rigidbody>();
@@ -364,10 +355,6 @@ void PhysicsSystem::Impl::build(GameObject& o) {
         body->setActivationState(DISABLE_DEACTIVATION);
     }
     if (rb->freezeRotation) body->setAngularFactor(0.0f);
-    if (keepMotion && !kinematic) {
-        body->setLinearVelocity(linear);
-        body->setAngularVelocity(rb->freezeRotation ? btVector3(0, 0, 0) : angular);
-    }
     if (compound) b->shapes.push_back(std::move(compound));
     b->bt = std::move(body);
     b->kinematic = kinematic;

@@ -31,7 +31,13 @@ public:
                     " component");
     }
     bool resolvePrefab(const std::string& name, Prefab& out) override {
-        return resolvePrefabWith(templates_, name, out, *this);
+        if (!templates_) return fail("templates are not available here");
+        std::string err;
+        auto t = templates_(name, err);
+        if (!t) return fail(err);
+        out.name = name;
+        out.data = std::move(t);
+        return true;
     }
 
 private:
@@ -46,6 +52,12 @@ private:
     const std::vector<GameObject*>& built_;
     const TemplateSource& templates_;
     int scope_; // whose names the references of the object being built see
+
+public:
+    BuildingReader& in(int scope) {
+        scope_ = scope;
+        return *this;
+    }
 };
 } // namespace
 
@@ -102,14 +114,16 @@ bool SceneBuilder::applyFields(size_t i) {
     const ObjectDesc& d = desc_.objects[i];
     GameObject& o = *built_[i];
     BuildingReader reader(world_, index_, built_, templates_, d.scope);
+    BuildingReader fileReader(world_, index_, built_, templates_, 0); // for a placed template's overrides
     for (size_t k = 0; k < d.components.size(); ++k) {
         const ComponentDesc& c = d.components[k];
         Component& comp = *o.components()[k];
         for (const FieldDesc& f : c.fields) {
-            reader.clearError();
-            if (!f.field->apply(comp, f.value, reader)) {
+            BuildingReader& r = f.scope >= 0 && f.scope != d.scope ? fileReader.in(f.scope) : reader;
+            r.clearError();
+            if (!f.field->apply(comp, f.value, r)) {
                 error_ = desc_.source + ": object \"" + d.name + "\", component \"" + c.type->name + "\", field \"" +
-                         f.field->name + "\": " + reader.error();
+                         f.field->name + "\": " + r.error();
                 return false;
             }
         }

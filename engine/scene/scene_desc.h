@@ -16,6 +16,7 @@ namespace engine {
 struct FieldDesc {
     const FieldInfo* field = nullptr;
     nlohmann::json value;
+    int scope = -1; // whose names its references see; -1: its object's (an entry's override: the file's)
 };
 
 struct ComponentDesc {

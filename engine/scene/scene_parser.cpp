@@ -33,7 +33,13 @@ public:
         return find(value) >= 0;
     }
     bool resolvePrefab(const std::string& name, Prefab& out) override {
-        return resolvePrefabWith(templates_, name, out, *this);
+        if (!templates_) return fail("templates are not available here");
+        std::string err;
+        auto t = templates_(name, err);
+        if (!t) return fail(err);
+        out.name = name;
+        out.data = std::move(t);
+        return true;
     }
 
 private:
@@ -121,10 +127,11 @@ std::string parseObjectHeader(const json& jo, ObjectDesc& o) {
 // the overrides for the template's first object; `hasTransform` says which
 // parts of the transform the entry gives.
 std::string parseInstanceHeader(const json& jo, ObjectDesc& o, std::string& templateName, bool hasTransform[3]) {
-    static const std::set<std::string> keys = {"template", "id", "name", "active", "parent", "transform"};
+    static const std::set<std::string> keys = {"template", "id", "name", "active", "parent", "transform",
+                                               "components"};
     for (auto it = jo.begin(); it != jo.end(); ++it)
         if (!keys.count(it.key())) return "unknown key \"" + it.key() + "\" (a template entry takes " +
-                                          "template, name, id, parent, transform and active)";
+                                          "template, name, id, parent, transform, active and components)";
     if (!jo["template"].is_string() || jo["template"].get<std::string>().empty())
         return "\"template\" must be a template's name";
     templateName = jo["template"].get<std::string>();
@@ -153,6 +160,9 @@ std::vector<int> spliceInstance(SceneDesc& scene, const SceneDesc& templ, const 
     for (size_t k = 0; k < templ.objects.size(); ++k) {
         ObjectDesc o = templ.objects[k];
         o.scope += firstScope;
+        for (ComponentDesc& c : o.components)
+            for (FieldDesc& f : c.fields)
+                if (f.scope >= 0) f.scope += firstScope; // an override inside the template sees the template's names
         if (o.parent >= 0) o.parent += base;
         else roots.push_back(base + static_cast<int>(k));
         if (k == 0) {
@@ -171,16 +181,6 @@ std::vector<int> spliceInstance(SceneDesc& scene, const SceneDesc& templ, const 
 }
 
 } // namespace
-
-bool resolvePrefabWith(const TemplateSource& templates, const std::string& name, Prefab& out, FieldReader& reader) {
-    if (!templates) return reader.fail("templates are not available here");
-    std::string err;
-    auto t = templates(name, err);
-    if (!t) return reader.fail(err);
-    out.name = name;
-    out.data = std::move(t);
-    return true;
-}
 
 SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
                             const TemplateSource& templates) {
@@ -286,7 +286,11 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
             }
             for (int root : entryRoots[i]) scene->objects[static_cast<size_t>(root)].parent = p;
         }
-        if (jo.contains("template") || !jo.contains("components")) continue;
+        if (!jo.contains("components")) continue;
+        // On a template entry the components override the placed root's: fields
+        // of a component it has are set again (after the template's own), a
+        // component it lacks is added. Their references see this file's names.
+        const bool overriding = jo.contains("template");
         json& comps = jo["components"];
         if (!comps.is_array()) {
             result.error = place.describe("\"components\" must be an array");
@@ -336,11 +340,20 @@ SceneParseResult parseScene(std::string_view text, const std::string& source, co
                         result.error = place.describe(reader.error());
                         return result;
                     }
-                    c.fields.push_back(FieldDesc{f, std::move(it.value())});
+                    c.fields.push_back(FieldDesc{f, std::move(it.value()), overriding ? 0 : -1});
                 }
                 place.field.clear();
             }
-            o.components.push_back(std::move(c));
+            ComponentDesc* existing = nullptr;
+            if (overriding)
+                for (ComponentDesc& have : o.components)
+                    if (have.type == c.type) existing = &have;
+            if (existing) {
+                if (jc.contains("enabled")) existing->enabled = c.enabled;
+                for (FieldDesc& f : c.fields) existing->fields.push_back(std::move(f));
+            } else {
+                o.components.push_back(std::move(c));
+            }
         }
     }
     result.scene = std::move(scene);

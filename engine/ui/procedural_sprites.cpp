@@ -280,7 +280,7 @@ const std::vector<std::string>& builtInSpriteNames() {
         "white", "circle", "panel", "panel_outline", "button", "button_pill",
         "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_lock", "icon_coin",
         "icon_settings", "icon_close", "icon_check", "icon_play", "icon_pause", "icon_arrow_left",
-        "icon_arrow_right", "icon_star",
+        "icon_arrow_right", "icon_star", "icon_duck", "icon_bullet", "crosshair",
     };
     return names;
 }
@@ -313,6 +313,29 @@ bool makeBuiltInSprite(const std::string& name, SpritePixels& out) {
             return std::min(roundedBox(p, vec2(44, 64), vec2(14, 40), 5), roundedBox(p, vec2(84, 64), vec2(14, 40), 5));
         });
     else if (name == "icon_star") out = solid([](vec2 p) { return star5(p, vec2(64, 70), 60, 0.45f) - 2.0f; });
+    else if (name == "icon_duck")
+        // A swimming duck in profile: body, head and bill, facing right.
+        out = solid([](vec2 p) {
+            const float body = ellipse(p, vec2(58, 80), vec2(42, 22), 0);
+            const float head = circle(p, vec2(90, 46), 16);
+            const float bill = polygon(p, {vec2(100, 42), vec2(122, 48), vec2(100, 54)});
+            return std::min({body, head, bill});
+        });
+    else if (name == "icon_bullet")
+        out = solid([](vec2 p) {
+            const float casing = roundedBox(p, vec2(64, 82), vec2(16, 30), 3);
+            const float tip = ellipse(p, vec2(64, 44), vec2(16, 28), 0);
+            return std::min(casing, std::max(tip, p.y - 56.0f));
+        });
+    else if (name == "crosshair")
+        // Four ticks round an open centre and a dot: thin enough to aim through.
+        out = solid([](vec2 p) {
+            float d = circle(p, vec2(64), 5);
+            for (const auto& [a, b] : {std::pair{vec2(64, 8), vec2(64, 44)}, std::pair{vec2(64, 84), vec2(64, 120)},
+                                       std::pair{vec2(8, 64), vec2(44, 64)}, std::pair{vec2(84, 64), vec2(120, 64)}})
+                d = std::min(d, capsule(p, a, b, 5));
+            return d;
+        });
     else return false;
     return true;
 }

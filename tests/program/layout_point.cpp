@@ -11,6 +11,7 @@
 
 #include "engine/log/log.h"
 #include "engine/ui/ui_system.h"
+#include "game/shell/game_state.h"
 #include "tests/game/shell/shell_fixture.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     ads.admob.banner.fill = kit::adnet::Fill::always();
     game::testing::ShellWorld w(REEDWATER_CONTENT_DIR, game::testing::withUiAndAds(size, ads));
     engine::UiSystem& ui = *w.services.ui;
+    // The hunt is laid out as its first level, as a player reaches it from the level screen.
+    game::state::LevelsManager::currentMap = 1;
+    game::state::LevelsManager::currentLevel = 1;
+    game::state::StoreManager::selectedGunNumber = 1;
     if (!game::testing::openWithBanner(w, argv[1], banner) && banner)
         std::fprintf(stderr, "layout_point: no banner came; laid out without one\n");
     // The clicks being planned open hidden panels one after another, so a

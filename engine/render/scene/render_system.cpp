@@ -1,4 +1,3 @@
-#include "engine/data/json_limits.h"
 #include "engine/render/scene/render_system.h"
 
 #include <algorithm>
@@ -135,12 +134,14 @@ struct RenderSystem::Impl {
             return e;
         }
         const std::string path = options.contentDir + "/models/" + name + ".json";
-        std::string text, why; // the one size limit of data files, counted as it is read
-        if (!readTextFile(path, text, why)) {
-            e.error = "no such model (" + why + ")";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            e.error = "no such model (" + path + " cannot be read)";
             return e;
         }
-        render::ModelLoadResult parsed = render::parseModel(text, path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        render::ModelLoadResult parsed = render::parseModel(text.str(), path);
         if (!parsed) {
             e.error = parsed.error;
             return e;

@@ -76,6 +76,13 @@ TEST(AnimFile, RefusesBadFilesNamingWhereAndWhat) {
     }
 }
 
+TEST(AnimFile, AKeyAtTheVeryEndOfAClipIsAccepted) {
+    // 0.9 is not exact in binary: a float length of 0.9 is a hair below the double 0.9.
+    const auto r = parseAnimFile(R"({"clips": [{"name": "a", "length": 0.9, "tracks": [
+        {"property": "scale", "keys": [[0, [1, 1, 1]], [0.9, [2, 2, 2]]]}]}]})", "t.json");
+    EXPECT_TRUE(r) << r.error;
+}
+
 TEST(AnimFile, EveryCommittedFileLoads) {
     const std::filesystem::path dir = std::filesystem::path(REEDWATER_CONTENT_DIR) / "anims";
     ASSERT_TRUE(std::filesystem::is_directory(dir));

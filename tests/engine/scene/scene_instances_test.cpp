@@ -82,6 +82,26 @@ TEST_F(SceneInstancesTest, TemplatesHoldInstancesOfOtherTemplates) {
     EXPECT_EQ(b->transform().find("Second")->position(), glm::vec3(0, 5, 2));
 }
 
+TEST_F(SceneInstancesTest, AnEntryOverridesFieldsAndAddsComponentsOfItsOwnCopyOnly) {
+    ASSERT_NE(load(R"({"objects": [
+      {"name": "Root"},
+      {"name": "Pond"},
+      {"template": "Bird", "name": "Duck 1", "parent": "Root",
+       "components": [{"type": "Probe", "fields": {"count": 7, "targets": ["Pond"]}}, {"type": "Marker"}]},
+      {"template": "Bird", "name": "Duck 2", "parent": "Root"}]})"),
+              nullptr);
+    const Probe* p1 = world.find("Duck 1")->getComponent<Probe>();
+    const Probe* p2 = world.find("Duck 2")->getComponent<Probe>();
+    EXPECT_EQ(p1->count, 7) << "set again after the template's own value";
+    ASSERT_EQ(p1->targets.size(), 1u);
+    EXPECT_EQ(p1->targets[0].get(), world.find("Pond")) << "an override's reference sees the file";
+    EXPECT_EQ(p1->target.get(), &world.find("Duck 1")->transform().find("Wing")->gameObject())
+        << "the template's own references stay its own";
+    EXPECT_NE(world.find("Duck 1")->getComponent<scenetest::Marker>(), nullptr) << "a component the template lacks is added";
+    EXPECT_EQ(p2->count, 1) << "the other copy keeps the template's values";
+    EXPECT_EQ(world.find("Duck 2")->getComponent<scenetest::Marker>(), nullptr);
+}
+
 struct BadEntry {
     const char* entry;
     const char* mustSay;
@@ -90,7 +110,9 @@ struct BadEntry {
 TEST_F(SceneInstancesTest, BadEntriesAreRefusedNamingTheEntry) {
     const BadEntry cases[] = {
         {R"({"template": "Nope", "name": "Ghost"})", "object \"Ghost\""},
-        {R"({"template": "Bird", "name": "Duck", "components": []})", "unknown key \"components\""},
+        {R"({"template": "Bird", "name": "Duck", "tag": "Duck"})", "unknown key \"tag\""},
+        {R"({"template": "Bird", "name": "Duck", "components": [{"type": "Probe", "fields": {"target": "Wing"}}]})",
+         "no object \"Wing\""}, // an override sees the file's names, not the template's
         {R"({"template": 5})", "must be a template's name"},
         {R"({"template": "Bird", "name": "Duck", "parent": "Later"})", "parent"},
         {R"({"name": "W", "components": [{"type": "Probe", "fields": {"target": "Root/Wing"}}]})", "Root"},

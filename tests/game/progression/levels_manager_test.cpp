@@ -165,8 +165,8 @@ TEST(LevelScreen, TheBackKeyOnTheLevelPanelReturnsToTheMapsAndOnTheMapsLoadsTheS
 }
 
 TEST(LevelScreen, ALevelLoadsGameplayWithTheChoiceAndAnInterstitialOverIt) {
-    for (const char* leave : {"back key", "HuntMenuBtn"}) {
-        SCOPED_TRACE(leave);
+    for (const char* pause : {"back key", "Pause Button"}) {
+        SCOPED_TRACE(pause);
         ProgressionWorld w;
         w.prefs->setInt("MAP_2_LEVEL_3", 1);
         w.open("LevelSelection");
@@ -182,14 +182,16 @@ TEST(LevelScreen, ALevelLoadsGameplayWithTheChoiceAndAnInterstitialOverIt) {
         ASSERT_TRUE(w.waitForScene("Gameplay"));
         ASSERT_TRUE(w.adScreen().fullScreen());
         EXPECT_EQ(w.adScreen().fullScreen()->kind, kit::adnet::FullScreenKind::Interstitial);
-        engine::GameObject* title = w.world.find("HuntTitle");
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->getComponent<engine::Text>()->text, "Map 2 - Level 3");
-        EXPECT_FALSE(w.shown("LoadingPanel"));
+        EXPECT_NE(w.world.find("Map 2 Level 3"), nullptr) << "the chosen level is the one shown";
+        EXPECT_EQ(w.world.find("Map 2 Level 1"), nullptr);
+        EXPECT_EQ(w.world.find("Map 1"), nullptr);
+        EXPECT_FALSE(w.shown("Loading Panel"));
 
-        if (std::string(leave) == "back key") w.backKey();
-        else ASSERT_TRUE(w.click(leave));
-        EXPECT_TRUE(w.shown("LoadingPanel"));
+        if (std::string(pause) == "back key") w.backKey();
+        else ASSERT_TRUE(w.click(pause));
+        EXPECT_TRUE(w.shown("Pause Panel"));
+        ASSERT_TRUE(w.click("Pause Menu Button"));
+        EXPECT_TRUE(w.shown("Loading Panel"));
         ASSERT_TRUE(w.waitForScene("MainMenu"));
         EXPECT_EQ(game::state::LevelsManager::currentLevel, 3) << "the choice outlives the scene";
     }

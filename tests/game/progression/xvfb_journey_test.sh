@@ -2,7 +2,7 @@
 # The store and the level screen in the real window under a virtual X display,
 # played with the mouse and the back key through xdotool: menu, store (buy
 # the second gun, select it), the level screen (a map, back, the map again, a
-# level), the placeholder level, and back to the menu. Then the progress store
+# level), the hunt (paused, then left for the menu), and back to the menu. Then the progress store
 # is read. Offline, so no interstitial covers a screen.
 # Usage: xvfb_journey_test.sh GAME_BINARY LAYOUT_TOOL CONTENT_DIR
 set -euo pipefail
@@ -58,7 +58,8 @@ back # the level panel's back key returns to the maps
 click LevelSelection MapBtn1
 click LevelSelection LevelBtn1
 loaded Gameplay
-back
+back # pauses the hunt
+click Gameplay "Pause Menu Button"
 loaded MainMenu 2
 
 kill -TERM "$gamepid"

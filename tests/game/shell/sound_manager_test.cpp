@@ -21,8 +21,8 @@ struct SoundFixture {
     engine::AudioSource* duck = nullptr;
 
     SoundFixture() {
-        // A scene whose components leave the settings alone (the menu writes "SOUND").
-        EXPECT_TRUE(w.scenes->loadScene("Gameplay"));
+        // An empty scene: no screen of the game runs to change the settings or the duck calls.
+        w.world.activateScene(w.world.createScene("Quiet"));
         engine::GameObject& o = w.world.createObject("SoundManager");
         auto source = [&](const char* name) {
             engine::GameObject& child = w.world.createObject(name);

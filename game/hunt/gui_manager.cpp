@@ -1,0 +1,225 @@
+#include "game/hunt/gui_manager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "game/ads/ads_manager.h"
+#include "game/progression/level_outcome.h"
+#include "game/shell/prefs_keys.h"
+#include "game/shell/scene_names.h"
+#include "game/shell/services.h"
+#include "game/shell/sound_manager.h"
+#include "kit/fps/fps_state.h"
+#include "kit/fps/player_weapons.h"
+#include "kit/fps/weapon_behavior.h"
+
+namespace game {
+
+namespace {
+using Kit = kit::fps::state::WeaponBehavior;
+using KitPlayer = kit::fps::state::FPSPlayer;
+constexpr int kBannerTop = 0;
+constexpr int kBannerTopRight = 3;
+constexpr int kBirdsMap = 1;
+
+std::string twoDigits(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s%02d", v < 0 ? "-" : "", std::abs(v));
+    return buf;
+}
+} // namespace
+
+void GUIManager::describe(engine::TypeBuilder<GUIManager>& t) {
+    t.field("controlsPanel", &GUIManager::controlsPanel)
+        .field("gameplayPanel", &GUIManager::gameplayPanel)
+        .field("pausePanel", &GUIManager::pausePanel)
+        .field("levelCompletePanel", &GUIManager::levelCompletePanel)
+        .field("nextBtn", &GUIManager::nextBtn)
+        .field("levelFailPanel", &GUIManager::levelFailPanel);
+    describeLoadingFields(t);
+    t.field("ducksTargetText", &GUIManager::ducksTargetText)
+        .field("bulletsLeftText", &GUIManager::bulletsLeftText)
+        .field("timerText", &GUIManager::timerText)
+        .field("coinsText", &GUIManager::coinsText)
+        .method("LevelFailed", &GUIManager::LevelFailed)
+        .method("LevelComplete", &GUIManager::LevelComplete)
+        .method("OnPauseClick", &GUIManager::OnPauseClick)
+        .method("OnResumeClick", &GUIManager::OnResumeClick)
+        .method("OnMenuClick", &GUIManager::OnMenuClick)
+        .method("OnRestartClick", &GUIManager::OnRestartClick)
+        .method("OnNextLevelClick", &GUIManager::OnNextLevelClick);
+}
+
+std::string GUIManager::countdownText(float seconds) {
+    const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
+    const int secs = static_cast<int>(std::floor(seconds - 60.0f * static_cast<float>(minutes)));
+    return twoDigits(minutes) + ":" + twoDigits(secs);
+}
+
+bool GUIManager::isSet(const char* key) const { return prefs(*this).getInt(key) == 1; }
+
+void GUIManager::start() { LoadGUIData(); }
+
+void GUIManager::showPanels(bool play, bool pause, bool complete, bool fail) {
+    if (controlsPanel) controlsPanel->setActive(play);
+    if (gameplayPanel) gameplayPanel->setActive(play);
+    if (pausePanel) pausePanel->setActive(pause);
+    if (levelCompletePanel) levelCompletePanel->setActive(complete);
+    if (levelFailPanel) levelFailPanel->setActive(fail);
+}
+
+void GUIManager::LoadGUIData() {
+    showPanels(true, false, false, false);
+    hideLoading();
+    if (loadingBar) loadingBar->setFillAmount(0);
+    if (auto* list = world().findObjectOfType<kit::fps::PlayerWeapons>()) {
+        const int n = state::StoreManager::selectedGunNumber;
+        if (n >= 0 && n < static_cast<int>(list->weaponOrder.size())) {
+            currentGun = list->weaponOrder[static_cast<size_t>(n)];
+            gun_ = engine::Ref<kit::fps::WeaponBehavior>(list->weapon(n));
+        }
+    }
+    timer_ = state::LevelsData::gameTimer;
+    ducksKilled = 0;
+    Kit::coinsOnHit = 0;
+    refreshCounters();
+    KitPlayer::isCollidedWithWater = false;
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound && isSet(keys::kSound)) sound->StartDuckCalls();
+    if (sound && isSet(keys::kMusic)) {
+        sound->GameMusic(true);
+        if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->play();
+        sound->MenuMusic(false);
+    }
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTopRight);
+}
+
+void GUIManager::refreshCounters() {
+    if (ducksTargetText)
+        ducksTargetText->setText(std::to_string(ducksKilled) + "/" + std::to_string(state::LevelsData::ducksTarget));
+    if (bulletsLeftText)
+        bulletsLeftText->setText(std::to_string(state::LevelsData::totalBullets) + "/" +
+                                 std::to_string(gun_ ? gun_->bulletsLeft : 0));
+    if (coinsText) coinsText->setText(std::to_string(Kit::coinsOnHit));
+}
+
+void GUIManager::update() {
+    refreshCounters();
+    engine::Time& time = world().time();
+    if (time.timeScale > 0) {
+        timer_ -= time.deltaTime;
+        if (timerText) timerText->setText(countdownText(timer_));
+        if (timer_ <= 0) {
+            LevelFailed();
+        } else if ((gun_ && gun_->bulletsLeft == 0) || Kit::enemyHit || KitPlayer::isCollidedWithWater) {
+            Invoke("LevelFailed", kFailDelay);
+        } else if (ducksKilled == state::LevelsData::ducksTarget) {
+            Invoke("LevelComplete", kCompleteDelay);
+        }
+    }
+    engine::Input* input = world().service<engine::Input>();
+    if (!input || !input->backKeyDown()) return;
+    const auto shown = [](const engine::Ref<engine::GameObject>& p) { return p && p->activeInHierarchy(); };
+    if (!shown(pausePanel) && !shown(levelCompletePanel) && !shown(levelFailPanel)) OnPauseClick();
+    else if (shown(pausePanel)) OnResumeClick();
+}
+
+void GUIManager::musicToMenu() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (!sound || !isSet(keys::kMusic)) return;
+    sound->GameMusic(false);
+    sound->MenuMusic(true);
+    if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->pause();
+}
+
+void GUIManager::interstitial() {
+    AdsManager* ads = AdsManager::Instance.get();
+    if (!ads) return;
+    // The second network is always asked first.
+    if (ads->IsOrvoInterstitialLoaded()) ads->ShowInterstitialAd(static_cast<int>(InterstitialAdnetwork::OrvoInterstitial));
+    else if (ads->IsAdmobInterstitialLoaded())
+        ads->ShowInterstitialAd(static_cast<int>(InterstitialAdnetwork::AdmobInterstitial));
+}
+
+void GUIManager::payOutcome(bool completed) {
+    LevelOutcome outcome;
+    outcome.map = state::LevelsManager::currentMap;
+    outcome.level = state::LevelsManager::currentLevel;
+    outcome.completed = completed;
+    outcome.coinsEarned = Kit::coinsOnHit;
+    saveLevelOutcome(coinPurse(*this), outcome); // a failed save is logged there; the panel still shows
+}
+
+void GUIManager::LevelFailed() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    musicToMenu();
+    showPanels(false, false, false, true);
+    payOutcome(false);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    world().time().timeScale = 0;
+}
+
+void GUIManager::LevelComplete() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    musicToMenu();
+    showPanels(false, false, true, false);
+    payOutcome(true);
+    if (nextBtn) nextBtn->setActive(state::LevelsManager::currentLevel != kLastLevel);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    world().time().timeScale = 0;
+}
+
+void GUIManager::OnPauseClick() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    musicToMenu();
+    showPanels(false, true, false, false);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    interstitial();
+    world().time().timeScale = 0;
+}
+
+void GUIManager::OnResumeClick() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound) sound->ButtonClickSound();
+    if (sound && isSet(keys::kSound)) sound->StartDuckCalls();
+    if (sound && isSet(keys::kMusic)) {
+        sound->GameMusic(true);
+        sound->MenuMusic(false);
+        if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->play();
+    }
+    showPanels(true, false, false, false);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTopRight);
+    world().time().timeScale = 1;
+}
+
+void GUIManager::leave(const char* scene) {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound) sound->ButtonClickSound();
+    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    interstitial();
+    startTask(LoadScene(scene), "LoadScene");
+}
+
+void GUIManager::OnMenuClick() { leave(scenes::kMainMenu); }
+void GUIManager::OnRestartClick() { leave(scenes::kGameplay); }
+
+void GUIManager::OnNextLevelClick() {
+    if (SoundManager* sound = SoundManager::Instance(world())) sound->ButtonClickSound();
+    ++state::LevelsManager::currentLevel;
+    SoundManager* sound = SoundManager::Instance(world());
+    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    interstitial();
+    startTask(LoadScene(scenes::kGameplay), "LoadScene");
+}
+
+engine::Task GUIManager::LoadScene(std::string sceneName) {
+    return loadSceneTask(sceneManager(*this), std::move(sceneName));
+}
+
+} // namespace game

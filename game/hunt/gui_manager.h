@@ -1,0 +1,96 @@
+#pragma once
+// GUIManager: the referee and heads-up display of one level.
+//
+// Before its first frame (LoadGUIData) it shows the play panels, takes the
+// selected gun from the scene's weapon list, starts the countdown from the
+// level's time limit, clears the level's tallies and flags, starts the duck
+// calls ("SOUND" 1) and the game music and bird ambience ("MUSIC" 1), and
+// moves the banner to the top right.
+//
+// Every frame: the three counters ("killed/target", "allowance/left", the
+// level's coins), then, while the game runs, the countdown ("{mm}:{ss}" from
+// floored minutes and seconds, so the last frame of a run-out can read
+// "-01:59") and the outcome checks, first that holds wins:
+//   time up                                -> LevelFailed now
+//   out of bullets, a protected bird hit,
+//   or the player in water                 -> "LevelFailed" in 1.1 s
+//   ducks killed == target exactly         -> "LevelComplete" in 1 s
+// (a pending outcome is asked again every frame its condition holds; the
+// first to come due stops the game, which holds the others back for good);
+// then the back key: pause during play, resume from the pause panel, nothing
+// on the end panels.
+//
+// Both outcomes pay the level's coins into the purse; completion also opens
+// the next level of the map, in the same save. The end panels' buttons leave
+// for the menu, restart, or the next level (hidden after level 15), each
+// asking for an interstitial before the load.
+#include <string>
+
+#include "engine/core/component_type.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/shell/game_state.h"
+#include "game/shell/scene_loading.h"
+
+namespace kit::fps {
+class WeaponBehavior;
+}
+
+namespace game {
+
+class GUIManager : public engine::Component, public LoadingScreen, public state::GUIManager {
+public:
+    engine::Ref<engine::GameObject> controlsPanel;
+    engine::Ref<engine::GameObject> gameplayPanel;
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::GameObject> levelCompletePanel;
+    engine::Ref<engine::GameObject> nextBtn;
+    engine::Ref<engine::GameObject> levelFailPanel;
+    // loadingPanel, loadingBar: from LoadingScreen
+    engine::Ref<engine::Text> ducksTargetText;
+    engine::Ref<engine::Text> bulletsLeftText;
+    engine::Ref<engine::Text> timerText;
+    engine::Ref<engine::Text> coinsText;
+
+    engine::Ref<engine::GameObject> currentGun; // set at start
+
+    static constexpr float kFailDelay = 1.1f;
+    static constexpr float kCompleteDelay = 1.0f;
+    static constexpr int kLastLevel = 15;
+
+    void LoadGUIData();
+    void LevelFailed();
+    void LevelComplete();
+    void OnPauseClick();
+    void OnResumeClick();
+    void OnMenuClick();
+    void OnRestartClick();
+    void OnNextLevelClick();
+    engine::Task LoadScene(std::string sceneName);
+
+    float timer() const { return timer_; }
+    kit::fps::WeaponBehavior* gun() const { return gun_.get(); }
+    // "{0:00}:{1:00}" of floored minutes and seconds, as the countdown shows.
+    static std::string countdownText(float seconds);
+
+    static void describe(engine::TypeBuilder<GUIManager>& t);
+    void start() override;
+    void update() override;
+
+private:
+    void refreshCounters();
+    void musicToMenu();
+    void interstitial();
+    void showPanels(bool play, bool pause, bool complete, bool fail);
+    void payOutcome(bool completed);
+    void leave(const char* scene);
+    bool isSet(const char* key) const;
+
+    engine::Ref<kit::fps::WeaponBehavior> gun_;
+    float timer_ = 0;
+};
+
+// GameManager: a component of the hunt scene with no behaviour.
+class GameManager : public engine::Component {};
+
+} // namespace game

@@ -1,0 +1,138 @@
+// Shots through the kit: a "BodyShot" hit pays, logs and starts the duck's
+// death; a swimming duck hit twice counts twice; a flying duck counts once,
+// when it lands; a "DontShoot" bird pays nothing and lies uncounted; the
+// crosshair turns red over a duck, paused too; falling into water; the
+// weapon loaded with the level's bullets; and the effects' lifetimes.
+#include "hunt_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/instantiate.h"
+#include "game/hunt/hit_effects.h"
+#include "game/shell/game_state.h"
+#include "kit/fps/fps_player.h"
+#include "kit/fps/fps_state.h"
+#include "engine/ui/image.h"
+
+namespace hunttest {
+namespace {
+
+using GUIManager = game::state::GUIManager;
+using Kit = kit::fps::state::WeaponBehavior;
+
+class DuckTest : public HuntTest {
+protected:
+    void SetUp() override {
+        game::state::StoreManager::selectedGunNumber = 1;
+        buildLevel(1, 1, 5, 10);
+    }
+    glm::vec3 bodyOf(game::DuckAnimationController& d) {
+        return d.gameObject().transform().position();
+    }
+};
+
+TEST_F(DuckTest, TheGunStartsLoadedWithTheLevelsBullets) {
+    EXPECT_EQ(gunInHand().bulletsLeft, 10);
+    EXPECT_EQ(gunInHand().bulletsPerClip, 10);
+    EXPECT_EQ(gunInHand().bulletsToReload, 10);
+    EXPECT_FALSE(Kit::enemyHit);
+}
+
+TEST_F(DuckTest, ASwimmingDuckHitTwiceIsPaidAndCountedTwice) {
+    engine::LogCapture log;
+    auto& d = duck("Swimmer", false);
+    frames(2);
+    aimAt(bodyOf(d));
+    shoot();
+    EXPECT_EQ(log.count("BODY SHOT"), 1u);
+    EXPECT_TRUE(Kit::isDead);
+    EXPECT_EQ(Kit::coinsOnHit, 100);
+    frames(15); // the kick of the shot settles, as a player's aim does
+    aimAt(bodyOf(d));
+    shoot(); // before its death clip ends
+    EXPECT_EQ(Kit::coinsOnHit, 200);
+    frames(100); // both death clips end
+    EXPECT_EQ(GUIManager::ducksKilled, 2);
+    EXPECT_FALSE(d.gameObject().activeSelf()) << "hidden away from the dog's map";
+    EXPECT_FALSE(Kit::isDead);
+}
+
+TEST_F(DuckTest, AFlyingDuckFallsAndIsCountedOnceWhenItLands) {
+    auto& d = duck("Flyer", true, 10);
+    frames(2);
+    aimAt(bodyOf(d));
+    shoot();
+    EXPECT_EQ(Kit::coinsOnHit, 100);
+    frames(5);
+    aimAt(bodyOf(d));
+    shoot(); // hit again while falling: paid again
+    EXPECT_EQ(Kit::coinsOnHit, 200);
+    for (int i = 0; i < 200 && d.gameObject().activeSelf(); ++i) frames(1);
+    EXPECT_FALSE(d.gameObject().activeSelf()) << "hidden when it meets the ground";
+    EXPECT_EQ(GUIManager::ducksKilled, 1);
+    EXPECT_FALSE(Kit::isDead);
+}
+
+TEST_F(DuckTest, AProtectedBirdPaysNothingAndLiesUncounted) {
+    engine::LogCapture log;
+    auto& bird = duck("Heron", true, 10, "DontShoot");
+    frames(2);
+    aimAt(bodyOf(bird));
+    shoot();
+    EXPECT_TRUE(log.contains("Enemy Hit..."));
+    EXPECT_TRUE(Kit::enemyHit);
+    EXPECT_EQ(Kit::coinsOnHit, 0);
+    EXPECT_FALSE(Kit::isDead);
+    frames(150);
+    EXPECT_TRUE(bird.gameObject().activeSelf()) << "it lies where it fell";
+    EXPECT_EQ(GUIManager::ducksKilled, 0);
+}
+
+TEST_F(DuckTest, TheCrosshairIsRedOverADuckAlsoWhilePaused) {
+    engine::GameObject& cross = world.createObject("Crosshair");
+    auto* image = cross.addComponent<engine::Image>();
+    player->getComponent<kit::fps::FPSPlayer>()->CrosshairGuiTexture = engine::Ref<engine::Image>(image);
+    auto& d = duck("Swimmer", false);
+    frames(2);
+    aimAt(bodyOf(d) + glm::vec3(0, 3, 0));
+    frames(2);
+    EXPECT_EQ(image->color, glm::vec4(1)) << "white over nothing";
+    aimAt(bodyOf(d));
+    frames(2);
+    EXPECT_EQ(image->color, glm::vec4(1, 0, 0, 1));
+    world.time().timeScale = 0;
+    aimAt(bodyOf(d) + glm::vec3(0, 3, 0));
+    frames(2);
+    EXPECT_EQ(image->color, glm::vec4(1)) << "recomputed while paused";
+}
+
+TEST_F(DuckTest, WalkingIntoWaterFailsTheLevel) {
+    engine::GameObject& pond = world.createObject("Pond");
+    pond.setTag("Water");
+    pond.transform().setPosition(player->transform().position());
+    auto* volume = pond.addComponent<engine::BoxCollider>();
+    volume->size = glm::vec3(3);
+    volume->isTrigger = true;
+    frames(3);
+    EXPECT_TRUE(kit::fps::state::FPSPlayer::isCollidedWithWater);
+    frames(60);
+    EXPECT_TRUE(shown(hud->levelFailPanel));
+}
+
+TEST_F(DuckTest, BloodLastsAFifthOfASecondAndASplashTwoSeconds) {
+    engine::GameObject& blood = world.createObject("Blood");
+    blood.addComponent<game::DestroyBlood>();
+    engine::GameObject& splash = world.createObject("Splash");
+    splash.addComponent<game::WaterSplashController>(); // no sound source: silent, still removed
+    const engine::Ref<engine::GameObject> b(&blood), s(&splash);
+    frames(9);
+    EXPECT_TRUE(b);
+    frames(3);
+    EXPECT_FALSE(b) << "gone after 0.2 s";
+    frames(87);
+    EXPECT_TRUE(s);
+    frames(3);
+    EXPECT_FALSE(s) << "gone after 2 s";
+}
+
+} // namespace
+} // namespace hunttest

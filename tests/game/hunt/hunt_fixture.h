@@ -1,0 +1,59 @@
+#pragma once
+// A world set up as the program's (physics, the clip library, an in-memory
+// preference store; no window, sound or ads) with a level built in code: a
+// player with the kit's components and HuntKitHooks, a weapon list holding
+// gun 0 (spare) and guns 1 and 2, a flat "Terrain" floor, and the level
+// HUD's panels and texts. Tests add ducks, water and the dog as they need.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/hunt/duck_animation_controller.h"
+#include "game/hunt/gui_manager.h"
+#include "game/world_setup.h"
+#include "kit/fps/input_control.h"
+#include "kit/fps/player_weapons.h"
+#include "kit/fps/weapon_behavior.h"
+
+namespace hunttest {
+
+// Names pressed by the test, one frame at a time.
+struct TestInput final : kit::fps::NamedInputReader {
+    bool fire = false;
+    bool held(std::string_view n) const override { return fire && n == "Fire"; }
+    bool pressed(std::string_view n) const override { return fire && n == "Fire"; }
+    bool released(std::string_view) const override { return false; }
+    float axis(std::string_view) const override { return 0; }
+    float axisRaw(std::string_view) const override { return 0; }
+};
+
+class HuntTest : public testing::Test {
+protected:
+    HuntTest();
+    ~HuntTest() override;
+
+    // Builds the player and the HUD; call after setting the class-wide choices.
+    void buildLevel(int map = 1, int level = 1, int target = 3, int bullets = 5, float time = 60);
+    // A duck in front of the player (at z = -distance), with a "BodyShot" body.
+    game::DuckAnimationController& duck(const std::string& name, bool flying, float distance = 8,
+                                        const std::string& tag = "BodyShot");
+    void frames(int n, float dt = 0.02f);
+    void shoot(); // one press of Fire in the next frame
+    void aimAt(glm::vec3 point); // turns the look so the camera's centre is on `point`
+    kit::fps::WeaponBehavior& gunInHand();
+    bool shown(const engine::Ref<engine::GameObject>& panel) const { return panel && panel->activeInHierarchy(); }
+
+    engine::World world;
+    game::WorldServices services;
+    TestInput input;
+    engine::GameObject* player = nullptr;
+    engine::GameObject* camera = nullptr;
+    kit::fps::PlayerWeapons* weapons = nullptr;
+    game::GUIManager* hud = nullptr;
+};
+
+} // namespace hunttest
