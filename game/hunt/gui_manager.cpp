@@ -87,14 +87,29 @@ void GUIManager::LoadGUIData() {
     Kit::coinsOnHit = 0;
     refreshCounters();
     KitPlayer::isCollidedWithWater = false;
+    duckCalls(true);
+    musicToGame();
+    moveBanner(kBannerTopRight);
+}
+
+void GUIManager::duckCalls(bool on) {
+    // "SOUND" 0: the loop is neither started nor stopped.
     SoundManager* sound = SoundManager::Instance(world());
-    if (sound && isSet(keys::kSound)) sound->StartDuckCalls();
-    if (sound && isSet(keys::kMusic)) {
-        sound->GameMusic(true);
-        if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->play();
-        sound->MenuMusic(false);
-    }
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTopRight);
+    if (!sound || !isSet(keys::kSound)) return;
+    if (on) sound->StartDuckCalls();
+    else sound->StopDuckCalls();
+}
+
+void GUIManager::musicToGame() {
+    SoundManager* sound = SoundManager::Instance(world());
+    if (!sound || !isSet(keys::kMusic)) return;
+    sound->GameMusic(true);
+    sound->MenuMusic(false);
+    if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->play();
+}
+
+void GUIManager::moveBanner(int anchor) {
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(anchor);
 }
 
 void GUIManager::refreshCounters() {
@@ -154,68 +169,66 @@ void GUIManager::payOutcome(bool completed) {
 }
 
 void GUIManager::LevelFailed() {
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    duckCalls(false);
     musicToMenu();
     showPanels(false, false, false, true);
     payOutcome(false);
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    moveBanner(kBannerTop);
     world().time().timeScale = 0;
 }
 
 void GUIManager::LevelComplete() {
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    duckCalls(false);
     musicToMenu();
     showPanels(false, false, true, false);
     payOutcome(true);
     if (nextBtn) nextBtn->setActive(state::LevelsManager::currentLevel != kLastLevel);
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    moveBanner(kBannerTop);
     world().time().timeScale = 0;
 }
 
 void GUIManager::OnPauseClick() {
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    duckCalls(false);
     musicToMenu();
     showPanels(false, true, false, false);
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTop);
+    moveBanner(kBannerTop);
     interstitial();
     world().time().timeScale = 0;
 }
 
 void GUIManager::OnResumeClick() {
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound) sound->ButtonClickSound();
-    if (sound && isSet(keys::kSound)) sound->StartDuckCalls();
-    if (sound && isSet(keys::kMusic)) {
-        sound->GameMusic(true);
-        sound->MenuMusic(false);
-        if (state::LevelsManager::currentMap == kBirdsMap && sound->birdsSound) sound->birdsSound->play();
-    }
+    click();
+    duckCalls(true);
+    musicToGame();
     showPanels(true, false, false, false);
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->ChangeBannerPosition(kBannerTopRight);
+    moveBanner(kBannerTopRight);
     world().time().timeScale = 1;
 }
 
 void GUIManager::leave(const char* scene) {
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound) sound->ButtonClickSound();
-    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
+    duckCalls(false);
     interstitial();
     startTask(LoadScene(scene), "LoadScene");
 }
 
-void GUIManager::OnMenuClick() { leave(scenes::kMainMenu); }
-void GUIManager::OnRestartClick() { leave(scenes::kGameplay); }
+void GUIManager::click() {
+    if (SoundManager* sound = SoundManager::Instance(world())) sound->ButtonClickSound();
+}
+
+void GUIManager::OnMenuClick() {
+    click();
+    leave(scenes::kMainMenu);
+}
+
+void GUIManager::OnRestartClick() {
+    click();
+    leave(scenes::kGameplay);
+}
 
 void GUIManager::OnNextLevelClick() {
-    if (SoundManager* sound = SoundManager::Instance(world())) sound->ButtonClickSound();
+    click();
     ++state::LevelsManager::currentLevel;
-    SoundManager* sound = SoundManager::Instance(world());
-    if (sound && isSet(keys::kSound)) sound->StopDuckCalls();
-    interstitial();
-    startTask(LoadScene(scenes::kGameplay), "LoadScene");
+    leave(scenes::kGameplay);
 }
 
 engine::Task GUIManager::LoadScene(std::string sceneName) {

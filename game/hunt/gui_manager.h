@@ -79,7 +79,11 @@ public:
 
 private:
     void refreshCounters();
+    void duckCalls(bool on);
+    void musicToGame();
     void musicToMenu();
+    void moveBanner(int anchor);
+    void click();
     void interstitial();
     void showPanels(bool play, bool pause, bool complete, bool fail);
     void payOutcome(bool completed);
