@@ -30,6 +30,12 @@ const ComponentType* ComponentRegistry::find(std::type_index type) const {
     return nullptr;
 }
 
+std::vector<const ComponentType*> ComponentRegistry::types() const {
+    std::vector<const ComponentType*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
 const ComponentType& ComponentRegistry::insert(std::unique_ptr<ComponentType> type) {
     // Registering a type again (tests build several worlds) replaces nothing:
     // the first description stands, since methods may already point into it.

@@ -136,6 +136,8 @@ public:
     const ComponentType* find(std::string_view name) const;
     const ComponentType* find(std::type_index type) const;
     const ComponentType* typeOf(const Component& c) const { return find(typeid(c)); }
+    // Every type, in the order they were registered.
+    std::vector<const ComponentType*> types() const;
 
 private:
     const ComponentType& insert(std::unique_ptr<ComponentType> type);
