@@ -1,3 +1,4 @@
+#include "engine/data/json_limits.h"
 #include "engine/anim/clip_library.h"
 
 #include <algorithm>
@@ -30,10 +31,12 @@ void ClipLibrary::loadOnce() {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end()); // a stable order, so a duplicate name resolves the same way every run
     for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        const AnimFileResult parsed = parseAnimFile(text.str(), path.string());
+        std::string text, why; // the one size limit of data files, counted as it is read
+        if (!readTextFile(path.string(), text, why)) {
+            engine::logLine("animation: " + why);
+            continue;
+        }
+        const AnimFileResult parsed = parseAnimFile(text, path.string());
         if (!parsed) {
             engine::logLine("animation: " + parsed.error);
             continue;

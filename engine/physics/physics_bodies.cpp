@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
+#include "engine/data/json_limits.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/heightfield_collider.h"
@@ -140,14 +141,12 @@ void PhysicsSystem::Impl::dropBodies(GameObject& o) {
 std::shared_ptr<const render::MeshData> PhysicsSystem::Impl::loadModel(const std::string& name, std::string& error) {
     if (auto it = models.find(name); it != models.end()) return it->second;
     const std::string path = options.contentDir + "/models/" + name + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the model file " + path;
+    std::string text, why; // the one size limit of data files, counted as it is read
+    if (!readTextFile(path, text, why)) {
+        error = "cannot read the model file " + path + " (" + why + ")";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    render::ModelLoadResult r = render::parseModel(text.str(), path);
+    render::ModelLoadResult r = render::parseModel(text, path);
     if (!r) {
         error = r.error;
         return nullptr;

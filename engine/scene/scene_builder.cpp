@@ -31,13 +31,7 @@ public:
                     " component");
     }
     bool resolvePrefab(const std::string& name, Prefab& out) override {
-        if (!templates_) return fail("templates are not available here");
-        std::string err;
-        auto t = templates_(name, err);
-        if (!t) return fail(err);
-        out.name = name;
-        out.data = std::move(t);
-        return true;
+        return resolvePrefabWith(templates_, name, out, *this);
     }
 
 private:

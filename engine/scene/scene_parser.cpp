@@ -33,13 +33,7 @@ public:
         return find(value) >= 0;
     }
     bool resolvePrefab(const std::string& name, Prefab& out) override {
-        if (!templates_) return fail("templates are not available here");
-        std::string err;
-        auto t = templates_(name, err);
-        if (!t) return fail(err);
-        out.name = name;
-        out.data = std::move(t);
-        return true;
+        return resolvePrefabWith(templates_, name, out, *this);
     }
 
 private:
@@ -181,6 +175,16 @@ std::vector<int> spliceInstance(SceneDesc& scene, const SceneDesc& templ, const 
 }
 
 } // namespace
+
+bool resolvePrefabWith(const TemplateSource& templates, const std::string& name, Prefab& out, FieldReader& reader) {
+    if (!templates) return reader.fail("templates are not available here");
+    std::string err;
+    auto t = templates(name, err);
+    if (!t) return reader.fail(err);
+    out.name = name;
+    out.data = std::move(t);
+    return true;
+}
 
 SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
                             const TemplateSource& templates) {

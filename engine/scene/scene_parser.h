@@ -26,6 +26,10 @@ struct SceneParseResult {
     std::string error;
 };
 
+// A prefab field's template fetched through `templates`; false after reader.fail() when it cannot be.
+// Shared by the checking reader here and the building reader (scene_builder.cpp).
+bool resolvePrefabWith(const TemplateSource& templates, const std::string& name, Prefab& out, FieldReader& reader);
+
 SceneParseResult parseScene(std::string_view text, const std::string& source, const ComponentRegistry& types,
                             const TemplateSource& templates);
 

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const std::string after = engine::withGeneratedTypes(before, registry);
     if (check) {
         if (after == before) return 0;
-        std::cerr << path << " is stale: run reedwater_write_scene_docs " << path << "\n";
+        std::cerr << path << " does not list the component types and fields the game registers: after changing a "
+                     "describe(), run " << argv[0] << " " << path << " and commit the file\n";
         return 1;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

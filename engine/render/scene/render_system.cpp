@@ -1,3 +1,4 @@
+#include "engine/data/json_limits.h"
 #include "engine/render/scene/render_system.h"
 
 #include <algorithm>
@@ -134,14 +135,12 @@ struct RenderSystem::Impl {
             return e;
         }
         const std::string path = options.contentDir + "/models/" + name + ".json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            e.error = "no such model (" + path + " cannot be read)";
+        std::string text, why; // the one size limit of data files, counted as it is read
+        if (!readTextFile(path, text, why)) {
+            e.error = "no such model (" + why + ")";
             return e;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        render::ModelLoadResult parsed = render::parseModel(text.str(), path);
+        render::ModelLoadResult parsed = render::parseModel(text, path);
         if (!parsed) {
             e.error = parsed.error;
             return e;
