@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/stable_random.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/model.h"
@@ -22,16 +23,6 @@ using namespace engine::render;
 namespace {
 
 constexpr float kLakeRadius = 26.0f; // where the ground meets the water
-
-// Small reproducible random numbers for placing things.
-struct Rng {
-    std::uint32_t s;
-    float next() {
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>(s >> 8) / 16777216.0f;
-    }
-    float range(float a, float b) { return a + (b - a) * next(); }
-};
 
 // A shallow basin: reed shelf inside the shore, grass rising outside it.
 float groundHeight(float x, float z) {
@@ -136,13 +127,13 @@ bool buildMarsh(const std::string& contentDir, const MarshLook& look, Marsh& m) 
     m.models = {water, reeds, pine, broadleaf, duck, flying, pads};
     water->addDrawItems(m.items, glm::scale(glm::mat4(1.0f), glm::vec3(kSize, 1.0f, kSize)), 4, false);
 
-    Rng rng{look.seed};
+    engine::StableRandom rng{look.seed};
     for (int i = 0; i < 60; ++i) { // the tree line behind the shore
         const float a = rng.range(0.0f, 6.2832f);
         const float r = rng.range(kLakeRadius + 5.0f, kLakeRadius + 30.0f);
         const float x = std::cos(a) * r, z = std::sin(a) * r;
         if (z > 10.0f) continue; // behind the viewer: not in the picture
-        const bool isPine = rng.next() < look.pineShare;
+        const bool isPine = rng.uniform() < look.pineShare;
         (isPine ? pine : broadleaf)
             ->addDrawItems(m.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.9f, 1.6f)));
     }
