@@ -18,6 +18,11 @@ case "$seconds" in
   ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
 esac
 
+jobs="${REEDWATER_JOBS:-$(nproc)}"
+case "$jobs" in
+  ''|*[!0-9]*|0) echo "fuzz: REEDWATER_JOBS must be a positive number, not '$jobs'" >&2; exit 2 ;;
+esac
+
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 
@@ -40,7 +45,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF >/dev/null
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}_fuzz"); done
-cmake --build "$build" --target "${names[@]}"
+cmake --build "$build" -j "$jobs" --target "${names[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"

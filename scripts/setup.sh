@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game needs to build, run and test.
-# Idempotent: packages already present are left alone, so running it again is cheap.
-# Works as root or, for an ordinary user, through sudo.
+# Installs the Debian packages the game needs, and with "dev" also the ones its
+# tests, fuzzer and benchmarks need.
+#   scripts/setup.sh          what building and playing the game needs
+#   scripts/setup.sh dev      that and the developer's tools
+# Idempotent: packages already present are left alone, so running it again is
+# cheap, and a player who has the game's packages is never asked for root
+# because a test tool is missing. Works as root or, for an ordinary user, through sudo.
 set -euo pipefail
 
-PACKAGES=(
+GAME_PACKAGES=(
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopengl-dev
   libimgui-dev libstb-dev libbullet-dev librecast-dev libopenal-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libglm-dev libcli11-dev
-  fonts-dejavu-core xvfb xauth xdotool clang libclang-rt-14-dev
+  nlohmann-json3-dev libglm-dev libcli11-dev
+  fonts-dejavu-core
 )
+# Tests (GoogleTest, a virtual X display clicked with xdotool), the fuzzer
+# (clang's libFuzzer), benchmarks and instruction counts (valgrind).
+DEV_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool
+  clang libclang-rt-14-dev
+  valgrind
+)
+
+case "${1:-game}" in
+  game) PACKAGES=("${GAME_PACKAGES[@]}") ;;
+  dev)  PACKAGES=("${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/setup.sh [game|dev]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine (packages), builds the game and runs every test.
-#   scripts/test.sh            the ordinary build
-#   scripts/test.sh asan       the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-#   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
+# Sets up a fresh Debian 12 machine (the game's and the developer's packages),
+# builds the tests and runs every one.
+#   scripts/test.sh            under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/test.sh tsan       the threaded tests under ThreadSanitizer (build-tsan/)
+#   scripts/test.sh release    the plain optimised build (build/), quicker to build
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kind="${1:-release}"
-bash scripts/setup.sh
-dir=$(bash scripts/build.sh "$kind" | tail -n 1)
+kind="${1:-asan}"
+case "$kind" in
+  asan|tsan|release) ;;
+  *) echo "usage: scripts/test.sh [asan|tsan|release]" >&2; exit 2 ;;
+esac
+bash scripts/setup.sh dev
+dir=$(bash scripts/build.sh "$kind")
 # Tests never need a display or a sound card: GL draws offscreen, OpenAL plays to nothing.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset DISPLAY
