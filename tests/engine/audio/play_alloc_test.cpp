@@ -25,6 +25,10 @@ void* counted(std::size_t n, std::size_t align = 0) {
 }
 } // namespace
 
+// These replace the global allocation functions, so malloc'd memory freed by
+// free() is the match here; inlined at -O1, g++ cannot see that and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) { return counted(n); }
 void* operator new[](std::size_t n) { return counted(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
