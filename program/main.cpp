@@ -10,6 +10,7 @@
 #include "engine/log/escape.h"
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
+#include "engine/app/program_location.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/log/log_location.h"
@@ -28,10 +29,14 @@ engine::PrefsOpenResult openPrefs(const engine::AppOptions& options) {
     return options.prefsPath.empty() ? engine::PrefsStore::openDefault() : engine::PrefsStore::open(options.prefsPath);
 }
 
+// The game's data: --content, else $REEDWATER_CONTENT, else <prefix>/share/reedwater/content
+// beside the program (an install, or the build tree, which is laid out the same way).
+// Empty when none of them is there.
 std::string contentDir(const engine::AppOptions& options) {
     if (!options.contentDir.empty()) return options.contentDir;
-    if (const char* env = std::getenv("REEDWATER_CONTENT")) return env;
-    return REEDWATER_DEFAULT_CONTENT_DIR;
+    if (const char* env = std::getenv("REEDWATER_CONTENT"); env && *env) return env;
+    const auto beside = engine::dataFolderBeside(engine::runningProgramFolder(), "reedwater", "content");
+    return beside ? beside->string() : std::string();
 }
 
 } // namespace
@@ -59,7 +64,7 @@ static void startDeveloperScene(engine::World& world, engine::SceneManager& scen
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
-    switch (engine::parseCommandLine(argc, argv, options, std::cout, std::cerr, REEDWATER_VERSION)) {
+    switch (engine::parseCommandLine(argc, argv, options, std::cout, std::cerr, "reedwater " REEDWATER_VERSION)) {
     case engine::CommandLineOutcome::ExitOk: return 0;
     case engine::CommandLineOutcome::ExitUsage: return 2;
     case engine::CommandLineOutcome::Run: break;
@@ -84,6 +89,12 @@ int main(int argc, char** argv) {
         opened.reset();
         printLines(closing);
         return code;
+    }
+
+    if (contentDir(options).empty()) {
+        std::cerr << "reedwater: the game's data is not beside the program (" << engine::runningProgramFolder().string()
+                  << "/../share/reedwater/content); pass --content DIR\n";
+        return 1;
     }
 
     // The log: on standard output when headless or with `--log -`; in a

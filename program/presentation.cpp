@@ -1,10 +1,12 @@
 #include "program/presentation.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,8 +21,12 @@
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
 #include "engine/render/scene/render_system.h"
+#include "game/icon/app_icon.h"
 
 namespace {
+// Desktops scale the window's icon down for title bars and up for task switchers.
+constexpr int kWindowIconSize = 64;
+
 double nowSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -39,6 +45,8 @@ bool Presentation::openWindow() {
     w.height = options_.height > 0 ? options_.height : 720;
     w.fullscreen = false;
     if (!window_.open(w)) return false;
+    const std::vector<std::uint8_t> icon = game::drawAppIcon(kWindowIconSize);
+    window_.setIcon(icon.data(), kWindowIconSize, kWindowIconSize);
     logLineRenderer();
     return true;
 }

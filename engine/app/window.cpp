@@ -203,6 +203,17 @@ void Window::pumpEvents() {
 
 namespace engine {
 
+bool Window::setIcon(const std::uint8_t* rgba, int width, int height) {
+    if (!window_ || !rgba || width <= 0 || height <= 0) return false;
+    // SDL only reads the pixels while making its own copy.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 bool Window::setMode(int width, int height, bool fullscreen) {
     if (!window_ || width <= 0 || height <= 0) return false;
     const bool full = fullscreen && !offscreen_;

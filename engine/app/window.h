@@ -15,6 +15,7 @@
 // driver is chosen when video starts). Input is not handled here: whoever polls SDL events
 // hands each one to handleEvent() so quit and resize are seen; programs with
 // no input system call pumpEvents() instead.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,11 @@ public:
     // Switches between the desktop's full screen and a window (Alt+Enter, F11).
     bool toggleFullscreen();
     bool isFullscreen() const;
+
+    // The picture the desktop shows for the window (title bar, task switcher):
+    // width*height RGBA pixels, rows top to bottom. SDL copies them. False when
+    // the window is not open or the pixels are missing.
+    bool setIcon(const std::uint8_t* rgba, int width, int height);
 
     // Presents the back buffer. Read pixels for a capture before calling this.
     // The window is opened hidden and shown at its first swap, so no empty

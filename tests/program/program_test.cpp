@@ -30,7 +30,7 @@ TEST_F(Program, FlagsAreCheckedBeforeAnythingRuns) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--headless"},
-        {{"--version"}, 0, "0."},
+        {{"--version"}, 0, "reedwater 0."},
         {{"--frames", "0"}, 2, "--frames"},
         {{"--frames", "ten"}, 2, "--frames"},
         {{"--seconds", "-1"}, 2, "--seconds"},
