@@ -1,0 +1,1 @@
+// Compiled once to make the libraries' precompiled header (precompiled_libraries.cmake).
