@@ -4,13 +4,14 @@
 # main menu, in instructions counted by valgrind's callgrind (no GL: the
 # simulation alone), the same way the hunt's budget of 1 million
 # instructions per frame is checked.
-#   scripts/bench.sh [build dir]      (default build/, made by scripts/build.sh release)
+#   scripts/bench.sh [build dir]      (default build/, made by scripts/build.sh bench)
 # Start-up is timed as whole processes, the game against bench/first_frame_baseline,
 # in pairs (game, baseline, game, ...), and the median of the pairs' ratios is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
-[ -x "$dir/program/reedwater" ] || dir=$(bash scripts/build.sh release | tail -n 1)
+# Benchmarks are built only in a developer's build: scripts/build.sh bench.
+{ [ -x "$dir/program/reedwater" ] && [ -x "$dir/bench/sim_frames" ]; } || dir=$(bash scripts/build.sh bench | tail -n 1)
 game="$dir/program/reedwater"
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset DISPLAY
