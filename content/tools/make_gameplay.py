@@ -23,6 +23,8 @@ OUT = os.path.join(HERE, "..", "scenes", "Gameplay.json")
 
 UI = 5        # the user interface layer
 WATER = 4     # the water surface (never reflected)
+DOG_GROUND = 10  # the dog's marsh ground and its swimming floor: what its navigation mesh is baked from
+DOG_SWIM_Y = -0.25  # the top of the dog's swimming floor, just under the ducks on the water
 LAKE_RADIUS = 26.0   # swimmers keep within this of the lake's middle
 WATER_BOX = 19.0     # half the side of each turned water box: their corners stay inside the shore
 SHORE = 37.5         # where the player stands, on the grass beyond the reeds (the rim is at 34)
@@ -105,6 +107,15 @@ def marsh_objects(m, marsh):
     out = [obj(root, active=(m == 1))]
     if m == 3:
         out.append(obj(root + " Dog Place", root, transform={"position": [1, 0.3, SHORE + 5]}))
+        # The dog's ground: baked from this marsh's ground alone (its own layer), so the mesh is
+        # the same whichever level is played and is read from content/navmesh, never baked in play.
+        out.append(obj(root + " Navigation", root, [comp("NavMeshSurface", agentRadius=0.35, agentHeight=0.8,
+                                                           agentMaxClimb=0.4, cellSize=0.4, cellHeight=0.1,
+                                                           layerMask=1 << DOG_GROUND)]))
+        # The dog swims: an unseen floor just under the surface, so its mesh crosses the lake at
+        # the ducks' height (a duck is picked up within a unit, the lake bed lies too deep for that).
+        out.append(obj(root + " Dog Swimming Floor", root, [comp("BoxCollider", size=[64, 0.2, 64])],
+                       layer=DOG_GROUND, transform={"position": [0, DOG_SWIM_Y - 0.1, 0]}))
     out.append(obj(root + " Sun", root, [comp("Light", color=marsh["light"]["color"],
                                                    intensity=marsh["light"]["intensity"], shadows=True,
                                                    shadowStrength=0.7)],
@@ -112,7 +123,7 @@ def marsh_objects(m, marsh):
     out.append(obj(root + " Ground", root, [
         comp("Terrain", size=[220, 220], chunks=4, chunkCells=20, seed=marsh["seed"], hillHeight=0.8, hillScale=22,
              slope=0.04, basinRadius=34, basinDepth=1.6, shoreWidth=10, shoreWobble=2.5),
-        comp("HeightfieldCollider", cells=96)], tag="Terrain"))
+        comp("HeightfieldCollider", cells=96)], tag="Terrain", **({"layer": DOG_GROUND} if m == 3 else {})))
     out.append(obj(root + " Water", root, [comp("MeshRenderer", model="water", castShadows=False)],
                    layer=WATER, transform={"scale": [220, 1, 220]}))
     # The water volume: four turned boxes make a sixteen-sided pool within the shore.

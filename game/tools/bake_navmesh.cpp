@@ -1,6 +1,8 @@
 // bake_navmesh: bakes the navigation meshes of scenes at build time, into
 // <content>/navmesh/<scene>-<hash>.navmesh, where the game reads them instead
-// of baking on first use. A scene whose mesh is already there for its current
+// of baking on first use. A surface in a branch the scene file leaves hidden
+// (a map shown only when chosen) is baked as that branch stands when shown: the
+// branch is shown first, since only what is shown is baked. A scene whose mesh is already there for its current
 // content is left alone (the hash names the inputs), so running it again is cheap.
 //
 //   bake_navmesh [--content DIR] SCENE...
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/scene_manager.h"
 #include "game/world_setup.h"
@@ -45,6 +48,11 @@ int main(int argc, char** argv) {
             continue;
         }
         engine::NavSystem& nav = *services.navigation;
+        for (engine::GameObject* o : world.objectsOf(*world.activeScene()))
+            if (o->getComponent<engine::NavMeshSurface>()) {
+                for (engine::Transform* t = &o->transform(); t; t = t->parent()) t->gameObject().setActive(true);
+                break;
+            }
         std::string error;
         int shown = -1;
         const bool ok = nav.prepareNow(*world.activeScene(), error, [&](float f) {
