@@ -12,6 +12,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
         .field("height", &NavMeshAgent::height)
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .field("updateRotation", &NavMeshAgent::updateRotation)
+        .field("target", &NavMeshAgent::target)
         .method("Stop", &NavMeshAgent::Stop)
         .method("Resume", &NavMeshAgent::Resume);
 }
@@ -22,6 +23,10 @@ void NavMeshAgent::onEnable() {
 
 void NavMeshAgent::onDisable() {
     if (auto* ns = world().service<NavSystem>()) ns->delist(*this);
+}
+
+void NavMeshAgent::start() {
+    if (GameObject* goal = target.get()) setDestination(goal->transform().position());
 }
 
 bool NavMeshAgent::setDestination(glm::vec3 target) {

@@ -15,6 +15,8 @@
 // stop() halts it keeping the destination; resume() walks on. Speed and the
 // other fields may change at any time; the next crowd update uses them.
 // Destinations set before the agent is on the mesh are kept for when it is.
+// `target` (an object of the scene) is where it walks from its start, for
+// scenes that send an agent somewhere without code of their own.
 #include <glm/vec3.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -32,10 +34,13 @@ public:
     float height = 2.0f;
     float stoppingDistance = 0.0f;
     bool updateRotation = true;
+    Ref<GameObject> target; // walked to from start when set
+
 
     static void describe(TypeBuilder<NavMeshAgent>& t);
     void onEnable() override;
     void onDisable() override;
+    void start() override;
 
     // False when the point is not near the mesh (more than 2 m away across).
     bool setDestination(glm::vec3 target);

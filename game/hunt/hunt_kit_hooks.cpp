@@ -79,6 +79,9 @@ void HuntKitHooks::awake() {
             if (!w) continue;
             w->addStartHook([](WeaponBehavior& weapon) {
                 WeaponBehavior::enemyHit = false;
+                // Outside a level (the test range, a scene opened with --scene) no
+                // level has set its bullets: the weapon keeps its own magazine.
+                if (state::LevelsData::totalBullets <= 0) return;
                 weapon.bulletsLeft = weapon.bulletsPerClip = weapon.bulletsToReload = state::LevelsData::totalBullets;
             });
             w->addFrameHook([player](WeaponBehavior& weapon) { tintCrosshair(weapon, player); });

@@ -8,6 +8,7 @@
 //                      log) when the list's own first weapon is owned
 //   weapon start       `enemyHit` cleared; magazine, clip and reload all set
 //                      to the level's bullets before the kit clamps them
+//                      (outside a level, with no bullets set, the weapon's own)
 //   weapon frame       the crosshair turns red while the camera's ray along
 //                      the weapon's aim meets a "BodyShot" collider, white
 //                      otherwise (paused or not)

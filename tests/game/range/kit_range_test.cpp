@@ -1,0 +1,103 @@
+// The test range as a developer opens it: the real "KitRange" scene from the
+// content folder in a world set up as the program's, played in frames of
+// 1/60 s through the engine's input.
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/scene/scene_manager.h"
+#include "game/shell/game_state.h"
+#include "game/world_setup.h"
+#include "kit/fps/fps_state.h"
+#include "kit/fps/player_weapons.h"
+#include "kit/fps/weapon_behavior.h"
+
+namespace {
+
+class KitRange : public testing::Test {
+protected:
+    KitRange() {
+        game::state::resetAll();
+        kit::fps::state::resetFpsState();
+        game::WorldSetup setup;
+        setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+        setup.engine.screenSize = {1920, 1080};
+        setup.engine.audio = false;
+        services = game::setUpWorld(world, std::move(setup));
+        EXPECT_TRUE(services.scenes->loadScene("KitRange"));
+        for (int i = 0; i < 600 && (services.scenes->loading() || !world.find("Player")); ++i) frame();
+    }
+    ~KitRange() override {
+        game::shutDownWorld(services);
+        game::state::resetAll();
+        kit::fps::state::resetFpsState();
+    }
+    void frame() { world.step(1.0f / 60.0f); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    engine::GameObject& object(const char* name) {
+        engine::GameObject* o = world.find(name);
+        if (!o) ADD_FAILURE() << "no object " << name << " in KitRange";
+        return o ? *o : world.createObject("missing");
+    }
+
+    engine::World world;
+    game::WorldServices services;
+};
+
+TEST_F(KitRange, TheAgentWalksRoundTheLowWallToItsGoal) {
+    ASSERT_EQ(world.activeScene()->name(), "KitRange");
+    engine::GameObject& agentObject = object("Agent");
+    auto* agent = agentObject.getComponent<engine::NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    const glm::vec3 goal = object("Agent Goal").transform().position();
+    const glm::vec3 wall = object("Agent Obstacle").transform().position();
+    const float halfWall = object("Agent Obstacle").transform().lossyScale().x / 2;
+    // The start and the goal are on either side of the wall, straight across.
+    const glm::vec3 from = agentObject.transform().position();
+    ASSERT_LT(from.z, wall.z);
+    ASSERT_GT(goal.z, wall.z);
+    ASSERT_LT(std::abs(from.x - wall.x), halfWall);
+
+    float widest = 0; // the farthest it strayed sideways from the wall's middle
+    for (int i = 0; i < 60 * 20 && glm::distance(agentObject.transform().position(), goal) > 0.5f; ++i) {
+        frame();
+        widest = std::max(widest, std::abs(agentObject.transform().position().x - wall.x));
+    }
+    EXPECT_TRUE(agent->isOnNavMesh());
+    const glm::vec3 end = agentObject.transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(end.x, end.z), glm::vec2(goal.x, goal.z)), 0.5f)
+        << "the agent stopped at " << end.x << ", " << end.y << ", " << end.z;
+    EXPECT_GT(widest, halfWall) << "it went round the wall's end, not through it";
+}
+
+TEST_F(KitRange, ThePlayerFiresItsGunsOwnMagazineAndFallsIntoTheWaterPit) {
+    auto* weapons = object("Player").getComponentInChildren<kit::fps::PlayerWeapons>();
+    ASSERT_NE(weapons, nullptr);
+    frames(30); // standing at the start
+    kit::fps::WeaponBehavior* gun = weapons->current();
+    ASSERT_NE(gun, nullptr);
+    const int loaded = gun->bulletsLeft;
+    EXPECT_GT(loaded, 0) << "no level set the bullets: the gun keeps its own";
+    EXPECT_FALSE(kit::fps::state::FPSPlayer::isCollidedWithWater);
+
+    services.input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
+    frame();
+    services.input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, false));
+    frames(2);
+    EXPECT_EQ(gun->bulletsLeft, loaded - 1);
+
+    // Over the pit's middle: the player drops onto its floor through the water.
+    const glm::vec3 pit = object("Water").transform().position();
+    object("Player").transform().setPosition({pit.x, 0.3f, pit.z});
+    frames(90);
+    EXPECT_TRUE(kit::fps::state::FPSPlayer::isCollidedWithWater);
+    EXPECT_LT(object("Player").transform().position().y, -1.0f) << "fell into the pit";
+}
+
+} // namespace
