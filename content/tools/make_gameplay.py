@@ -25,6 +25,7 @@ UI = 5        # the user interface layer
 WATER = 4     # the water surface (never reflected)
 DOG_GROUND = 10  # the dog's marsh ground and its swimming floor: what its navigation mesh is baked from
 DOG_SWIM_Y = -0.25  # the top of the dog's swimming floor, just under the ducks on the water
+REFLECTED = ~((1 << WATER) | (1 << UI))  # the layers the water mirrors
 LAKE_RADIUS = 26.0   # swimmers keep within this of the lake's middle
 WATER_BOX = 19.0     # half the side of each turned water box: their corners stay inside the shore
 SHORE = 37.5         # where the player stands, on the grass beyond the reeds (the rim is at 34)
@@ -124,7 +125,9 @@ def marsh_objects(m, marsh):
         comp("Terrain", size=[220, 220], chunks=4, chunkCells=20, seed=marsh["seed"], hillHeight=0.8, hillScale=22,
              slope=0.04, basinRadius=34, basinDepth=1.6, shoreWidth=10, shoreWobble=2.5),
         comp("HeightfieldCollider", cells=96)], tag="Terrain", **({"layer": DOG_GROUND} if m == 3 else {})))
-    out.append(obj(root + " Water", root, [comp("MeshRenderer", model="water", castShadows=False)],
+    # The marsh mirrored in the water: every layer but the water and the interface.
+    out.append(obj(root + " Water", root, [comp("MeshRenderer", model="water", castShadows=False),
+                                          comp("MirrorReflection", m_ReflectLayers=REFLECTED)],
                    layer=WATER, transform={"scale": [220, 1, 220]}))
     # The water volume: four turned boxes make a sixteen-sided pool within the shore.
     for k in range(4):

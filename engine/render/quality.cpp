@@ -10,15 +10,17 @@ namespace {
 // no anti-aliasing and trims the far shore; 1 softens shadows and draws
 // further; 3 adds 4x anti-aliasing and fine shadows across the whole lake.
 // Anti-aliasing is 0 or 4 samples only: Mesa's software rasteriser has a
-// fast path for 4, and 2 measured slower than 4 there.
+// fast path for 4, and 2 measured slower than 4 there. The water's mirror
+// pass is a second view of the marsh: the lowest level skips it (the water
+// shows the sky's colours), the others draw it at a fraction of the screen.
 constexpr QualityLevel kLevels[kQualityLevelCount] = {
-    // name         map   distance smooth taps msaa draw distance
-    {"Lowest",      512,  20.0f,   false, 1,   0,   80.0f},
-    {"Low",         1024, 35.0f,   true,  1,   0,   150.0f},
-    {"Medium",      1024, 50.0f,   true,  4,   0,   200.0f},
-    {"High",        2048, 70.0f,   true,  4,   4,   300.0f},
-    {"Very high",   2048, 100.0f,  true,  4,   4,   500.0f},
-    {"Ultra",       4096, 150.0f,  true,  4,   4,   1000.0f},
+    // name         map   distance smooth taps msaa draw distance reflection
+    {"Lowest",      512,  20.0f,   false, 1,   0,   80.0f,        0},
+    {"Low",         1024, 35.0f,   true,  1,   0,   150.0f,       256},
+    {"Medium",      1024, 50.0f,   true,  4,   0,   200.0f,       256},
+    {"High",        2048, 70.0f,   true,  4,   4,   300.0f,       512},
+    {"Very high",   2048, 100.0f,  true,  4,   4,   500.0f,       512},
+    {"Ultra",       4096, 150.0f,  true,  4,   4,   1000.0f,      1024},
 };
 } // namespace
 

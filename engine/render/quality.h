@@ -15,6 +15,8 @@ struct QualityLevel {
     int shadowTaps;         // comparisons per pixel: 1, or 4 for soft edges
     int msaaSamples;        // 0 or 1: no anti-aliasing
     float drawDistance;     // items beyond it (from the camera) are not drawn
+    int reflectionSize;     // edge of the water's square reflection texture; 0: no
+                            // mirror pass, the water shows the sky's colours
 };
 
 constexpr int kQualityLevelCount = 6;

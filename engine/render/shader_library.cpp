@@ -141,9 +141,13 @@ void main() {
 // ---------------------------------------------------------------- water
 constexpr const char* kWaterVertex = R"(
 out vec3 v_world;
+out vec3 v_scaledWorld;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
+    // The mirror hands _ProjMatrix with the water's scale divided out, so the
+    // lookup point carries that scale.
+    v_scaledWorld = world.xyz * vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
     rw_clip(world.xyz);
     gl_Position = u_viewProjection * world;
 }
@@ -163,6 +167,7 @@ uniform float _Alpha;
 uniform sampler2D _ReflectionTex;
 uniform mat4 _ProjMatrix;
 in vec3 v_world;
+in vec3 v_scaledWorld;
 
 void main() {
     vec3 toEye = u_cameraPosition.xyz - v_world;
@@ -180,7 +185,7 @@ void main() {
     float grazing = 1.0 - facing, g2 = grazing * grazing;
     float fresnel = 0.03 + 0.97 * g2 * g2;
 #if REFLECTION
-    vec4 pc = _ProjMatrix * vec4(v_world, 1.0);
+    vec4 pc = _ProjMatrix * vec4(v_scaledWorld, 1.0);
     vec3 reflected = texture(_ReflectionTex, pc.xy / pc.w + n.xz * _Distortion).rgb;
 #else
     vec3 r = reflect(-v, n);

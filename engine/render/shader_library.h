@@ -13,8 +13,8 @@
 //            _ZenithColor, _WaveTex (ripple slopes, see makeRippleSlopes; one is
 //            built in), _WaveScale (texture repeats per unit), _WaveStrength,
 //            _WaveSpeed, _Specular,
-//            _Distortion, _Alpha, _ReflectionTex, _ProjMatrix (world -> reflection
-//            texture coordinates). Variants by level of detail: 100 sky colours,
+//            _Distortion, _Alpha, _ReflectionTex, _ProjMatrix (the world point times the
+//            object's scale -> reflection texture coordinates). Variants by level of detail: 100 sky colours,
 //            opaque; 150 sky colours, blended by _Alpha; 200 reflection texture,
 //            opaque; 250 reflection texture, blended. Its maximum level of
 //            detail starts at 100 (no reflection texture yet).

@@ -76,6 +76,7 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 constexpr float kLakeRadius = 34.0f; // where the ground meets the water (height 0)
+constexpr glm::vec3 kWaterScale{260.0f, 1.0f, 260.0f};
 
 // The basin: a shallow shelf for reeds inside the shoreline, deeper water in
 // the middle, gently rising grass outside and a ridge behind the far shore.
@@ -204,7 +205,7 @@ bool buildScene(Scene& scene) {
     scene.models = {water, reeds, pine, broadleaf, duck, flying, pads, rock};
 
     // Water on layer 4, where the mirror leaves it out; it receives but casts no shadow.
-    water->addDrawItems(scene.items, glm::scale(glm::mat4(1.0f), glm::vec3(260.0f, 1.0f, 260.0f)), 4, false);
+    water->addDrawItems(scene.items, glm::scale(glm::mat4(1.0f), kWaterScale), 4, false);
 
     engine::StableRandom rng{7};
     // Trees in a loose ring behind the shore, denser on the far side.
@@ -286,7 +287,9 @@ void updateReflection(const Camera& viewer, float aspect, Camera& reflection, Ma
 
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     water.setTexture("_ReflectionTex", texture->colour());
-    water.setMatrix("_ProjMatrix", toTexture * viewer.projectionMatrix(aspect) * viewer.viewMatrix());
+    // The water is scaled by kWaterScale; the shader's lookup point carries that scale.
+    water.setMatrix("_ProjMatrix", toTexture * viewer.projectionMatrix(aspect) * viewer.viewMatrix() *
+                                       glm::scale(glm::mat4(1.0f), 1.0f / kWaterScale));
     water.shader().setMaximumLod(200);
 }
 

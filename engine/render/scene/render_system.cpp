@@ -17,6 +17,7 @@
 #include "engine/render/model.h"
 #include "engine/render/model_file.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/render_list.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/light_component.h"
@@ -86,6 +87,7 @@ struct RenderSystem::Impl {
     std::map<std::string, ModelEntry, std::less<>> models;
     std::map<std::string, std::shared_ptr<render::Mesh>, std::less<>> primitives;
     std::map<std::string, std::vector<TerrainChunk>> terrains; // by TerrainShape::key()
+    std::shared_ptr<render::RenderTexture> reflection;
 
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
@@ -212,6 +214,7 @@ void RenderSystem::shutdown() {
     m.models.clear();
     m.primitives.clear();
     m.terrains.clear();
+    m.reflection.reset();
     m.materials.clear();
     m.sky.reset();
     m.materialNames.clear();
@@ -239,6 +242,7 @@ render::Material* RenderSystem::skyMaterial() const {
     return impl_->sky.get();
 }
 bool RenderSystem::prepare() { return impl_->prepare(); }
+std::shared_ptr<render::RenderTexture>& RenderSystem::reflectionTexture() { return impl_->reflection; }
 bool RenderSystem::prepared() const { return impl_->prepared; }
 
 // ---------------------------------------------------------------- resources

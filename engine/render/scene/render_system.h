@@ -46,6 +46,7 @@ namespace render {
 class Material;
 class Mesh;
 class Model;
+class RenderTexture;
 struct RenderFrame;
 } // namespace render
 
@@ -120,6 +121,10 @@ public:
     const std::vector<TerrainChunk>* terrain(const TerrainShape& shape);
     // The sky the active RenderSettings paints (null before install succeeded).
     render::Material* skyMaterial() const;
+    // The one reflection texture every water mirror draws into and samples
+    // (empty until a mirror makes it). Kept here so it is freed at shutdown,
+    // while GL is still there.
+    std::shared_ptr<render::RenderTexture>& reflectionTexture();
 
     // ---- the frame ----
     // The Render phase: gathers, applies quality and settings, renders.

@@ -1,0 +1,182 @@
+#include "engine/render/scene/mirror_reflection.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/quality_settings.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/render_system.h"
+
+namespace engine {
+
+void MirrorReflection::describe(TypeBuilder<MirrorReflection>& t) {
+    t.field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
+        .field("cam", &MirrorReflection::cam)
+        .field("enableMirrorReflection", &MirrorReflection::enableMirrorReflection)
+        .field("alpha", &MirrorReflection::alpha);
+}
+
+MirrorReflection* MirrorReflection::instance(const World& world) {
+    if (MirrorReflection* m = instance_.get()) return m;
+    MirrorReflection* found = world.findObjectOfType<MirrorReflection>();
+    instance_ = found;
+    return found;
+}
+
+void MirrorReflection::awake() {
+    id_ = nextId_++;
+    findMaterial();
+}
+
+// The water's own material: the one shared material its renderer draws with,
+// so every map's water (they share it) shows the reflection.
+bool MirrorReflection::findMaterial() {
+    if (oceanMaterial) return true;
+    auto* rs = world().service<RenderSystem>();
+    auto* renderer = gameObject().getComponent<MeshRenderer>();
+    if (!rs || !renderer || !rs->ready() || !renderer->resolve(*rs) || renderer->parts().empty()) return false;
+    oceanMaterial = rs->material(renderer->parts().front().material->name());
+    return oceanMaterial != nullptr;
+}
+
+int MirrorReflection::wantedTextureSize() const {
+    int level = 3;
+    if (const auto* q = world().service<QualitySettings>()) level = q->level();
+    else if (auto* rs = world().service<RenderSystem>()) level = rs->renderer().quality();
+    return std::min(m_TextureSize, render::qualityLevel(level).reflectionSize);
+}
+
+void MirrorReflection::lateUpdate() {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    findMaterial();
+    const int size = wantedTextureSize();
+    // With no mirror pass at this quality the water keeps its blend but not the reflection.
+    const bool reflect = enableMirrorReflection && size > 0;
+    int lod = (enableMirrorReflection ? 200 : 100) + (alpha < 1.0f ? 50 : 0);
+    if (size <= 0) lod = std::min(lod, alpha < 1.0f ? 150 : 100);
+    if (oceanMaterial) {
+        oceanMaterial->shader().setMaximumLod(lod);
+        oceanMaterial->setFloat("_Alpha", alpha);
+    }
+    // Nothing reads the texture while the water shows the sky's colours, so
+    // the reflection camera rests instead of drawing the marsh for nobody.
+    if (Camera* rc = m_ReflectionCamera.get()) rc->setEnabled(reflect);
+    if (!reflect) return;
+
+    if (!cam) cam = Camera::main(world());
+    Camera* viewer = cam.get();
+    if (!oceanMaterial || !viewer) return;
+
+    Camera* reflection = createMirrorObjects(*viewer);
+    if (!reflection) return;
+    const glm::vec3 pos = transform().position();
+    const glm::vec3 n = transform().up();
+    copyCameraModes(*viewer, *reflection);
+
+    const float d = -glm::dot(n, pos) - m_ClipPlaneOffset;
+    const glm::mat4 mirror = render::reflectionMatrix(glm::vec4(n, d));
+    const glm::vec3 oldpos = viewer->transform().position();
+    const glm::vec3 newpos = glm::vec3(mirror * glm::vec4(oldpos, 1.0f));
+    const glm::mat4 viewerView = viewer->worldToCameraMatrix();
+    reflection->setWorldToCameraMatrix(viewerView * mirror);
+
+    const glm::vec4 plane = render::cameraSpacePlane(reflection->worldToCameraMatrix(), pos, n, 1.0f, m_ClipPlaneOffset);
+    const glm::mat4 viewerProjection = viewer->projectionMatrix();
+    reflection->setProjectionMatrix(render::obliqueProjection(viewerProjection, plane));
+    reflection->cullingMask = m_ReflectLayers & ~(1 << kWaterLayer);
+
+    Transform& rt = reflection->transform();
+    const glm::vec3 euler = viewer->transform().eulerAngles();
+    rt.setPosition(newpos);
+    rt.setEulerAngles(glm::vec3(0.0f, euler.y, euler.z));
+    rt.setPosition(oldpos);
+
+    if (auto* rs = world().service<RenderSystem>())
+        if (const auto& texture = rs->reflectionTexture()) oceanMaterial->setTexture("_ReflectionTex", texture->colour());
+
+    // Texture coordinates from clip space (scale and shift by a half), the
+    // viewer's view, and the mirror's scale divided out: the water shader
+    // multiplies the world point by the object's scale before the lookup.
+    const glm::mat4 toTexture =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+    const glm::vec3 s = transform().lossyScale();
+    const glm::mat4 unscale = glm::scale(glm::mat4(1.0f), 1.0f / s);
+    projMatrix_ = toTexture * viewerProjection * viewerView * unscale;
+    oceanMaterial->setMatrix("_ProjMatrix", projMatrix_);
+}
+
+Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {
+    if (auto* rs = world().service<RenderSystem>(); rs && rs->ready()) {
+        std::shared_ptr<render::RenderTexture>& texture = rs->reflectionTexture();
+        const int size = wantedTextureSize();
+        if (!texture || texture->width() != size)
+            texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16);
+    }
+    if (!m_ReflectionCamera) {
+        GameObject& o = world().createObject(
+            "Mirror Refl Camera id" + std::to_string(id_) + " for " + viewer.gameObject().name(), &gameObject().scene());
+        Camera* c = o.addComponent<Camera>();
+        m_ReflectionCamera = c;
+        o.addComponent<ReflectionCameraControl>()->assignTarget();
+    }
+    Camera* c = m_ReflectionCamera.get();
+    c->depth = viewer.depth - 1.0f;
+    c->fieldOfView = viewer.fieldOfView;
+    c->transform().setPositionAndRotation(transform().position(), transform().rotation());
+    return c;
+}
+
+// The reflection draws what the viewer would: the same clear, planes and lens.
+void MirrorReflection::copyCameraModes(const Camera& v, Camera& d) const {
+    d.clearFlags = v.clearFlags;
+    d.backgroundColor = v.backgroundColor;
+    d.farClipPlane = v.farClipPlane;
+    d.nearClipPlane = v.nearClipPlane;
+    d.orthographic = v.orthographic;
+    d.fieldOfView = v.fieldOfView;
+    d.setAspect(v.aspect());
+    d.orthographicSize = v.orthographicSize;
+}
+
+void MirrorReflection::onDisable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->reflectionTexture().reset();
+    if (Camera* c = m_ReflectionCamera.get()) {
+        c->targetTexture.reset();
+        if (!c->gameObject().destroying()) world().destroy(c->gameObject());
+    }
+    m_ReflectionCamera = nullptr;
+}
+
+// ---------------------------------------------------------------- the reflection camera
+
+void ReflectionCameraControl::onEnable() {
+    // The renderer swaps the winding only while this camera draws, so the
+    // views drawn after it cull as usual.
+    if (auto* c = gameObject().getComponent<Camera>()) c->invertCulling = true;
+}
+
+void ReflectionCameraControl::lateUpdate() { assignTarget(); }
+
+void ReflectionCameraControl::assignTarget() {
+    auto* c = gameObject().getComponent<Camera>();
+    auto* rs = world().service<RenderSystem>();
+    if (!c || !rs) return;
+    c->invertCulling = true;
+    c->targetTexture = rs->reflectionTexture();
+}
+
+void ReflectionCameraControl::onDestroy() {
+    if (auto* c = gameObject().getComponent<Camera>()) c->invertCulling = false;
+}
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// MirrorReflection: a live planar reflection for a flat water surface. It sits
+// on the water's object: the object's position is a point of the mirror plane
+// and its up vector the plane's normal. Each frame, after the updates, it
+// keeps a hidden reflection camera in step with the viewing camera (mirrored
+// in the plane, with an oblique near plane so nothing under the surface is
+// drawn) and hands the water material "_ReflectionTex", "_ProjMatrix" and
+// "_Alpha". The water shader's level of detail follows the mirror: 200 with
+// the reflection, 100 without, plus 50 while `alpha` < 1 (blended); the
+// quality level caps it, and the lowest level draws no mirror pass at all.
+//
+//   {"type": "MirrorReflection", "fields": {"m_ReflectLayers": -17}}
+//
+// ReflectionCameraControl sits on the reflection camera: while that camera
+// draws, back faces and front faces swap (the mirrored view turns every
+// triangle's winding round), and after each of its renders its target is the
+// shared reflection texture.
+//
+// Owns: its reflection camera's object (destroyed when the mirror is
+// disabled). All mirrors of a world share one square texture, kept by the
+// RenderSystem (so it dies with GL); disabling any mirror drops it and the
+// next enabled mirror makes a new one. Its edge is the smaller of
+// m_TextureSize and the quality level's reflection size; a quality change
+// makes a new one of the new size.
+// Callers must not: give the water object a non-unit up vector by shearing
+// it, or expect the reflection without a RenderSystem (the matrices and the
+// material values are still kept up to date).
+#include "engine/core/component.h"
+#include "engine/core/component_type.h"
+#include "engine/core/object.h"
+
+#include <glm/mat4x4.hpp>
+
+namespace engine {
+
+namespace render {
+class Material;
+}
+class Camera;
+
+class MirrorReflection : public Component {
+public:
+    int m_TextureSize = 512;
+    float m_ClipPlaneOffset = 0.1f;
+    int m_ReflectLayers = -1; // layer 4 (the water) is always left out
+    Ref<Camera> m_ReflectionCamera;
+    render::Material* oceanMaterial = nullptr; // the shared water material, from the renderer beside it
+    Ref<Camera> cam;                           // the viewing camera; the main camera when unset
+    bool enableMirrorReflection = true;
+    float alpha = 1.0f;
+
+    static constexpr int kWaterLayer = 4;
+
+    static void describe(TypeBuilder<MirrorReflection>& t);
+    void awake() override;
+    void lateUpdate() override;
+    void onDisable() override;
+
+    // The cached one, else the first active mirror in the loaded scenes.
+    static MirrorReflection* instance(const World& world);
+    static float sgn(float a) { return a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f); }
+
+    // The reflection camera's and the material's matrices as the last update made them.
+    const glm::mat4& lastProjMatrix() const { return projMatrix_; }
+    int id() const { return id_; }
+
+private:
+    bool findMaterial();
+    Camera* createMirrorObjects(Camera& viewer);
+    void copyCameraModes(const Camera& source, Camera& destination) const;
+    int wantedTextureSize() const;
+
+    int id_ = 0;
+    glm::mat4 projMatrix_{1.0f};
+    static inline Ref<MirrorReflection> instance_;
+    static inline int nextId_ = 1;
+};
+
+class ReflectionCameraControl : public Component {
+public:
+    static void describe(TypeBuilder<ReflectionCameraControl>&) {}
+    void onEnable() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+    // Points the camera at the shared reflection texture (called after each
+    // of its renders, and once when it is made so its first render goes there too).
+    void assignTarget();
+};
+
+} // namespace engine

@@ -1,0 +1,295 @@
+#include "engine/render/scene/mirror_reflection.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/quality_settings.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "tests/engine/render/scene/scene_gl.h"
+
+namespace engine {
+namespace {
+
+::testing::AssertionResult nearMatrix(const glm::mat4& a, const glm::mat4& b, float eps = 1e-4f) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (std::abs(a[c][r] - b[c][r]) > eps)
+                return ::testing::AssertionFailure() << "element [" << c << "][" << r << "]: " << a[c][r] << " vs "
+                                                     << b[c][r];
+    return ::testing::AssertionSuccess();
+}
+
+// A viewer looking across a water plane at y = 0, with the water on layer 4
+// drawn by the shared "water" material.
+class MirrorReflectionTest : public testing::SceneGlTest {
+protected:
+    glm::ivec2 windowSize() const override { return {160, 120}; }
+
+    void SetUp() override {
+        testing::SceneGlTest::SetUp();
+        if (HasFatalFailure()) return;
+        GameObject& v = world.createObject("Main Camera");
+        v.setTag("MainCamera");
+        v.transform().setPosition({0.0f, 1.0f, 4.0f});
+        viewer = v.addComponent<Camera>();
+        water = rs->material("water");
+        ASSERT_NE(water, nullptr);
+        water->setFloat("_WaveStrength", 0.0f);
+        water->setFloat("_Distortion", 0.0f);
+    }
+
+    MirrorReflection& mirror(const char* name = "Water", glm::vec3 position = {}, glm::vec3 scale = {40, 1, 40}) {
+        GameObject& o = world.createObject(name);
+        o.setLayer(MirrorReflection::kWaterLayer);
+        o.transform().setPosition(position);
+        o.transform().setLocalScale(scale);
+        auto* r = o.addComponent<MeshRenderer>();
+        r->primitive = "plane";
+        r->material = "water";
+        r->castShadows = false;
+        return *o.addComponent<MirrorReflection>();
+    }
+
+    GameObject& box(const char* name, glm::vec3 position, glm::vec4 colour, int layer = 0) {
+        GameObject& o = world.createObject(name);
+        o.setLayer(layer);
+        o.transform().setPosition(position);
+        auto* r = o.addComponent<MeshRenderer>();
+        r->primitive = "box";
+        r->material = "unlit";
+        r->color = colour;
+        return o;
+    }
+
+    Camera* viewer = nullptr;
+    render::Material* water = nullptr;
+};
+
+TEST_F(MirrorReflectionTest, FindsTheWaterMaterialOfItsRenderer) {
+    MirrorReflection& m = mirror();
+    EXPECT_EQ(m.oceanMaterial, water);
+    EXPECT_EQ(MirrorReflection::instance(world), &m);
+}
+
+TEST_F(MirrorReflectionTest, AlphaIsKeptInRangeAndPicksTheWaterShadersLevelOfDetail) {
+    struct Case {
+        float alpha;
+        bool reflection;
+        float wantAlpha;
+        int wantLod;
+        bool wantCamera;
+    };
+    const Case cases[] = {
+        {1.7f, true, 1.0f, 200, true},   // stored back as 1: opaque reflection
+        {0.4f, false, 0.4f, 150, false}, // blended sky colours, no reflection camera
+        {-0.5f, true, 0.0f, 250, true},  // blended reflection
+        {1.0f, false, 1.0f, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << (c.reflection ? " on" : " off"));
+        MirrorReflection& m = mirror();
+        m.alpha = c.alpha;
+        m.enableMirrorReflection = c.reflection;
+        frame();
+        EXPECT_FLOAT_EQ(m.alpha, c.wantAlpha);
+        EXPECT_EQ(water->shader().maximumLod(), c.wantLod);
+        EXPECT_FLOAT_EQ(*water->getFloat("_Alpha"), c.wantAlpha);
+        EXPECT_EQ(static_cast<bool>(m.m_ReflectionCamera), c.wantCamera);
+        world.destroy(m.gameObject());
+        frame();
+    }
+}
+
+TEST_F(MirrorReflectionTest, TheReflectionCameraIsTheViewerMirroredWithTheWaterLeftOut) {
+    struct Case {
+        const char* what;
+        int reflectLayers;
+        int wantMask;
+    };
+    const Case cases[] = {
+        {"every layer", -1, ~(1 << 4)},
+        {"water asked for", (1 << 4) | 1, 1},
+        {"some layers", (1 << 9) | (1 << 2), (1 << 9) | (1 << 2)},
+    };
+    viewer->depth = 3.0f;
+    viewer->transform().setEulerAngles({-10.0f, 30.0f, 0.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MirrorReflection& m = mirror("Water", {0.0f, 0.5f, 0.0f});
+        m.m_ReflectLayers = c.reflectLayers;
+        frame();
+        Camera* rc = m.m_ReflectionCamera.get();
+        ASSERT_NE(rc, nullptr);
+        EXPECT_EQ(rc->cullingMask, c.wantMask);
+        EXPECT_FLOAT_EQ(rc->depth, 2.0f);
+        EXPECT_TRUE(rc->invertCulling);
+        EXPECT_EQ(rc->gameObject().name(), "Mirror Refl Camera id" + std::to_string(m.id()) + " for Main Camera");
+        // Mirrored in y = 0.5 + the clip offset: the viewer's eye at 1 is seen from 0.
+        const float plane = 0.5f + m.m_ClipPlaneOffset;
+        EXPECT_NEAR(rc->renderCamera().eyePosition().y, 2.0f * plane - 1.0f, 1e-4f);
+        EXPECT_NEAR(rc->renderCamera().eyePosition().z, 4.0f, 1e-4f);
+        world.destroy(m.gameObject());
+        frame();
+    }
+}
+
+TEST_F(MirrorReflectionTest, AScaledMirrorsLookupMatrixDividesItsScaleOut) {
+    viewer->transform().setEulerAngles({-15.0f, 0.0f, 0.0f});
+    const glm::mat4 toTexture = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+    for (glm::vec3 scale : {glm::vec3(1.0f), glm::vec3(220.0f, 1.0f, 220.0f), glm::vec3(2.0f, 3.0f, 0.5f)}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale.x << " " << scale.y << " " << scale.z);
+        MirrorReflection& m = mirror("Water", {}, scale);
+        frame();
+        const glm::mat4 viewerPart = toTexture * viewer->projectionMatrix() * viewer->worldToCameraMatrix();
+        const glm::mat4 want = viewerPart * glm::scale(glm::mat4(1.0f), 1.0f / scale);
+        EXPECT_TRUE(nearMatrix(*water->getMatrix("_ProjMatrix"), want));
+        // What the water shader does with it: the world point times the scale
+        // lands where the viewer sees that world point.
+        const glm::vec3 point(3.0f, 0.0f, -7.0f);
+        EXPECT_TRUE(nearMatrix(glm::mat4(*water->getMatrix("_ProjMatrix") * glm::vec4(point * scale, 1.0f),
+                                         glm::vec4(0), glm::vec4(0), glm::vec4(0)),
+                               glm::mat4(viewerPart * glm::vec4(point, 1.0f), glm::vec4(0), glm::vec4(0), glm::vec4(0))));
+        world.destroy(m.gameObject());
+        frame();
+    }
+}
+
+// The oblique near plane is the water plane with its normal's side kept,
+// wherever the viewer is: from below, the reflection still draws only what is
+// above the surface.
+TEST_F(MirrorReflectionTest, TheObliqueNearPlaneKeepsTheSideTheNormalPointsTo) {
+    struct Case {
+        const char* what;
+        float eyeHeight, pitch;
+    };
+    const Case cases[] = {{"viewer above", 2.0f, -10.0f}, {"viewer below", -2.0f, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer->transform().setPosition({0.0f, c.eyeHeight, 4.0f});
+        viewer->transform().setEulerAngles({c.pitch, 0.0f, 0.0f});
+        MirrorReflection& m = mirror();
+        frame();
+        Camera* rc = m.m_ReflectionCamera.get();
+        ASSERT_NE(rc, nullptr);
+        const glm::mat4 view = rc->worldToCameraMatrix();
+        const glm::vec4 k = render::cameraSpacePlane(view, {}, {0, 1, 0}, 1.0f, m.m_ClipPlaneOffset);
+        EXPECT_TRUE(nearMatrix(rc->projectionMatrix(), render::obliqueProjection(viewer->projectionMatrix(), k)));
+        // Near clipping keeps clip.z >= -clip.w: a point above the surface on
+        // one side, one below it on the other.
+        const glm::mat4 clip = rc->projectionMatrix() * view;
+        const glm::vec4 above = clip * glm::vec4(0.0f, 1.0f, -10.0f, 1.0f);
+        const glm::vec4 below = clip * glm::vec4(0.0f, -1.0f, -10.0f, 1.0f);
+        EXPECT_NE(above.z + above.w > 0.0f, below.z + below.w > 0.0f);
+        if (c.eyeHeight > 0.0f) {
+            EXPECT_GT(above.z + above.w, 0.0f);
+            EXPECT_LT(below.z + below.w, 0.0f);
+        }
+        world.destroy(m.gameObject());
+        frame();
+    }
+}
+
+TEST_F(MirrorReflectionTest, TwoMirrorsDrawIntoOneTextureUntilOneIsDisabled) {
+    MirrorReflection& a = mirror("Water A");
+    MirrorReflection& b = mirror("Water B", {0.0f, 0.0f, -50.0f});
+    frame();
+    frame();
+    const std::shared_ptr<render::RenderTexture> shared = rs->reflectionTexture();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->width(), 512);
+    EXPECT_EQ(shared->height(), 512);
+    EXPECT_EQ(shared->depthBits(), 16);
+    ASSERT_TRUE(a.m_ReflectionCamera && b.m_ReflectionCamera);
+    EXPECT_NE(a.m_ReflectionCamera.get(), b.m_ReflectionCamera.get());
+    EXPECT_EQ(a.m_ReflectionCamera->targetTexture, shared);
+    EXPECT_EQ(b.m_ReflectionCamera->targetTexture, shared);
+    EXPECT_EQ(*water->getTexture("_ReflectionTex"), shared->colour());
+
+    // Disabling one drops the texture and its camera; the other makes a new one.
+    a.setEnabled(false);
+    EXPECT_EQ(rs->reflectionTexture(), nullptr);
+    EXPECT_FALSE(a.m_ReflectionCamera);
+    frame();
+    frame();
+    ASSERT_NE(rs->reflectionTexture(), nullptr);
+    EXPECT_NE(rs->reflectionTexture(), shared);
+    EXPECT_EQ(b.m_ReflectionCamera->targetTexture, rs->reflectionTexture());
+    EXPECT_EQ(world.find("Mirror Refl Camera id" + std::to_string(a.id()) + " for Main Camera"), nullptr);
+}
+
+TEST_F(MirrorReflectionTest, TheQualityLevelSetsTheTextureSizeAndTheLowestDrawsNoMirrorPass) {
+    auto& quality = world.provide(std::make_shared<QualitySettings>());
+    struct Case {
+        int level;
+        int wantSize; // 0: no texture, the reflection camera rests
+        int wantLod;
+    };
+    const Case cases[] = {{1, 256, 200}, {3, 512, 200}, {0, 0, 100}, {5, 512, 200}};
+    MirrorReflection& m = mirror();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level);
+        quality.setLevel(c.level);
+        frame();
+        frame();
+        EXPECT_EQ(water->shader().maximumLod(), c.wantLod);
+        ASSERT_TRUE(m.m_ReflectionCamera);
+        EXPECT_EQ(m.m_ReflectionCamera->enabled(), c.wantSize > 0);
+        if (c.wantSize > 0) {
+            ASSERT_NE(rs->reflectionTexture(), nullptr);
+            EXPECT_EQ(rs->reflectionTexture()->width(), c.wantSize);
+            EXPECT_EQ(rs->stats().cameras, 2);
+        } else {
+            EXPECT_EQ(rs->stats().cameras, 1);
+        }
+    }
+}
+
+// The picture: a red box over the water shows mirrored below itself, where
+// the viewer sees the box's mirror image; a green one on the water layer does
+// not; with the reflection off neither does the red one.
+TEST_F(MirrorReflectionTest, TheWaterShowsAKnownObjectMirroredWhereTheGeometryPutsIt) {
+    viewer->transform().setPosition({0.0f, 1.0f, 4.0f});
+    viewer->transform().setEulerAngles({-12.0f, 0.0f, 0.0f});
+    viewer->clearFlags = CameraClearFlags::SolidColor;
+    viewer->backgroundColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    box("Red", {-1.5f, 1.0f, -6.0f}, {1, 0, 0, 1});
+    box("Green", {1.5f, 1.0f, -6.0f}, {0, 1, 0, 1}, MirrorReflection::kWaterLayer);
+    MirrorReflection& m = mirror();
+    m.m_ClipPlaneOffset = 0.0f;
+
+    auto spot = [&](glm::vec3 world) {
+        const glm::vec3 s = viewer->worldToScreenPoint(world);
+        return glm::ivec2(std::lround(s.x), std::lround(s.y));
+    };
+    const glm::ivec2 redSpot = spot({-1.5f, -1.0f, -6.0f});  // the red box's mirror image
+    const glm::ivec2 greenSpot = spot({1.5f, -1.0f, -6.0f}); // the green box's
+    const glm::ivec2 between = spot({0.0f, -1.0f, -6.0f});   // between them, plain water
+    const glm::ivec2 redTop = spot({-1.5f, 1.0f, -6.0f});    // the red box itself
+    ASSERT_GT(redSpot.y, redTop.y); // the image is lower on the screen than the box
+
+    frame();
+    const render::Image on = frame();
+    m.enableMirrorReflection = false;
+    frame();
+    const render::Image off = frame();
+
+    const glm::ivec4 redOn(on.pixel(redSpot.x, redSpot.y)), redOff(off.pixel(redSpot.x, redSpot.y));
+    const glm::ivec4 plainOn(on.pixel(between.x, between.y)), plainOff(off.pixel(between.x, between.y));
+    const glm::ivec4 greenOn(on.pixel(greenSpot.x, greenSpot.y));
+    SCOPED_TRACE(::testing::Message() << "red image on " << redOn.r << "," << redOn.g << "," << redOn.b << " off "
+                                      << redOff.r << "," << redOff.g << "," << redOff.b << "; plain water "
+                                      << plainOn.r << "," << plainOn.g << "," << plainOn.b);
+    EXPECT_EQ(glm::ivec4(on.pixel(redTop.x, redTop.y)).r, 255); // the box itself, unlit red
+    EXPECT_GT(redOn.r - redOn.g, 40);                           // its reflection reddens the water
+    EXPECT_GT(redOn.r, plainOn.r + 30);                         // only under the box
+    EXPECT_LT(std::abs(redOff.r - plainOff.r), 12);             // reflection off: water only
+    EXPECT_LT(std::abs(greenOn.g - plainOn.g), 8);              // layer 4 never reflected
+}
+
+} // namespace
+} // namespace engine
