@@ -2,10 +2,12 @@
 
 #include "kit/fps/fps_player.h"
 #include "kit/fps/fps_rigidbody_walker.h"
+#include "kit/fps/gun_sway.h"
 #include "kit/fps/input_control.h"
 #include "kit/fps/ironsights.h"
 #include "kit/fps/player_weapons.h"
 #include "kit/fps/smooth_mouse_look.h"
+#include "kit/fps/visible_body.h"
 #include "kit/fps/weapon_behavior.h"
 
 namespace kit::fps {
@@ -18,6 +20,8 @@ void registerFpsComponents(engine::ComponentRegistry& registry) {
     registry.add<PlayerWeapons>("PlayerWeapons");
     registry.add<WeaponBehavior>("WeaponBehavior");
     registry.add<Ironsights>("Ironsights");
+    registry.add<GunSway>("GunSway");
+    registry.add<VisibleBody>("VisibleBody");
 }
 
 } // namespace kit::fps

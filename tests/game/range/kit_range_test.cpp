@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/shell/game_state.h"
 #include "game/world_setup.h"
@@ -85,6 +86,9 @@ TEST_F(KitRange, ThePlayerFiresItsGunsOwnMagazineAndFallsIntoTheWaterPit) {
     const int loaded = gun->bulletsLeft;
     EXPECT_GT(loaded, 0) << "no level set the bullets: the gun keeps its own";
     EXPECT_FALSE(kit::fps::state::FPSPlayer::isCollidedWithWater);
+    auto* body = object("Visible Body").getComponent<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->enabled()) << "the camera is inside the player's own body";
 
     services.input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
     frame();
