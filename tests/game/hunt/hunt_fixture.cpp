@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/nav_system.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/ui/text.h"
 #include "game/hunt/hunt_kit_hooks.h"
@@ -22,7 +26,12 @@ HuntTest::HuntTest() {
     setup.engine.contentDir = REEDWATER_CONTENT_DIR;
     setup.engine.audio = false;
     setup.engine.ui = false;
+    setup.engine.navigation = false; // installed below, with the test's own cache folder
     services = game::setUpWorld(world, std::move(setup));
+    engine::NavOptions nav;
+    nav.contentDir = REEDWATER_CONTENT_DIR;
+    nav.cacheDirs = {testing::TempDir() + "hunt_navmesh"};
+    services.navigation = &engine::NavSystem::install(world, nav);
     world.time().fixedDeltaTime = 0.02f;
     services.prefs->setInt("SOUND", 1);
     services.prefs->setInt("MUSIC", 1);
@@ -140,6 +149,37 @@ game::DuckAnimationController& HuntTest::duck(const std::string& name, bool flyi
     c->swimDeathAnim = "duck_swim_death";
     c->flyDeathAnim = "duck_fly_death";
     d.setActive(true);
+    return *c;
+}
+
+game::DogController& HuntTest::dog(glm::vec3 at) {
+    engine::GameObject& navigation = world.createObject("Navigation");
+    auto* surface = navigation.addComponent<engine::NavMeshSurface>();
+    surface->cellSize = 0.5f;
+    surface->agentRadius = 0.35f;
+    surface->agentHeight = 0.8f;
+    engine::GameObject& place = world.createObject("Dog Place");
+    place.transform().setPosition(at);
+    engine::GameObject& d = world.createObject("Dog");
+    d.setActive(false);
+    auto* agent = d.addComponent<engine::NavMeshAgent>();
+    agent->speed = 5;
+    agent->acceleration = 12;
+    agent->angularSpeed = 360;
+    agent->radius = 0.35f;
+    agent->height = 0.8f;
+    agent->stoppingDistance = 0.5f;
+    d.addComponent<engine::Animator>()->controller = "dog";
+    engine::GameObject& mouth = world.createObject("Mouth Duck");
+    mouth.transform().setParent(&d.transform(), false);
+    mouth.setActive(false);
+    auto* c = d.addComponent<game::DogController>();
+    c->playerPos = engine::Ref<engine::GameObject>(&place);
+    c->duckInMouth = engine::Ref<engine::GameObject>(&mouth);
+    d.setActive(true);
+    std::string error;
+    EXPECT_TRUE(services.navigation->prepareNow(navigation.scene(), error)) << error;
+    frames(1);
     return *c;
 }
 

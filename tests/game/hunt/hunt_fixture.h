@@ -4,6 +4,8 @@
 // player with the kit's components and HuntKitHooks, a weapon list holding
 // gun 0 (spare) and guns 1 and 2, a flat "Terrain" floor, and the level
 // HUD's panels and texts. Tests add ducks, water and the dog as they need.
+// Navigation meshes baked here are cached in the test's own folder, never
+// beside the game's content.
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/hunt/dog_controller.h"
 #include "game/hunt/duck_animation_controller.h"
 #include "game/hunt/gui_manager.h"
 #include "game/world_setup.h"
@@ -41,6 +44,9 @@ protected:
     // A duck in front of the player (at z = -distance), with a "BodyShot" body.
     game::DuckAnimationController& duck(const std::string& name, bool flying, float distance = 8,
                                         const std::string& tag = "BodyShot");
+    // The dog as the dog's map places it, standing at `at`, on a navigation
+    // mesh baked from the floor (ready when this returns).
+    game::DogController& dog(glm::vec3 at);
     void frames(int n, float dt = 0.02f);
     void shoot(); // one press of Fire in the next frame
     void aimAt(glm::vec3 point); // turns the look so the camera's centre is on `point`
