@@ -7,8 +7,11 @@
 //     menu is active (goal <= 2x),
 //   - the first frame after the load against the median of the next 120
 //     (goal <= 1.5x).
+// With "hunt", the same around the load of "Gameplay" at map 1 level 1, as
+// --play opens it (after the splash's second frame), against the level's own
+// median frame.
 // A stall shows as one huge frame; several runs' medians are what count.
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs]
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt]
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -25,6 +28,8 @@
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
 #include "engine/scene/scene_manager.h"
+#include "game/shell/game_state.h"
+#include "game/shell/scene_names.h"
 #include "game/world_setup.h"
 
 namespace {
@@ -42,7 +47,8 @@ struct RunResult {
     bool ok = false;
 };
 
-RunResult runOnce(engine::Window& window) {
+RunResult runOnce(engine::Window& window, bool hunt) {
+    const std::string target = hunt ? game::scenes::kGameplay : "MainMenu";
     RunResult out;
     engine::World world;
     game::WorldSetup setup;
@@ -59,12 +65,18 @@ RunResult runOnce(engine::Window& window) {
     int loadStart = -1, menuActive = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
+        if (hunt && f == 2) {
+            game::state::LevelsManager::currentMap = 1;
+            game::state::LevelsManager::currentLevel = 1;
+            game::state::StoreManager::selectedGunNumber = 1;
+            if (!services.scenes->loadScene(target)) break;
+        }
         world.step(1.0f / 60.0f);
         (void)engine::render::readScreen(glm::ivec2(1, 1)); // the GPU's part of the frame too
         window.swap();
         frames.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
-        const bool onMenu = world.activeScene() && world.activeScene()->name() == "MainMenu";
-        if (loadStart < 0 && (services.scenes->loading() || onMenu)) loadStart = f;
+        const bool onMenu = world.activeScene() && world.activeScene()->name() == target;
+        if (loadStart < 0 && (!hunt || f >= 2) && (services.scenes->loading() || onMenu)) loadStart = f;
         if (menuActive < 0 && onMenu) menuActive = f;
         if (menuActive >= 0 && f >= menuActive + 240) break;
     }
@@ -88,22 +100,30 @@ RunResult runOnce(engine::Window& window) {
 int main(int argc, char** argv) {
     engine::setLogToStdout(false);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool hunt = argc > 2 && std::string(argv[2]) == "hunt";
+    const char* what = hunt ? "the hunt's" : "the menu's";
     engine::Window window;
     if (!window.open(engine::WindowOptions::offscreenOf({1280, 720}, "load stall bench"))) return 1;
     std::vector<double> worst, first;
     for (int i = 0; i < runs; ++i) {
-        const RunResult r = runOnce(window);
+        const RunResult r = runOnce(window, hunt);
         if (!r.ok) {
-            std::printf("run %d: the main menu never became active\n", i + 1);
+            std::printf("run %d: %s scene never became active\n", i + 1, what);
             return 1;
         }
-        std::printf("run %d: longest load frame %.1f ms = %.2fx the menu's median %.1f ms; first frame after = %.2fx\n",
-                    i + 1, r.worstMs, r.worstRatio, r.menuMedianMs, r.firstRatio);
+        std::printf("run %d: longest load frame %.1f ms = %.2fx %s median %.1f ms; first frame after = %.2fx\n",
+                    i + 1, r.worstMs, r.worstRatio, what, r.menuMedianMs, r.firstRatio);
         worst.push_back(r.worstRatio);
         first.push_back(r.firstRatio);
     }
-    std::printf("ratio: longest frame of the menu's load / its median frame = %.2fx (goal <= 2x)\n", median(worst));
-    std::printf("ratio: first frame after the load / median of the next 120 = %.2fx (goal <= 1.5x)\n", median(first));
+    if (hunt) {
+        std::printf("ratio: longest frame of the hunt's load / its median frame = %.2fx\n", median(worst));
+        std::printf("ratio: first hunt frame after \"Gameplay\" loads / median of the next 120 = %.2fx (goal <= 1.5x)\n",
+                    median(first));
+    } else {
+        std::printf("ratio: longest frame of the menu's load / its median frame = %.2fx (goal <= 2x)\n", median(worst));
+        std::printf("ratio: first frame after the load / median of the next 120 = %.2fx (goal <= 1.5x)\n", median(first));
+    }
     window.close();
     return 0;
 }

@@ -2,8 +2,8 @@
 # Runs every ratio benchmark of bench/ and prints one table of ratios against
 # their goals. The first line is the simulation's cost per frame of a headless
 # main menu, in instructions counted by valgrind's callgrind (no GL: the
-# simulation alone), the same way the hunt's budget of 1 million
-# instructions per frame is checked.
+# simulation alone); the busy hunt's lines after it are counted the same way
+# (its budget is 1 million instructions per frame).
 #   scripts/bench.sh [build dir]      (default build/, made by scripts/build.sh bench)
 # Start-up is timed as whole processes, the game against bench/first_frame_baseline,
 # in pairs (game, baseline, game, ...), and the median of the pairs' ratios is shown.
@@ -30,8 +30,19 @@ if command -v valgrind >/dev/null; then
   a=$(count 100); b=$(count 400)
   per=$(( (b - a) / 300 ))
   row "simulation, headless main menu (instructions per frame)" "$per" "<= 1000000"
+  # The busy hunt: map 3 level 15 with ducks on paths, the dog, a shot every eighth frame.
+  hunt() { # frames ducks -> instructions of the whole run
+    valgrind --tool=callgrind --callgrind-out-file="$work/hunt.$1.$2" "$dir/bench/hunt_sim_frames" "$1" "$2" \
+      >"$work/hunt.$1.$2.out" 2>"$work/hunt.$1.$2.log"
+    sed -n 's/^summary: *//p' "$work/hunt.$1.$2"
+  }
+  h30=$(( ($(hunt 400 30) - $(hunt 100 30)) / 300 ))
+  h300=$(( ($(hunt 400 300) - $(hunt 100 300)) / 300 ))
+  row "simulation, busy hunt, 30 ducks (instructions per frame)" "$h30" "<= 1000000"
+  row "simulation, hunt with 300 ducks / with 30" "$(awk -v a="$h300" -v b="$h30" 'BEGIN {printf "%.2f", a / b}')x" "<= 11x"
 else
   row "simulation, headless main menu (instructions per frame)" "no valgrind" "<= 1000000"
+  row "simulation, busy hunt, 30 ducks (instructions per frame)" "no valgrind" "<= 1000000"
 fi
 
 # ---- start-up: whole processes, paired with the minimal SDL + OpenGL program
@@ -58,6 +69,12 @@ collect() { # ratio lines of a benchmark's output -> rows
 collect "$work/menu.txt"
 "$dir/bench/load_stall_bench" 5 >"$work/stall.txt" 2>&1 || true
 collect "$work/stall.txt"
+for map in 1 2 3; do
+  "$dir/bench/hunt_frame_bench" "$map" >"$work/hunt_frame.$map.txt" 2>&1 || true
+  collect "$work/hunt_frame.$map.txt"
+done
+"$dir/bench/load_stall_bench" 5 hunt >"$work/hunt_stall.txt" 2>&1 || true
+collect "$work/hunt_stall.txt"
 "$dir/bench/core_bench" >"$work/core.txt" 2>&1 || true
 sed -n 's/^\(BM_World[A-Za-z]*\): median .* = \([0-9.]*\)x the plain virtual loop.*/ratio: core, \1 \/ plain virtual loop = \2x (goal <= 2x)/p' \
   "$work/core.txt" >"$work/core_ratios.txt"
