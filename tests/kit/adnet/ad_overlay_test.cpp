@@ -11,6 +11,7 @@
 
 #include "adnet_test_support.h"
 #include "engine/app/screen.h"
+#include "engine/app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/replay/replay.h"
@@ -18,32 +19,40 @@
 #include "engine/ui/ui_system.h"
 #include "kit/adnet/ad_platform.h"
 #include "kit/adnet/admob/interstitial_ad.h"
+#include "kit/world_setup.h"
 
 namespace {
 
 using namespace kit::adnet;
 
+// The engine's and the kit's parts of the world set-up, as the game has them
+// (a 1280x720 screen, input and the UI; no audio or scenes), with fast ads.
 struct OverlayFixture {
     engine::World world;
+    engine::EngineServices engineParts;
+    kit::KitServices kitParts;
     engine::Input* input = nullptr;
     engine::UiSystem* ui = nullptr;
     AdPlatform* platform = nullptr;
     adnet_test::Recorder rec;
 
     OverlayFixture() {
-        world.provide(std::make_shared<engine::Screen>()).setActualSize(1280, 720);
-        input = &engine::installInput(world);
-        engine::UiOptions ui;
-        ui.screenSize = [] { return glm::vec2(1280, 720); };
-        this->ui = &engine::UiSystem::install(world, ui);
-        AdsConfig c = adnet_test::fastConfig();
-        c.admob.interstitial.countdownSeconds = 0.5;
-        c.admob.interstitial.closeButtonAfterSeconds = 0.5;
-        platform = &AdPlatform::install(world, c);
-        installAdOverlay(world, *platform);
+        engine::EngineSetup e;
+        e.screenSize = {1280, 720};
+        e.audio = false;
+        e.scenes = false;
+        engineParts = engine::installEngineServices(world, std::move(e));
+        kit::KitSetup k;
+        k.ads = adnet_test::fastConfig();
+        k.ads->admob.interstitial.countdownSeconds = 0.5;
+        k.ads->admob.interstitial.closeButtonAfterSeconds = 0.5;
+        kitParts = kit::installKitServices(world, k, engineParts);
+        input = engineParts.input;
+        ui = engineParts.ui;
+        platform = kitParts.ads;
         world.step(1.0f / 60);
     }
-    ~OverlayFixture() { platform->shutdown(); }
+    ~OverlayFixture() { kit::shutDownKitServices(kitParts); }
 
     std::unique_ptr<admob::InterstitialAd> show() {
         auto ad = std::make_unique<admob::InterstitialAd>(platform->admob(), "unit");
