@@ -25,21 +25,15 @@
 // g++ 12 mis-compiles `co_await` inside braced initialisers and inside `?:`:
 // write one `co_await` per statement.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
+#include "engine/tasks/task_fiber.h"
+
 namespace engine {
-
-struct TaskFiber;
-
-// Identifies a started task. Stays valid (and reports "ended") after the task ends.
-struct TaskHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    friend bool operator==(TaskHandle, TaskHandle) = default;
-};
 
 class [[nodiscard]] Task {
 public:
@@ -62,6 +56,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Frames come from the tasks' own pool (task_fiber.h).
+        static void* operator new(std::size_t bytes) { return task_detail::allocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { task_detail::freeFrame(frame, bytes); }
     };
 
     Task() = default;
@@ -124,7 +122,12 @@ struct WaitForUnscaledSeconds {
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept;
+    void await_suspend(Task::Handle h) const noexcept { // inline: the wait a per-frame loop makes
+        TaskFiber* f = h.promise().fiber;
+        if (!f) task_detail::awaitedBeforeStart();
+        f->wait = TaskFiber::Wait::Frame;
+        f->resumeAt = h;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -7,6 +7,11 @@
 // tasks; the world calls it when a component is destroyed or deactivated.
 // Resume order is the order in which tasks were started.
 //
+// Storage: task records sit in chunks that never move (a record is reused
+// once its task has ended and been swept out), listed in start order; the
+// coroutine frames come from the tasks' frame pool. So resuming thousands of
+// tasks walks memory in order instead of hopping over the heap.
+//
 // Callers must not resume coroutine handles themselves, and must not keep
 // references into the scheduler across frames (use TaskHandle).
 #include <cstdint>
@@ -17,6 +22,7 @@
 
 #include "engine/core/time.h"
 #include "engine/tasks/task.h"
+#include "engine/tasks/task_fiber.h"
 
 namespace engine {
 
@@ -56,12 +62,23 @@ private:
     friend struct TaskEndAwaiter;
 
     void resume(TaskFiber& fiber);
+    void afterLastStep(TaskFiber& fiber); // the step ended the task, or it was stopped during it
     void end(TaskFiber& fiber);
     void compact();
     TaskFiber* find(TaskHandle handle) const;
+    TaskFiber& newRecord();
+
+    static constexpr size_t kChunk = 256; // records per chunk
+    struct Chunk {
+        TaskFiber hot[kChunk];
+        TaskFiberCold cold[kChunk];
+    };
 
     const Time& clock_;
-    std::vector<std::unique_ptr<TaskFiber>> fibers_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<TaskFiber*> free_;   // records to reuse, lowest address last
+    std::vector<TaskFiber*> fibers_; // records in use, in start order (so ids ascend)
+    size_t ended_ = 0;               // records in fibers_ whose task has ended
     std::uint64_t nextId_ = 1;
     bool resuming_ = false;
 };
