@@ -18,7 +18,8 @@
 //
 // Owns: its fields. The Bullet objects belong to the PhysicsSystem, which
 // builds them on the fixed step after the collider is enabled. Fields changed
-// at run time take effect after refresh() (or a disable and enable).
+// at run time take effect after refresh() (or a disable and enable); a moving
+// body rebuilt by refresh() keeps its velocity.
 // Callers must not: keep a Collider* across frames (use Ref<Collider>).
 #include <vector>
 

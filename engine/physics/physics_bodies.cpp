@@ -235,6 +235,16 @@ void PhysicsSystem::Impl::buildPending() {
 }
 
 void PhysicsSystem::Impl::build(GameObject& o) {
+    // A body rebuilt for a changed collider (a walker crouching mid-jump) keeps moving as it was.
+    bool keepMotion = false;
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (auto it = byObject.find(&o); it != byObject.end())
+        for (Body* old : it->second)
+            if (auto* rb = btRigidBody::upcast(old->bt.get()); rb && old->kind == BodyKind::Dynamic) {
+                keepMotion = true;
+                linear = rb->getLinearVelocity();
+                angular = rb->getAngularVelocity();
+            }
     dropBodies(o);
     if (o.destroying() || !o.activeInHierarchy() || !o.scene().isLoaded()) return;
     Rigidbody* rb = o.getComponent<Rigidbody>();
@@ -354,6 +364,10 @@ void PhysicsSystem::Impl::build(GameObject& o) {
         body->setActivationState(DISABLE_DEACTIVATION);
     }
     if (rb->freezeRotation) body->setAngularFactor(0.0f);
+    if (keepMotion && !kinematic) {
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(rb->freezeRotation ? btVector3(0, 0, 0) : angular);
+    }
     if (compound) b->shapes.push_back(std::move(compound));
     b->bt = std::move(body);
     b->kinematic = kinematic;

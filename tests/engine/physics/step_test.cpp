@@ -46,6 +46,27 @@ TEST_F(PhysicsTest, MovingADynamicBodyByCodeTeleportsItAndKeepsItsVelocity) {
     EXPECT_NEAR(body.transform().position().y, 20.0f + (vy - 9.81f * 0.02f) * 0.02f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ABodyWhoseColliderChangesKeepsItsMotion) {
+    engine::Rigidbody& body = dropBox("Walker", {0, 20, 0});
+    engine::Rigidbody& twin = dropBox("Twin", {10, 20, 0});
+    body.setVelocity({2, 0, 0});
+    twin.setVelocity({2, 0, 0});
+    frames(1); // the bodies exist from the first step; the velocities above came too early
+    body.setVelocity({2, 0, 0});
+    twin.setVelocity({2, 0, 0});
+    frames(20);
+    auto* box = body.getComponent<engine::BoxCollider>();
+    box->size = {1, 0.5f, 1}; // crouching: a smaller shape, the same motion
+    box->refresh();
+    frames(20);
+    EXPECT_NEAR(body.velocity().y, twin.velocity().y, 1e-3f);
+    EXPECT_NEAR(body.velocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(body.transform().position().y, twin.transform().position().y, 1e-3f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(physics->raycast(engine::Ray{body.transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}}, 10.0f, hit));
+    EXPECT_NEAR(hit.point.y, body.transform().position().y + 0.25f, 1e-2f); // the new, lower top
+}
+
 TEST_F(PhysicsTest, InterpolationSmoothsTheDrawnPoseWithoutChangingThePhysics) {
     engine::Rigidbody& plain = dropBox("Plain", {0, 10, 0});
     engine::Rigidbody& smooth = dropBox("Smooth", {10, 10, 0});
