@@ -7,9 +7,14 @@
 #   REEDWATER_BIN      the program (default build/program/reedwater)
 #   SOAK_LIMIT_KIB     fail (exit 1) when the slope is above this many KiB per round
 #   SOAK_KEEP=1        keep the work folder (replay, log, samples) and say where
-# Prints one line per 10 rounds while it runs, then the figures. A round is
-# counted each time the main menu loads; its resident memory (VmRSS) is read
-# at that moment, so every sample is taken in the same scene.
+#   SOAK_TRIM=1        also have gdb ask the game to hand its free heap pages
+#                      back (malloc_trim) before each round's readings
+# Prints one line per 10 rounds while it runs, then the figures. A round
+# starts each time the main menu loads. While the menu stands (a second of
+# game time) resident memory (VmRSS) is read every 20 ms and the round's
+# figure is the lowest reading: right after a load the old scene's memory is
+# still being given back and the GL driver's threads swing by 10-30 MB, while
+# the floor of a quiet menu moves only with what the game really keeps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-200}"
@@ -33,7 +38,7 @@ trap cleanup EXIT
 # on an empty header where none did.
 round() {
   cat <<'ROUND'
-wait 20 frames
+wait 60 frames
 click PlayButton
 wait 5 frames
 click SelectGunBtn
@@ -65,18 +70,33 @@ SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS
   --replay "$work/soak.txt" --ads-config content/ads/fast_test.json >/dev/null 2>"$work/stderr" &
 pid=$!
 
+trim=0
+[ "${SOAK_TRIM:-0}" = 1 ] && command -v gdb >/dev/null && trim=1
+rss_now() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true; }
+count() { grep -c "scene \"$1\" loaded" "$work/game.log" 2>/dev/null || true; }
 # Samples: "ROUND RSS_KIB", round 0 being the first main menu.
 : >"$work/samples"
 seen=0
 while kill -0 "$pid" 2>/dev/null; do
-  n=$(grep -c 'scene "MainMenu" loaded' "$work/game.log" 2>/dev/null || true)
+  n=$(count MainMenu)
   if (( n > seen )); then
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$((n - 1)) $rss" >>"$work/samples"
-    (( (n - 1) % 10 == 0 )) && echo "soak: round $((n - 1)) of $rounds, resident $rss KiB"
     seen=$n
+    stores=$(count Store)
+    if [ "$trim" = 1 ]; then
+      gdb -n -batch -iex 'set auto-solib-add off' -ex 'sharedlibrary libc.so' -ex 'call (int) malloc_trim(0)' \
+        -p "$pid" >/dev/null 2>&1 || true
+    fi
+    low=""
+    # Until the player's click takes the game to the store (or the run ends).
+    while kill -0 "$pid" 2>/dev/null && (( $(count Store) == stores )); do
+      rss=$(rss_now)
+      [ -n "$rss" ] && { [ -z "$low" ] || (( rss < low )); } && low=$rss
+      sleep 0.02
+    done
+    [ -n "$low" ] && echo "$((n - 1)) $low" >>"$work/samples"
+    (( (n - 1) % 10 == 0 )) && echo "soak: round $((n - 1)) of $rounds, resident $low KiB"
   fi
-  sleep 0.05
+  sleep 0.02
 done
 rc=0
 wait "$pid" || rc=$?
@@ -88,12 +108,12 @@ if [ "$rc" != 0 ]; then
 fi
 
 # Least-squares slope of resident memory over the rounds after the warm-up.
-awk -v warmup="$warmup" -v rounds="$rounds" -v limit="${SOAK_LIMIT_KIB:-}" '
+awk -v warmup="$warmup" -v rounds="$rounds" -v trim="$trim" -v limit="${SOAK_LIMIT_KIB:-}" '
   $1 > warmup { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; if (n == 1) first = $2; last = $2 }
   END {
     if (n < 2) { print "soak: too few samples after the warm-up (" n ")" > "/dev/stderr"; exit 1 }
     slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
-    printf "soak: %d rounds (%d sampled after a warm-up of %d): resident %d KiB -> %d KiB, slope %.2f KiB per round\n",
-           rounds, n, warmup, first, last, slope
+    printf "soak: %d rounds (%d sampled after a warm-up of %d)%s: resident %d KiB -> %d KiB, slope %.2f KiB per round\n",
+           rounds, n, warmup, trim ? ", heap trimmed first" : "", first, last, slope
     if (limit != "" && slope > limit + 0) { printf "soak: the slope is above %s KiB per round\n", limit > "/dev/stderr"; exit 1 }
   }' "$work/samples"
