@@ -17,6 +17,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
+#include "game/hunt/autoplay_bot.h"
 #include "game/shell/game_state.h"
 #include "game/shell/scene_names.h"
 #include "game/world_setup.h"
@@ -44,11 +45,14 @@ std::string contentDir(const engine::AppOptions& options) {
 // --scene NAME and --play MAP LEVEL: once the splash has run its first frame
 // (the sound and ad managers are made and kept), open that scene instead of
 // waiting for the menu. The splash's own move to the menu goes with it.
+// --autoplay alone starts at map 1 level 1; with a replay, the bot plays
+// whichever level the replay chooses on the level screen.
 static void startDeveloperScene(engine::World& world, engine::SceneManager& scenes, const engine::AppOptions& options) {
     std::string scene = options.scene;
-    if (options.playMap > 0) {
-        game::state::LevelsManager::currentMap = options.playMap;
-        game::state::LevelsManager::currentLevel = options.playLevel;
+    const bool botStarts = options.autoplay && scene.empty() && options.replayFile.empty() && options.playMap == 0;
+    if (options.playMap > 0 || botStarts) {
+        game::state::LevelsManager::currentMap = botStarts ? 1 : options.playMap;
+        game::state::LevelsManager::currentLevel = botStarts ? 1 : options.playLevel;
         game::state::StoreManager::selectedGunNumber = options.gun;
         scene = game::scenes::kGameplay;
     }
@@ -148,6 +152,7 @@ int main(int argc, char** argv) {
         game::WorldServices services = game::setUpWorld(world, std::move(setup));
         if (!services.ok) return 2;
         presentation.attach(world, services);
+        if (options.autoplay) game::installAutoplayBot(world);
 
         if (!services.scenes->loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";

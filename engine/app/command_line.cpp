@@ -52,6 +52,8 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--gun", options.gun, "developer: the gun for --play (default 1)")
         ->check(CLI::Range(1, kMaxPlayNumber))
         ->needs(playOpt);
+    app.add_flag("--autoplay", options.autoplay,
+                 "developer: a bot plays the hunt through the input, level after level (map 1 level 1 without --play)");
 
     CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
     // Everything after "prefs" goes to the tool as typed, so that a negative

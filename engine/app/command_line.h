@@ -7,7 +7,7 @@
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
 //             [--seed N] [--content DIR] [--replay FILE] [--record FILE]
 //             [--windowed] [--size WxH] [--screenshot FILE] [--ads-config FILE]
-//             [--scene NAME | --play MAP LEVEL [--gun N]]
+//             [--scene NAME | --play MAP LEVEL [--gun N]] [--autoplay]
 //   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
 //   reedwater --help | --version
 #include <cstdint>
@@ -38,6 +38,7 @@ struct AppOptions {
     std::string scene;                    // --scene NAME: open this scene once the splash has set the game up
     int playMap = 0, playLevel = 0;       // --play MAP LEVEL: straight into that level of the hunt
     int gun = 1;                          // --gun N: the gun in hand for --play
+    bool autoplay = false;                // --autoplay: the bot plays the hunt (game/hunt/autoplay_bot.h)
 };
 
 constexpr int kMaxPlayNumber = 99; // --play and --gun: the game refuses what names nothing it has
