@@ -24,6 +24,7 @@
 #include "kit/fps/register_fps.h"
 #include "kit/path/path_follower.h"
 #include "kit/touch/touch_controls.h"
+#include "kit/visual/register_visual.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     kit::registerPathComponents(registry);
     kit::touch::registerTouchComponents(registry);
     kit::fps::registerFpsComponents(registry);
+    kit::visual::registerVisualComponents(registry);
     registry.add<SoundManager>("SoundManager");
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");

@@ -335,6 +335,8 @@ def main():
                     "transform": {"position": [1, 0.3, SHORE + 5]},
                     "components": [comp("DogController", playerPos="Map 3 Dog Place")]})
     objects += hud_objects()
+    # The frame rate in the corner, turned on and off with F3.
+    objects.append(obj("Frame Rate", None, [comp("FPS", shown=False)]))
     objects.append(obj("Level Setup", None, [comp("LevelsData", player="Player", gun="Player/Weapons", maps=maps,
                                                   levels=records)]))
     with open(OUT, "w") as f:

@@ -1,0 +1,18 @@
+#include "kit/visual/register_visual.h"
+
+#include "engine/core/component_type.h"
+#include "kit/visual/action_cam.h"
+#include "kit/visual/fps_counter.h"
+#include "kit/visual/rotate.h"
+#include "kit/visual/underwater.h"
+
+namespace kit::visual {
+
+void registerVisualComponents(engine::ComponentRegistry& registry) {
+    registry.add<Underwater>("Underwater");
+    registry.add<Rotate>("Rotate");
+    registry.add<ActionCam>("ActionCam");
+    registry.add<FPS>("FPS");
+}
+
+} // namespace kit::visual

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the kit's small visual components (Underwater, Rotate, ActionCam,
+// FPS) for scene files.
+namespace engine {
+class ComponentRegistry;
+}
+namespace kit::visual {
+void registerVisualComponents(engine::ComponentRegistry& registry);
+}

@@ -1,0 +1,51 @@
+#include "kit/visual/underwater.h"
+
+#include "engine/core/world.h"
+#include "engine/render/scene/render_settings_component.h"
+
+namespace kit::visual {
+
+void Underwater::describe(engine::TypeBuilder<Underwater>& t) {
+    t.field("UnderwaterLevel", &Underwater::UnderwaterLevel)
+        .field("FogColor", &Underwater::FogColor)
+        .field("FogDensity", &Underwater::FogDensity)
+        .field("FogMode", &Underwater::FogMode);
+}
+
+engine::RenderSettings* Underwater::settings() const {
+    for (engine::RenderSettings* s : world().findObjectsOfType<engine::RenderSettings>())
+        if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+void Underwater::start() {
+    if (const engine::RenderSettings* s = settings()) {
+        // The scene's fog switch is "a mode other than off".
+        defaultFog = s->fogMode != 0;
+        defaultFogColor = s->fogColor;
+        defaultFogDensity = s->fogDensity;
+        defaultFogMod = s->fogMode;
+        defaultFogStart = s->fogStart;
+    }
+}
+
+void Underwater::update() {
+    engine::RenderSettings* s = settings();
+    below_ = transform().position().y < UnderwaterLevel; // exactly at the level is above
+    if (!s) return;
+    if (below_) {
+        s->fogMode = FogMode;
+        s->fogColor = FogColor;
+        s->fogDensity = FogDensity;
+        s->fogStart = 0.0f; // fog from the eye on: nothing near is clear under water
+    } else {
+        s->fogMode = defaultFog ? defaultFogMod : 0;
+        s->fogColor = defaultFogColor;
+        s->fogDensity = defaultFogDensity;
+        // The scene's own start comes back too: this renderer's exponential
+        // fog reads it as well (clear up to it), and linear fog keeps its ramp.
+        s->fogStart = defaultFogStart;
+    }
+}
+
+} // namespace kit::visual

@@ -1,0 +1,48 @@
+#pragma once
+// Underwater: switches the scene's fog while its object (the player's camera)
+// is below the water: a dense blue-green fog, the scene's own fog again once
+// the object is back at or above UnderwaterLevel.
+//
+//   {"type": "Underwater", "fields": {"UnderwaterLevel": 0}}
+//
+// Owns: the scene fog it recorded before its first frame (from the first
+// enabled RenderSettings), which it writes back above the water.
+// Callers must not: change that RenderSettings' fog while this is on (the
+// recorded one wins above the water).
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/component_type.h"
+
+namespace engine {
+class RenderSettings;
+}
+
+namespace kit::visual {
+
+class Underwater : public engine::Component {
+public:
+    enum FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 }; // RenderSettings' numbers
+
+    float UnderwaterLevel = 0.0f;
+    glm::vec4 FogColor{0.0f, 0.4f, 0.7f, 1.0f};
+    float FogDensity = 0.04f;
+    int FogMode = Exponential;
+
+    static void describe(engine::TypeBuilder<Underwater>& t);
+    void start() override;
+    void update() override;
+
+    bool below() const { return below_; }
+
+private:
+    engine::RenderSettings* settings() const;
+    bool defaultFog = false;
+    glm::vec4 defaultFogColor{0.0f};
+    float defaultFogDensity = 0.0f;
+    int defaultFogMod = Exponential;
+    float defaultFogStart = 0.0f;
+    bool below_ = false;
+};
+
+} // namespace kit::visual

@@ -1,0 +1,121 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/scene/render_settings_component.h"
+#include "kit/visual/action_cam.h"
+#include "kit/visual/fps_counter.h"
+#include "kit/visual/rotate.h"
+#include "kit/visual/underwater.h"
+
+namespace kit::visual {
+namespace {
+
+// A scene with linear haze and a camera that dips under the water at y = 0.
+class UnderwaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = world.createObject("Sky").addComponent<engine::RenderSettings>();
+        settings->fogMode = Underwater::Linear;
+        settings->fogColor = {0.8f, 0.7f, 0.6f, 1.0f};
+        settings->fogDensity = 0.01f;
+        settings->fogStart = 12.0f;
+        eye = world.createObject("Eye").addComponent<Underwater>();
+    }
+    engine::World world;
+    engine::RenderSettings* settings = nullptr;
+    Underwater* eye = nullptr;
+};
+
+TEST_F(UnderwaterTest, FogChangesOnlyWhileStrictlyBelowTheLevelAndComesBackAsItWas) {
+    struct Step {
+        float height;
+        bool wantUnder;
+    };
+    const Step steps[] = {{1.0f, false}, {-0.5f, true}, {0.0f, false}, {-0.001f, true}, {3.0f, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "at " << s.height);
+        eye->transform().setPosition({0.0f, s.height, 0.0f});
+        world.step(1.0f / 60.0f);
+        EXPECT_EQ(eye->below(), s.wantUnder);
+        if (s.wantUnder) {
+            EXPECT_EQ(settings->fogMode, Underwater::Exponential);
+            EXPECT_EQ(settings->fogColor, glm::vec4(0.0f, 0.4f, 0.7f, 1.0f));
+            EXPECT_FLOAT_EQ(settings->fogDensity, 0.04f);
+        } else {
+            EXPECT_EQ(settings->fogMode, Underwater::Linear);
+            EXPECT_EQ(settings->fogColor, glm::vec4(0.8f, 0.7f, 0.6f, 1.0f));
+            EXPECT_FLOAT_EQ(settings->fogDensity, 0.01f);
+            EXPECT_FLOAT_EQ(settings->fogStart, 12.0f);
+        }
+    }
+}
+
+TEST_F(UnderwaterTest, ASceneWithoutFogGetsNoneBackAboveTheWater) {
+    settings->fogMode = 0;
+    engine::World& w = world;
+    Underwater* other = w.createObject("Eye 2").addComponent<Underwater>();
+    eye->setEnabled(false);
+    other->UnderwaterLevel = 5.0f;
+    other->transform().setPosition({0.0f, 4.0f, 0.0f});
+    w.step(1.0f / 60.0f);
+    EXPECT_NE(settings->fogMode, 0);
+    other->transform().setPosition({0.0f, 6.0f, 0.0f});
+    w.step(1.0f / 60.0f);
+    EXPECT_EQ(settings->fogMode, 0);
+}
+
+TEST(RotateTest, TurnsAHundredDegreesASecondAboutYAndKeepsTheTilt) {
+    engine::World world;
+    engine::GameObject& coin = world.createObject("Coin");
+    coin.transform().setEulerAngles({20.0f, 10.0f, 30.0f});
+    auto* r = coin.addComponent<Rotate>();
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f); // half a second
+    const glm::vec3 a = r->angles();
+    EXPECT_NEAR(a.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(a.z, 30.0f, 1e-3f);
+    EXPECT_NEAR(a.y, 10.0f + 50.0f, 1e-2f);
+    // The object's rotation is the one made from those angles (not drifting away from them).
+    const glm::vec3 up = coin.transform().up();
+    engine::GameObject& ref = world.createObject("Reference");
+    ref.transform().setEulerAngles(a);
+    EXPECT_NEAR(glm::length(up - ref.transform().up()), 0.0f, 1e-4f);
+}
+
+TEST(ActionCamTest, MovesAlongItsOwnForwardAtItsSpeed) {
+    engine::World world;
+    engine::GameObject& rig = world.createObject("Fly-over");
+    rig.transform().setEulerAngles({0.0f, 90.0f, 0.0f}); // forward is -X
+    auto* cam = rig.addComponent<ActionCam>();
+    cam->speed = 4.0f;
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f);
+    EXPECT_NEAR(rig.transform().position().x, -4.0f, 1e-3f);
+    EXPECT_NEAR(rig.transform().position().z, 0.0f, 1e-3f);
+}
+
+TEST(FpsTest, ShowsTheFramesOfTheLastSecond) {
+    struct Case {
+        float frameTime;
+        int frames;
+        float want;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 1, 1.0f},    // the very first frame reports 1
+        {1.0f / 60.0f, 130, 60.0f}, // a steady 60 shows about 60
+        {1.0f / 30.0f, 100, 30.0f},
+        {0.25f, 9, 4.0f},           // slow frames: an interval of a little over a second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frames << " frames of " << c.frameTime);
+        engine::World world;
+        auto* fps = world.createObject("FPS").addComponent<FPS>();
+        EXPECT_FLOAT_EQ(fps->style().fontSize, 14.0f);
+        EXPECT_EQ(fps->style().textColor, glm::vec4(1, 0, 0, 1));
+        for (int i = 0; i < c.frames; ++i) world.step(c.frameTime);
+        EXPECT_NEAR(fps->rate(), c.want, 1.0f);
+    }
+}
+
+} // namespace
+} // namespace kit::visual
