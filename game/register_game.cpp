@@ -15,6 +15,7 @@
 #include "game/progression/levels_data.h"
 #include "game/progression/levels_manager.h"
 #include "game/progression/lock_mark_controller.h"
+#include "game/progression/gun_figures.h"
 #include "game/progression/store_manager.h"
 #include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
@@ -43,6 +44,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<SplashManager>("SplashManager");
     registry.add<MenuManager>("MenuManager");
     registry.add<StoreManager>("StoreManager");
+    registry.add<GunFigures>("GunFigures");
+    registry.add<GunStatsPanel>("GunStatsPanel");
     registry.add<LevelsManager>("LevelsManager");
     registry.add<LevelsData>("LevelsData");
     registry.add<LockMarkController>("LockMarkController");
