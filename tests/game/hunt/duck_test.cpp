@@ -118,6 +118,31 @@ TEST_F(DuckTest, WalkingIntoWaterFailsTheLevel) {
     EXPECT_TRUE(shown(hud->levelFailPanel));
 }
 
+TEST_F(DuckTest, AFlyingDuckFallingIntoWaterWithoutASplashIsNeitherHiddenNorCounted) {
+    auto& d = duck("Flyer", true, 10); // the fixture's ducks carry no splash template
+    // Water under it and all along where the shot throws it (it slides on), over a bed
+    // that is not "Terrain", so only the water could count it.
+    engine::GameObject& bed = world.createObject("Bed");
+    bed.transform().setPosition({0, 0.25f, -40});
+    bed.addComponent<engine::BoxCollider>()->size = {20, 0.5f, 70};
+    engine::GameObject& pond = world.createObject("Pond");
+    pond.setTag("Water");
+    pond.transform().setPosition({0, 1.0f, -40});
+    auto* volume = pond.addComponent<engine::BoxCollider>();
+    volume->size = {20, 1.5f, 70};
+    volume->isTrigger = true;
+    frames(2);
+    aimAt(bodyOf(d));
+    shoot();
+    ASSERT_EQ(Kit::coinsOnHit, 100);
+    const float from = bodyOf(d).y;
+    frames(150);
+    EXPECT_LT(bodyOf(d).y, 1.0f) << "it fell from " << from << " into the water";
+    EXPECT_TRUE(d.gameObject().activeSelf());
+    EXPECT_EQ(GUIManager::ducksKilled, 0);
+    EXPECT_TRUE(Kit::isDead) << "the water does not clear the flag";
+}
+
 TEST_F(DuckTest, BloodLastsAFifthOfASecondAndASplashTwoSeconds) {
     engine::GameObject& blood = world.createObject("Blood");
     blood.addComponent<game::DestroyBlood>();

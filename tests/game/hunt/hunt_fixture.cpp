@@ -183,6 +183,22 @@ game::DogController& HuntTest::dog(glm::vec3 at) {
     return *c;
 }
 
+void HuntTest::addSoundManager() {
+    engine::GameObject& o = world.createObject("SoundManager");
+    o.setActive(false);
+    const auto source = [&](const char* name) {
+        engine::GameObject& child = world.createObject(name);
+        child.transform().setParent(&o.transform(), false);
+        return child.addComponent<engine::AudioSource>();
+    };
+    sound = o.addComponent<game::SoundManager>();
+    sound->buttonClickSound = source("Click");
+    sound->menuMusic = menuMusic = source("Menu Music");
+    sound->gameplayMusic = gameMusic = source("Game Music");
+    sound->duckSound = duckCall = source("Duck Call");
+    o.setActive(true);
+}
+
 void HuntTest::frames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
         world.step(dt);

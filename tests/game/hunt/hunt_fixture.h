@@ -17,6 +17,7 @@
 #include "game/hunt/dog_controller.h"
 #include "game/hunt/duck_animation_controller.h"
 #include "game/hunt/gui_manager.h"
+#include "game/shell/sound_manager.h"
 #include "game/world_setup.h"
 #include "kit/fps/input_control.h"
 #include "kit/fps/player_weapons.h"
@@ -47,6 +48,9 @@ protected:
     // The dog as the dog's map places it, standing at `at`, on a navigation
     // mesh baked from the floor (ready when this returns).
     game::DogController& dog(glm::vec3 at);
+    // The splash scene's sound manager with its four sources (no device: they
+    // keep their play state and count their plays); call before buildLevel.
+    void addSoundManager();
     void frames(int n, float dt = 0.02f);
     void shoot(); // one press of Fire in the next frame
     void aimAt(glm::vec3 point); // turns the look so the camera's centre is on `point`
@@ -60,6 +64,10 @@ protected:
     engine::GameObject* camera = nullptr;
     kit::fps::PlayerWeapons* weapons = nullptr;
     game::GUIManager* hud = nullptr;
+    game::SoundManager* sound = nullptr;
+    engine::AudioSource* menuMusic = nullptr;
+    engine::AudioSource* gameMusic = nullptr;
+    engine::AudioSource* duckCall = nullptr;
 };
 
 } // namespace hunttest
