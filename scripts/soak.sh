@@ -109,7 +109,9 @@ fi
 
 # Least-squares slope of resident memory over the rounds after the warm-up.
 awk -v warmup="$warmup" -v rounds="$rounds" -v trim="$trim" -v limit="${SOAK_LIMIT_KIB:-}" '
-  $1 > warmup { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; if (n == 1) first = $2; last = $2 }
+  # The menu of the last round stands until the program quits, so its lowest
+  # reading is taken while the game tears down: it is left out.
+  $1 > warmup && $1 < rounds { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; if (n == 1) first = $2; last = $2 }
   END {
     if (n < 2) { print "soak: too few samples after the warm-up (" n ")" > "/dev/stderr"; exit 1 }
     slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
