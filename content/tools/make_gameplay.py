@@ -337,6 +337,8 @@ def main():
     objects += hud_objects()
     # The frame rate in the corner, turned on and off with F3.
     objects.append(obj("Frame Rate", None, [comp("FPS", shown=False)]))
+    # The water and reflection panel, turned on and off with F4.
+    objects.append(obj("Water Panel", None, [comp("FrameCount", shown=False)]))
     objects.append(obj("Level Setup", None, [comp("LevelsData", player="Player", gun="Player/Weapons", maps=maps,
                                                   levels=records)]))
     with open(OUT, "w") as f:

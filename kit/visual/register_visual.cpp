@@ -3,6 +3,7 @@
 #include "engine/core/component_type.h"
 #include "kit/visual/action_cam.h"
 #include "kit/visual/fps_counter.h"
+#include "kit/visual/frame_count.h"
 #include "kit/visual/rotate.h"
 #include "kit/visual/underwater.h"
 
@@ -13,6 +14,7 @@ void registerVisualComponents(engine::ComponentRegistry& registry) {
     registry.add<Rotate>("Rotate");
     registry.add<ActionCam>("ActionCam");
     registry.add<FPS>("FPS");
+    registry.add<FrameCount>("FrameCount");
 }
 
 } // namespace kit::visual

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the kit's small visual components (Underwater, Rotate, ActionCam,
-// FPS) for scene files.
+// FPS, FrameCount) for scene files.
 namespace engine {
 class ComponentRegistry;
 }

@@ -5,7 +5,11 @@
 #include "engine/core/world.h"
 #include "engine/render/scene/render_settings_component.h"
 #include "kit/visual/action_cam.h"
+#include "engine/render/scene/light_component.h"
+#include "engine/render/scene/mirror_reflection.h"
 #include "kit/visual/fps_counter.h"
+#include "kit/visual/frame_count.h"
+#include "kit/visual/register_visual.h"
 #include "kit/visual/rotate.h"
 #include "kit/visual/underwater.h"
 
@@ -115,6 +119,48 @@ TEST(FpsTest, ShowsTheFramesOfTheLastSecond) {
         for (int i = 0; i < c.frames; ++i) world.step(c.frameTime);
         EXPECT_NEAR(fps->rate(), c.want, 1.0f);
     }
+}
+
+} // namespace
+} // namespace kit::visual
+
+namespace kit::visual {
+namespace {
+
+// The panel headless: the GUI calls outside the GUI pass hand back the values
+// they are given, so what the panel does with them is what is left to see.
+TEST(FrameCountTest, PassesItsTransparencyToTheMirrorWithTheReflectionOnOrOff) {
+    for (bool reflection : {true, false}) {
+        SCOPED_TRACE(reflection ? "reflection on" : "reflection off");
+        engine::World world;
+        auto* mirror = world.createObject("Water").addComponent<engine::MirrorReflection>();
+        mirror->enableMirrorReflection = reflection;
+        mirror->alpha = 1.0f;
+        auto* panel = world.createObject("Panel").addComponent<FrameCount>();
+        ASSERT_EQ(panel->mirrorReflection.get(), mirror);
+        panel->onGUI();
+        EXPECT_FLOAT_EQ(mirror->alpha, 0.7f);
+        EXPECT_EQ(mirror->enableMirrorReflection, reflection);
+        // Hidden, it leaves the water alone.
+        panel->shown = false;
+        panel->setTransparency(0.2f);
+        panel->onGUI();
+        EXPECT_FLOAT_EQ(mirror->alpha, 0.7f);
+    }
+}
+
+TEST(FrameCountTest, CountsTheFramesOfEachSecondAndKeepsTheLightsColour) {
+    engine::World world;
+    registerVisualComponents(world.types()); // the repeating call finds its method by name
+    auto* sun = world.createObject("Sun").addComponent<engine::Light>();
+    sun->color = {0.9f, 0.5f, 0.2f, 1.0f};
+    auto* panel = world.createObject("Panel").addComponent<FrameCount>();
+    panel->directLight = sun;
+    for (int i = 0; i < 150; ++i) world.step(1.0f / 60.0f);
+    EXPECT_NEAR(panel->frameRate(), 60.0f, 1.0f);
+    sun->color = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f); // someone else's change is undone next frame
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(sun->color, glm::vec4(0.9f, 0.5f, 0.2f, 1.0f));
 }
 
 } // namespace
