@@ -1,10 +1,16 @@
-// The dog on its own marsh, in the real "Gameplay" scene: its mesh comes from
+// The real "Gameplay" scene. The dog on its own marsh: its mesh comes from
 // the checked-in cache (a stale file would mean a bake in play), it stands
 // idle at its station, and a shot duck is fetched over the real ground and
-// water and brought back to the player.
+// water and brought back to the player. And a restart starts the level again
+// exactly as it started the first time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <glm/geometric.hpp>
 
@@ -15,6 +21,10 @@
 #include "engine/scene/scene_manager.h"
 #include "game/hunt/dog_controller.h"
 #include "game/hunt/duck_animation_controller.h"
+#include "game/hunt/gui_manager.h"
+#include "engine/ui/text.h"
+#include "kit/fps/player_weapons.h"
+#include "kit/fps/weapon_behavior.h"
 #include "game/shell/game_state.h"
 #include "game/world_setup.h"
 #include "kit/fps/fps_state.h"
@@ -106,6 +116,53 @@ TEST_F(DogMarsh, FetchesAShotSwimmingDuckAndBringsItBack) {
     EXPECT_LT(glm::distance(dog->transform().position(), cameraAt()), 3.0f);
     step(70);
     EXPECT_FALSE(dog->duckInMouth->activeSelf()) << "let go a second after the hand-back";
+}
+
+struct LevelStart {
+    glm::vec3 player;
+    glm::quat facing;
+    std::vector<glm::vec3> ducks;
+    std::string counters;
+    int bullets = 0;
+};
+
+TEST_F(DogMarsh, ARestartGivesTheSameStart) {
+    open(2, 3);
+    const auto take = [&] {
+        LevelStart s;
+        engine::GameObject* player = world.find("Player");
+        s.player = player->transform().position();
+        s.facing = player->transform().rotation();
+        for (int k = 1; engine::GameObject* d = world.find("Map 2 Level 3 Duck " + std::to_string(k)); ++k)
+            s.ducks.push_back(d->transform().position());
+        auto* hud = world.findObjectOfType<game::GUIManager>();
+        for (const auto& t : {hud->ducksTargetText, hud->bulletsLeftText, hud->timerText, hud->coinsText})
+            s.counters += (t ? t->text : std::string("-")) + "|";
+        s.bullets = world.findObjectOfType<kit::fps::PlayerWeapons>()->current()->bulletsLeft;
+        return s;
+    };
+    const LevelStart first = take();
+    ASSERT_GE(first.ducks.size(), 2u);
+    engine::GameObject* shot = world.find("Map 2 Level 3 Duck 1");
+    auto* duck = shot->getComponent<game::DuckAnimationController>();
+    duck->startTask(duck->PlayDeathAnim());
+    step(60 * 4); // the ducks swim on, one is counted, the clock runs
+    ASSERT_EQ(game::state::GUIManager::ducksKilled, 1);
+    auto* hud = world.findObjectOfType<game::GUIManager>();
+    hud->OnRestartClick();
+    ASSERT_GE(stepUntil([&] { return world.findObjectOfType<game::GUIManager>() != hud; }, 600), 0)
+        << "the level was loaded again";
+    step(2);
+    const LevelStart again = take();
+    EXPECT_EQ(game::state::GUIManager::ducksKilled, 0);
+    EXPECT_EQ(again.counters, first.counters);
+    EXPECT_EQ(again.bullets, first.bullets);
+    // Taken a frame or so apart after each load, while the player settles on the ground.
+    EXPECT_LT(glm::distance(again.player, first.player), 0.01f);
+    EXPECT_GT(std::abs(glm::dot(again.facing, first.facing)), 0.9999f);
+    ASSERT_EQ(again.ducks.size(), first.ducks.size());
+    for (size_t k = 0; k < first.ducks.size(); ++k)
+        EXPECT_LT(glm::distance(again.ducks[k], first.ducks[k]), 1e-3f) << "duck " << k + 1;
 }
 
 } // namespace
