@@ -31,8 +31,10 @@ if command -v valgrind >/dev/null; then
   per=$(( (b - a) / 300 ))
   row "simulation, headless main menu (instructions per frame)" "$per" "<= 1000000"
   # The busy hunt: map 3 level 15 with ducks on paths, the dog, a shot every eighth frame.
-  hunt() { # frames ducks -> instructions of the whole run
-    valgrind --tool=callgrind --callgrind-out-file="$work/hunt.$1.$2" "$dir/bench/hunt_sim_frames" "$1" "$2" \
+  # Only the frames' own work is counted (inside World::step): the sounds made on
+  # worker threads while the level runs would otherwise count by wall time, not by frame.
+  hunt() { # frames ducks -> instructions of the frames
+    valgrind --tool=callgrind --toggle-collect='engine::World::step(float)' --callgrind-out-file="$work/hunt.$1.$2" "$dir/bench/hunt_sim_frames" "$1" "$2" \
       >"$work/hunt.$1.$2.out" 2>"$work/hunt.$1.$2.log"
     sed -n 's/^summary: *//p' "$work/hunt.$1.$2"
   }

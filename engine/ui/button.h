@@ -28,7 +28,7 @@ namespace engine {
 
 enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     bool isDefault = false; // pressed by Enter when no button has the keyboard's focus

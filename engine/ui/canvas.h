@@ -36,7 +36,7 @@ constexpr glm::vec2 kDefaultReferenceResolution{1920.0f, 1080.0f};
 float canvasScale(CanvasScaleMode mode, glm::vec2 referenceResolution, float matchWidthOrHeight, float scaleFactor,
                   glm::vec2 screenSize, CanvasScreenMatch match = CanvasScreenMatch::MatchWidthOrHeight);
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution = kDefaultReferenceResolution;

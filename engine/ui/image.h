@@ -24,7 +24,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1 };
 ENGINE_DECLARE_NAMED_ENUM(ImageType);
 ENGINE_DECLARE_NAMED_ENUM(FillMethod);
 
-class Image : public Component {
+class Image final : public Component {
 public:
     std::string sprite;          // picture name; empty draws the plain colour
     glm::vec4 color{1.0f};

@@ -26,7 +26,7 @@ enum class FontStyle { Normal = 0, Bold = 1 };
 ENGINE_DECLARE_NAMED_ENUM(TextAlignment);
 ENGINE_DECLARE_NAMED_ENUM(FontStyle);
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     float fontSize = 32;

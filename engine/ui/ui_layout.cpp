@@ -1,6 +1,8 @@
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -22,26 +24,40 @@ UiLayout UiLayout::compute(const World& world, glm::vec2 screenSize, const UiIns
     UiLayout layout;
     layout.screen_ = screenSize;
     layout.safe_ = safeInsets.inside(screenSize);
-    std::vector<GameObject*> roots;
+    // Each root's canvas order looked up once, not at every comparison of the sort.
+    std::vector<std::pair<int, GameObject*>> roots;
     for (Scene* scene : world.loadedScenes())
         for (GameObject* o : world.objectsOf(*scene))
-            if (!o->transform().parent() && o->activeInHierarchy() && !o->destroying()) roots.push_back(o);
+            if (!o->transform().parent() && o->activeInHierarchy() && !o->destroying())
+                roots.emplace_back(canvasOrder(*o), o);
     std::stable_sort(roots.begin(), roots.end(),
-                     [](const GameObject* a, const GameObject* b) { return canvasOrder(*a) < canvasOrder(*b); });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const float defaultScale = canvasScale(CanvasScaleMode::ScaleWithScreenSize, kDefaultReferenceResolution,
                                            kDefaultMatch, 1.0f, layout.safe_.size());
-    for (GameObject* root : roots) layout.visit(*root, layout.safe_, defaultScale, -1, false);
+    for (const auto& root : roots) layout.visit(*root.second, layout.safe_, defaultScale, -1, false);
     return layout;
 }
 
 void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, int parentNode, bool underCanvas) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    Canvas* canvas = o.getComponent<Canvas>();
+    // One pass over the components, by exact type: the five widget classes are
+    // final, so this finds what getComponent<T>() would (the first of each)
+    // without five failing dynamic casts per component of every 3-D object,
+    // which made the layout the dearest part of a busy level's frame.
+    Canvas* canvas = nullptr;
+    RectTransform* rt = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    for (const auto& c : o.components()) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(Canvas)) { if (!canvas) canvas = static_cast<Canvas*>(c.get()); }
+        else if (type == typeid(RectTransform)) { if (!rt) rt = static_cast<RectTransform*>(c.get()); }
+        else if (type == typeid(Image)) { if (!image) image = static_cast<Image*>(c.get()); }
+        else if (type == typeid(Text)) { if (!text) text = static_cast<Text*>(c.get()); }
+        else if (type == typeid(Button)) { if (!button) button = static_cast<Button*>(c.get()); }
+    }
     if (canvas && !canvas->enabled()) canvas = nullptr;
-    RectTransform* rt = o.getComponent<RectTransform>();
-    Image* image = o.getComponent<Image>();
-    Text* text = o.getComponent<Text>();
-    Button* button = o.getComponent<Button>();
     const bool widget = canvas || rt || image || text || button;
 
     UiRect rect = parentRect;
@@ -75,8 +91,7 @@ void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, i
         nodes_.push_back(n);
         self = static_cast<int>(nodes_.size()) - 1;
     }
-    const std::vector<Transform*> children = o.transform().children();
-    for (Transform* child : children) visit(child->gameObject(), rect, scale, self, inCanvas);
+    for (Transform* child : o.transform().children()) visit(child->gameObject(), rect, scale, self, inCanvas);
 }
 
 const UiNode* UiLayout::find(const GameObject& object) const {
