@@ -2,6 +2,7 @@
 
 #include "engine/core/component_type.h"
 #include "kit/visual/action_cam.h"
+#include "kit/visual/effect_sequencer.h"
 #include "kit/visual/fps_counter.h"
 #include "kit/visual/frame_count.h"
 #include "kit/visual/rotate.h"
@@ -15,6 +16,7 @@ void registerVisualComponents(engine::ComponentRegistry& registry) {
     registry.add<ActionCam>("ActionCam");
     registry.add<FPS>("FPS");
     registry.add<FrameCount>("FrameCount");
+    registry.add<EffectSequencer>("EffectSequencer");
 }
 
 } // namespace kit::visual

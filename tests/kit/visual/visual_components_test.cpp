@@ -7,6 +7,8 @@
 #include "kit/visual/action_cam.h"
 #include "engine/render/scene/light_component.h"
 #include "engine/render/scene/mirror_reflection.h"
+#include "engine/scene/scene_desc.h"
+#include "kit/visual/effect_sequencer.h"
 #include "kit/visual/fps_counter.h"
 #include "kit/visual/frame_count.h"
 #include "kit/visual/register_visual.h"
@@ -161,6 +163,57 @@ TEST(FrameCountTest, CountsTheFramesOfEachSecondAndKeepsTheLightsColour) {
     sun->color = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f); // someone else's change is undone next frame
     world.step(1.0f / 60.0f);
     EXPECT_EQ(sun->color, glm::vec4(0.9f, 0.5f, 0.2f, 1.0f));
+}
+
+} // namespace
+} // namespace kit::visual
+
+namespace kit::visual {
+namespace {
+
+TEST(EffectSequencerTest, SpawnsEachEffectAfterItsDelayEarliestFirstInItsOwnSpace) {
+    engine::World world;
+    auto spark = std::make_shared<engine::ObjectTemplate>();
+    spark->name = "Spark";
+    engine::ObjectDesc root;
+    root.id = root.name = "Spark";
+    spark->desc.objects.push_back(root);
+    const engine::Prefab prefab{"Spark", spark};
+
+    engine::GameObject& host = world.createObject("Hit");
+    host.transform().setPosition({10.0f, 0.0f, 0.0f});
+    host.setActive(false);
+    auto* seq = host.addComponent<EffectSequencer>();
+    EffectData late, first, pause;
+    late.m_fTimeSec = 0.5f;
+    late.m_goEffect = prefab;
+    late.m_goPos = {1.0f, 0.0f, 0.0f};
+    first.m_fTimeSec = 0.0f;
+    first.m_goEffect = prefab;
+    first.m_goScale = glm::vec3(2.0f);
+    pause.m_fTimeSec = 0.2f; // no template: nothing is spawned
+    seq->effects = {late, first, pause};
+
+    auto sparks = [&] {
+        std::vector<engine::GameObject*> out;
+        for (engine::Transform* c : host.transform().children()) out.push_back(&c->gameObject());
+        return out;
+    };
+    host.setActive(true);
+    world.step(0.1f);
+    ASSERT_EQ(sparks().size(), 1u);
+    EXPECT_EQ(sparks()[0]->transform().localScale(), glm::vec3(2.0f));
+    for (int i = 0; i < 3; ++i) world.step(0.1f);
+    EXPECT_EQ(seq->spawned(), 2u);
+    EXPECT_EQ(sparks().size(), 1u);
+    for (int i = 0; i < 2; ++i) world.step(0.1f);
+    ASSERT_EQ(sparks().size(), 2u);
+    EXPECT_NEAR(glm::length(sparks()[1]->transform().position() - glm::vec3(11.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+    // Enabled again, the sequence plays from the start.
+    seq->setEnabled(false);
+    seq->setEnabled(true);
+    world.step(0.1f);
+    EXPECT_EQ(sparks().size(), 3u);
 }
 
 } // namespace
