@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         game::WorldServices services = game::setUpWorld(world, std::move(setup));
         if (!services.ok) return 2;
         presentation.attach(world, services);
-        if (options.autoplay) game::installAutoplayBot(world);
+        // With a replay, its script answers the end panels; the bot only plays.
+        if (options.autoplay) game::installAutoplayBot(world, {.leavesPanels = !options.replayFile.empty()});
 
         if (!services.scenes->loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";

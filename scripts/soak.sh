@@ -7,6 +7,8 @@
 #   REEDWATER_BIN      the program (default build/program/reedwater)
 #   SOAK_LIMIT_KIB     fail (exit 1) when the slope is above this many KiB per round
 #   SOAK_KEEP=1        keep the work folder (replay, log, samples) and say where
+#   SOAK_HUNT=1        the bot (--autoplay) plays level 1 of map 1 in every round
+#                      and the round leaves it by the complete panel's menu button
 #   SOAK_TRIM=1        also have gdb ask the game to hand its free heap pages
 #                      back (malloc_trim) before each round's readings
 # Prints one line per 10 rounds while it runs, then the figures. A round
@@ -24,6 +26,7 @@ bin="${REEDWATER_BIN:-build/program/reedwater}"
 (( rounds > warmup + 1 )) || { echo "soak: need more rounds ($rounds) than warm-up rounds ($warmup) plus one" >&2; exit 2; }
 [ -x "$bin" ] || { echo "soak: no program at $bin (build it with scripts/build.sh)" >&2; exit 2; }
 
+hunt="${SOAK_HUNT:-0}"
 work="$(mktemp -d /tmp/reedwater-soak-XXXXXX)"
 pid=""
 cleanup() {
@@ -50,11 +53,13 @@ wait 5 frames
 click LevelBtn1
 wait 1.5s
 mouse click 1226 53
-wait 5 frames
-press Escape
 ROUND
-  # The hunt's bot joins each round here once the game has one: a line that
-  # plays a level with --autoplay's driver before the back key above.
+  # The level itself: --autoplay's bot plays it, the script leaves by the menu button.
+  if [ "$hunt" = 1 ]; then
+    printf 'check "Level Complete Panel" shown\nclick "Complete Menu Button"\nwait 1.5s\nmouse click 1226 53\n'
+  else
+    printf 'wait 5 frames\npress Escape\n'
+  fi
 }
 {
   echo "# soak: $rounds rounds of menu, store, level screen and gameplay"
@@ -67,7 +72,7 @@ ROUND
 
 SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}" DISPLAY= \
   "$bin" --headless --size 1280x720 --seconds 86400 --seed 1 --prefs "$work/prefs.db" --log "$work/game.log" \
-  --replay "$work/soak.txt" --ads-config content/ads/fast_test.json >/dev/null 2>"$work/stderr" &
+  --replay "$work/soak.txt" --ads-config content/ads/fast_test.json $([ "$hunt" = 1 ] && echo --autoplay) >/dev/null 2>"$work/stderr" &
 pid=$!
 
 trim=0

@@ -68,7 +68,8 @@ bool markedDown(const engine::GameObject& o) {
 
 } // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui) : world_(world), ui_(ui) {
+AutoplayBot::AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui, Options options)
+    : world_(world), ui_(ui), options_(options) {
     feeder_ = input.addFeeder([this](engine::Input& in) { feed(in); });
 }
 
@@ -103,6 +104,7 @@ bool AutoplayBot::handleScreens(engine::Input& input, double now) {
     const bool lost = !won && shown("Level Fail Panel");
     if (won || lost) {
         if (levelRunning_) outcome(won, now);
+        if (options_.leavesPanels) return true;
         if (panelSince_ < 0) panelSince_ = now;
         if (now - panelSince_ < kPanelReadSeconds) return true;
         if (won && !click(input, "Next Button")) click(input, "Complete Restart Button");
@@ -111,7 +113,7 @@ bool AutoplayBot::handleScreens(engine::Input& input, double now) {
     }
     panelSince_ = -1;
     if (shown("Pause Panel")) {
-        click(input, "Resume Button");
+        if (!options_.leavesPanels) click(input, "Resume Button");
         return true;
     }
     return false;
@@ -280,12 +282,12 @@ void AutoplayBot::play(engine::Input& input) {
     lastLook_ = {0, 0};
 }
 
-AutoplayBot& installAutoplayBot(engine::World& world) {
+AutoplayBot& installAutoplayBot(engine::World& world, AutoplayBot::Options options) {
     if (auto* bot = world.service<AutoplayBot>()) return *bot;
     engine::Input& input = engine::installInput(world);
     engine::UiSystem* ui = world.service<engine::UiSystem>();
     ENGINE_CHECK(ui, "the bot clicks the screens' buttons: install the UI before it");
-    return world.provide(std::make_shared<AutoplayBot>(world, input, *ui));
+    return world.provide(std::make_shared<AutoplayBot>(world, input, *ui, options));
 }
 
 } // namespace game

@@ -21,6 +21,9 @@
 //                            and fires when the crosshair is on it and no
 //                            protected bird is near the line of fire,
 //                            until the HUD's "Ducks Text" reads the target
+// With `leavesPanels` (a replay script drives the screens), the bot only
+// plays: the end and pause panels are the script's to answer.
+//
 // A duck it fired at is left alone for a while; if it still swims or flies
 // on afterwards (a miss), it is a target again. Degrees per pixel of mouse
 // motion are learnt from how far the view turned, as a person gets used to
@@ -51,7 +54,10 @@ namespace game {
 
 class AutoplayBot {
 public:
-    AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui);
+    struct Options {
+        bool leavesPanels = false;
+    };
+    AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui, Options options);
 
     struct Tally {
         int wins = 0, losses = 0, shots = 0;
@@ -87,6 +93,7 @@ private:
 
     engine::World& world_;
     engine::UiSystem& ui_;
+    Options options_;
     engine::InputSubscription feeder_;
 
     std::vector<Tracked> ducks_;
@@ -107,6 +114,6 @@ private:
 };
 
 // Provides the bot on the world (once; later calls return the same one).
-AutoplayBot& installAutoplayBot(engine::World& world);
+AutoplayBot& installAutoplayBot(engine::World& world, AutoplayBot::Options options = {});
 
 } // namespace game
