@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
@@ -149,8 +152,14 @@ TEST_F(DogMarsh, ARestartGivesTheSameStart) {
     step(60 * 4); // the ducks swim on, one is counted, the clock runs
     ASSERT_EQ(game::state::GUIManager::ducksKilled, 1);
     auto* hud = world.findObjectOfType<game::GUIManager>();
+    engine::LogCapture log; // the new HUD may take the old one's address: the load is told by the log
     hud->OnRestartClick();
-    ASSERT_GE(stepUntil([&] { return world.findObjectOfType<game::GUIManager>() != hud; }, 600), 0)
+    // The scene file is read on a worker while frames go on, so the wait is in real time too.
+    ASSERT_GE(stepUntil([&] {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  return log.count("scene \"Gameplay\" loaded") == 1;
+              }, 10000),
+              0)
         << "the level was loaded again";
     step(2);
     const LevelStart again = take();
