@@ -50,7 +50,8 @@ void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, i
     Text* text = nullptr;
     Button* button = nullptr;
     for (const auto& c : o.components()) {
-        const std::type_info& type = typeid(*c);
+        const Component& component = *c; // typeid of a plain reference: clang warns on *c's side effects
+        const std::type_info& type = typeid(component);
         if (type == typeid(Canvas)) { if (!canvas) canvas = static_cast<Canvas*>(c.get()); }
         else if (type == typeid(RectTransform)) { if (!rt) rt = static_cast<RectTransform*>(c.get()); }
         else if (type == typeid(Image)) { if (!image) image = static_cast<Image*>(c.get()); }
