@@ -226,6 +226,8 @@ void GUIManager::OnRestartClick() {
 }
 
 void GUIManager::OnNextLevelClick() {
+    // A second press while the next level loads would skip a level.
+    if (sceneManager(*this).loading()) return;
     click();
     ++state::LevelsManager::currentLevel;
     leave(scenes::kGameplay);

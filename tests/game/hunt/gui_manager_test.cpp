@@ -148,6 +148,15 @@ TEST_F(HuntTest, TheBackKeyPausesResumesAndDoesNothingOnTheEndPanels) {
     EXPECT_FALSE(shown(hud->pausePanel));
 }
 
+TEST_F(HuntTest, ASecondPressOfNextWhileTheLevelLoadsSkipsNoLevel) {
+    game::state::StoreManager::selectedGunNumber = 1;
+    buildLevel(1, 4);
+    hud->LevelComplete();
+    hud->OnNextLevelClick();
+    hud->OnNextLevelClick(); // an impatient double click
+    EXPECT_EQ(game::state::LevelsManager::currentLevel, 5);
+}
+
 TEST_F(HuntTest, AGunNumberThatNamesNoWeaponTakesGunOne) {
     engine::LogCapture log;
     game::state::StoreManager::selectedGunNumber = 0; // a fresh process that never saw the store
