@@ -13,15 +13,15 @@ bring down, fewer spare bullets, less spare time, faster and higher flyers,
 and from level 4 herons that must not be shot. Every level leaves a good
 player spare bullets (at least two) and time (about three seconds a duck).
 """
-import json
 import math
 import os
 import random
 
+from scene_data import UI, canvas, comp, crosshair, obj, onscreen_controls, text, ui, write_scene
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "Gameplay.json")
 
-UI = 5        # the user interface layer
 WATER = 4     # the water surface (never reflected)
 DOG_GROUND = 10  # the dog's marsh ground and its swimming floor: what its navigation mesh is baked from
 DOG_SWIM_Y = -0.25  # the top of the dog's swimming floor, just under the ducks on the water
@@ -74,23 +74,6 @@ def level_figures(m, l):
     bullets = target + spare
     timer = round(25 + 3.2 * target + 2.0 * spare + 0.8 * flyers, 0)
     return target, swimmers, flyers, herons, bullets, float(timer)
-
-
-def obj(name, parent=None, components=None, **kw):
-    o = {"name": name}
-    if parent:
-        o["parent"] = parent
-    o.update(kw)
-    if components:
-        o["components"] = components
-    return o
-
-
-def comp(kind, **fields):
-    c = {"type": kind}
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 def loop_points(cx, cz, rx, rz, y, n, phase, wobble, rng):
@@ -203,22 +186,6 @@ def placed(template, name, parent, points, speed, start=0.0):
             "components": [comp("PathFollower", points=points, speed=speed, startDistance=start)]}
 
 
-def ui(name, parent, anchor_min, anchor_max, pos, size, *components, pivot=(0.5, 0.5), active=True):
-    o = obj(name, parent, [comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max),
-                                pivot=list(pivot), anchoredPosition=list(pos), size=list(size))] + list(components),
-            layer=UI)
-    if not active:
-        o["active"] = False
-    return o
-
-
-def text(value, size, color="#FFFFFF", align="MiddleCenter", bold=False):
-    f = {"text": value, "fontSize": size, "color": color, "alignment": align}
-    if bold:
-        f["fontStyle"] = "Bold"
-    return comp("Text", **f)
-
-
 def button(name, parent, pos, size, label, method, color="#3A6B8C", anchor=(0.5, 0.5), icon=None):
     call = {"object": "GUI Manager", "component": "GUIManager", "method": method}
     out = [ui(name, parent, anchor, anchor, pos, size, comp("Image", sprite="button", type="Sliced", color=color),
@@ -232,11 +199,7 @@ def button(name, parent, pos, size, label, method, color="#3A6B8C", anchor=(0.5,
 
 
 def hud_objects():
-    out = [obj("Canvas", None, [comp("Canvas", screenMatchMode="Shrink", referenceResolution=[1920, 1080],
-                                     matchWidthOrHeight=0.5)], layer=UI)]
-    # The crosshair, tinted by the weapon: red over a duck.
-    out.append(ui("Crosshair", "Canvas", (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56),
-                  comp("Image", sprite="crosshair", color="#FFFFFF", raycastTarget=False)))
+    out = [canvas(), crosshair()]
     # In play: the counters along the top left (the banner sits top right while playing).
     out.append(ui("Gameplay Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0)))
     top = [("Ducks Box", "icon_duck", "Ducks Text", "0/0", 40), ("Bullets Box", "icon_bullet", "Bullets Text", "0/0", 130),
@@ -254,22 +217,7 @@ def hud_objects():
     out.append(ui("Timer Text", "Timer Box", (0, 0), (1, 1), (0, 0), (0, 0), text("00:00", 56, "#FFE9A8", bold=True)))
     out += button("Pause Button", "Gameplay Panel", (-60, 70), (100, 100), None, "OnPauseClick", anchor=(1, 0),
                   icon="icon_pause")
-    # The on-screen controls: a stick on the left, a look pad and buttons on the right.
-    out.append(ui("Controls Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0)))
-    out.append(ui("Look Pad", "Controls Panel", (0.5, 0), (1, 1), (0, 0), (0, 0),
-                  comp("TouchLookPad", sensitivity=0.12), pivot=(0, 0)))
-    out.append(ui("Move Stick", "Controls Panel", (0, 1), (0, 1), (230, -230), (300, 300),
-                  comp("Image", sprite="circle", color="#FFFFFF33"), comp("TouchStick", knob="Move Stick Knob")))
-    out.append(ui("Move Stick Knob", "Move Stick", (0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120),
-                  comp("Image", sprite="circle", color="#FFFFFF88", raycastTarget=False)))
-    for name, label, pos, size, input_name in [
-            ("Fire Control", "FIRE", (-190, -210), (220, 220), "Fire"),
-            ("Zoom Control", "ZOOM", (-430, -150), (150, 150), "Zoom"),
-            ("Reload Control", "R", (-150, -470), (130, 130), "Reload"),
-            ("Jump Control", "JUMP", (-400, -380), (130, 130), "Jump")]:
-        out.append(ui(name, "Controls Panel", (1, 1), (1, 1), pos, size,
-                      comp("Image", sprite="circle", color="#FFFFFF40"), comp("TouchButton", buttonName=input_name)))
-        out.append(ui(name + " Label", name, (0, 0), (1, 1), (0, 0), (0, 0), text(label, int(size[1] * 0.24), bold=True)))
+    out += onscreen_controls()
 
     def end_panel(name, title, title_color, buttons):
         res = [ui(name, "Canvas", (0, 0), (1, 1), (0, 0), (0, 0), comp("Image", sprite="white", color="#061015B0"),
@@ -341,10 +289,7 @@ def main():
     objects.append(obj("Water Panel", None, [comp("FrameCount", shown=False)]))
     objects.append(obj("Level Setup", None, [comp("LevelsData", player="Player", gun="Player/Weapons", maps=maps,
                                                   levels=records)]))
-    with open(OUT, "w") as f:
-        f.write('{\n "objects": [\n')
-        f.write(",\n".join("  " + json.dumps(o, separators=(", ", ": ")) for o in objects))
-        f.write("\n ]\n}\n")
+    write_scene(OUT, objects)
 
 
 if __name__ == "__main__":

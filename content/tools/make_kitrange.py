@@ -10,52 +10,22 @@ mesh. Open it with `reedwater --scene KitRange`; tests load it by name.
 The output is committed; run this again after changing it
 (python3 content/tools/make_kitrange.py).
 """
-import json
 import os
+
+from scene_data import HUNT_BUTTONS, canvas, comp, crosshair, obj, onscreen_controls, text, ui, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "KitRange.json")
 
-UI = 5
 PIT = (0.0, 11.0)      # the water pit's middle (x, z); 6 m across, 2 m deep
 AGENT_START = [-12.0, 0.0, -22.0]
 AGENT_GOAL = [-12.0, 0.0, -10.0]
-
-
-def obj(name, parent=None, components=None, **kw):
-    o = {"name": name}
-    if parent:
-        o["parent"] = parent
-    o.update(kw)
-    if components:
-        o["components"] = components
-    return o
-
-
-def comp(kind, **fields):
-    c = {"type": kind}
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 def block(name, pos, size, color, rotation=(0, 0, 0), extra=(), **kw):
     """A static box: drawn and solid, scaled to `size`."""
     return obj(name, None, [comp("MeshRenderer", primitive="box", color=color), comp("BoxCollider")] + list(extra),
                transform={"position": list(pos), "rotation": list(rotation), "scale": list(size)}, **kw)
-
-
-def ui(name, parent, anchor_min, anchor_max, pos, size, *components, pivot=(0.5, 0.5)):
-    return obj(name, parent, [comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max),
-                                   pivot=list(pivot), anchoredPosition=list(pos), size=list(size))] + list(components),
-               layer=UI)
-
-
-def text(value, size, color="#FFFFFF", bold=True):
-    f = {"text": value, "fontSize": size, "color": color, "alignment": "MiddleCenter"}
-    if bold:
-        f["fontStyle"] = "Bold"
-    return comp("Text", **f)
 
 
 def world_objects():
@@ -104,31 +74,14 @@ def world_objects():
 
 
 def hud_objects():
-    out = [obj("Canvas", None, [comp("Canvas", screenMatchMode="Shrink", referenceResolution=[1920, 1080],
-                                     matchWidthOrHeight=0.5)], layer=UI)]
-    out.append(ui("Crosshair", "Canvas", (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56),
-                  comp("Image", sprite="crosshair", color="#FFFFFF", raycastTarget=False)))
+    out = [canvas(), crosshair()]
     out.append(ui("Range Title", "Canvas", (0.5, 0), (0.5, 0), (0, 40), (900, 70),
-                  text("KIT RANGE", 44, "#FFE9A8"), pivot=(0.5, 0)))
-    # The on-screen controls, laid out as in the hunt.
-    out.append(ui("Controls Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0)))
-    out.append(ui("Look Pad", "Controls Panel", (0.5, 0), (1, 1), (0, 0), (0, 0),
-                  comp("TouchLookPad", sensitivity=0.12), pivot=(0, 0)))
-    out.append(ui("Move Stick", "Controls Panel", (0, 1), (0, 1), (230, -230), (300, 300),
-                  comp("Image", sprite="circle", color="#FFFFFF33"), comp("TouchStick", knob="Move Stick Knob")))
-    out.append(ui("Move Stick Knob", "Move Stick", (0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120),
-                  comp("Image", sprite="circle", color="#FFFFFF88", raycastTarget=False)))
-    for name, label, pos, size, input_name in [
-            ("Fire Control", "FIRE", (-190, -210), (220, 220), "Fire"),
-            ("Zoom Control", "ZOOM", (-430, -150), (150, 150), "Zoom"),
-            ("Reload Control", "R", (-150, -470), (130, 130), "Reload"),
-            ("Jump Control", "JUMP", (-400, -380), (130, 130), "Jump"),
-            ("Crouch Control", "C", (-620, -120), (110, 110), "Crouch"),
-            ("Lean Left Control", "Q", (-760, -260), (100, 100), "Lean Left"),
-            ("Lean Right Control", "E", (-640, -260), (100, 100), "Lean Right")]:
-        out.append(ui(name, "Controls Panel", (1, 1), (1, 1), pos, size,
-                      comp("Image", sprite="circle", color="#FFFFFF40"), comp("TouchButton", buttonName=input_name)))
-        out.append(ui(name + " Label", name, (0, 0), (1, 1), (0, 0), (0, 0), text(label, int(size[1] * 0.24))))
+                  text("KIT RANGE", 44, "#FFE9A8", bold=True), pivot=(0.5, 0)))
+    # The on-screen controls, laid out as in the hunt, with crouch and the leans.
+    out += onscreen_controls(HUNT_BUTTONS + [
+        ("Crouch Control", "C", (-620, -120), (110, 110), "Crouch"),
+        ("Lean Left Control", "Q", (-760, -260), (100, 100), "Lean Left"),
+        ("Lean Right Control", "E", (-640, -260), (100, 100), "Lean Right")])
     return out
 
 
@@ -137,10 +90,7 @@ def main():
     objects.append({"template": "Player", "name": "Player", "transform": {"position": [0, 0.1, 4]},
                     "components": [comp("FPSPlayer", CrosshairGuiTexture="Crosshair")]})
     objects += hud_objects()
-    with open(OUT, "w") as f:
-        f.write('{\n "objects": [\n')
-        f.write(",\n".join("  " + json.dumps(o, separators=(", ", ": ")) for o in objects))
-        f.write("\n ]\n}\n")
+    write_scene(OUT, objects)
 
 
 if __name__ == "__main__":
