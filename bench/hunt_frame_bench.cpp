@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/hunt_level.h"
+#include "bench/clear_and_present.h"
 #include "bench/interleaved_main.h"
 #include "bench/ratio_report.h"
 #include "engine/app/quality_settings.h"
@@ -32,23 +33,13 @@ struct Hunt {
 };
 Hunt* g_hunt = nullptr;
 
-// Waits until GL has drawn the frame, so the time is the frame's and not just its submission.
-void finish() { (void)engine::render::readScreen(glm::ivec2(1, 1)); }
-
-void BM_ClearAndSwap(benchmark::State& state) {
-    for (auto _ : state) {
-        glClearColor(0.1f, 0.2f, 0.3f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        finish();
-        g_hunt->window.swap();
-    }
-}
+void BM_ClearAndSwap(benchmark::State& state) { bench::clearAndPresent(state, g_hunt->window); }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_HuntFrame(benchmark::State& state) {
     for (auto _ : state) {
         g_hunt->world->step(1.0f / 60.0f);
-        finish();
+        bench::finishFrame();
         g_hunt->window.swap();
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/clear_and_present.h"
 #include "bench/interleaved_main.h"
 #include "bench/ratio_report.h"
 #include "engine/app/quality_settings.h"
@@ -30,17 +31,7 @@ struct Menu {
 };
 Menu* g_menu = nullptr;
 
-// Waits until GL has drawn the frame, so the time is the frame's and not just its submission.
-void finish() { (void)engine::render::readScreen(glm::ivec2(1, 1)); }
-
-void BM_ClearAndSwap(benchmark::State& state) {
-    for (auto _ : state) {
-        glClearColor(0.1f, 0.2f, 0.3f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        finish();
-        g_menu->window.swap();
-    }
-}
+void BM_ClearAndSwap(benchmark::State& state) { bench::clearAndPresent(state, g_menu->window); }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -48,7 +39,7 @@ void BM_MenuFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) g_menu->world->step(1.0f / 60.0f); // the level's targets made
     for (auto _ : state) {
         g_menu->world->step(1.0f / 60.0f);
-        finish();
+        bench::finishFrame();
         g_menu->window.swap();
     }
 }
