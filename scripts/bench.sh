@@ -24,7 +24,11 @@ median() { sort -g | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else p
 # ---- the simulation's instructions per frame (callgrind): 300 menu frames more, over 300
 if command -v valgrind >/dev/null; then
   count() { # frames -> instructions of the whole run
-    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$1" "$dir/bench/sim_frames" "$1" >/dev/null 2>"$work/cg.$1.log"
+    # Only the frames' own work (inside World::step), as for the hunt below: the
+    # music rendered on the sound worker follows wall time, and counted whole it
+    # made the difference of two runs meaningless (even negative).
+    valgrind --tool=callgrind --toggle-collect='engine::World::step(float)' --callgrind-out-file="$work/cg.$1" \
+      "$dir/bench/sim_frames" "$1" >/dev/null 2>"$work/cg.$1.log"
     sed -n 's/^summary: *//p' "$work/cg.$1"
   }
   a=$(count 100); b=$(count 400)
