@@ -61,7 +61,7 @@ HUNT_BUTTONS = [
 
 def onscreen_controls(buttons=HUNT_BUTTONS):
     """A move stick on the left, a look pad on the right half, and round buttons bottom right."""
-    out = [ui("Controls Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0))]
+    out = [ui("Controls Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0), comp("TouchControlsPanel"))]
     out.append(ui("Look Pad", "Controls Panel", (0.5, 0), (1, 1), (0, 0), (0, 0),
                   comp("TouchLookPad", sensitivity=0.12), pivot=(0, 0)))
     out.append(ui("Move Stick", "Controls Panel", (0, 1), (0, 1), (230, -230), (300, 300),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "kit/touch/touch_controls_panel.h"
 #include "kit/touch/touch_input.h"
 
 namespace kit::touch {
@@ -158,6 +159,7 @@ void registerTouchComponents(engine::ComponentRegistry& registry) {
     registry.add<TouchButton>("TouchButton");
     registry.add<TouchStick>("TouchStick");
     registry.add<TouchLookPad>("TouchLookPad");
+    registry.add<TouchControlsPanel>("TouchControlsPanel");
 }
 
 } // namespace kit::touch

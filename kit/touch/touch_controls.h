@@ -100,7 +100,8 @@ private:
     bool grabbing_ = false;
 };
 
-// Registers TouchButton, TouchStick and TouchLookPad for scene files.
+// Registers TouchButton, TouchStick, TouchLookPad and TouchControlsPanel
+// (kit/touch/touch_controls_panel.h) for scene files.
 void registerTouchComponents(engine::ComponentRegistry& registry);
 
 } // namespace kit::touch

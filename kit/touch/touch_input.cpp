@@ -48,6 +48,7 @@ void TouchInput::removeControl(OnScreenControl& control) {
 void TouchInput::gatherPointers() {
     pointers_.clear();
     const engine::InputSnapshot& s = input_.snapshot();
+    if (!s.touches.empty()) fingerSeen_ = true;
     for (const engine::TouchPoint& t : s.touches)
         if (!t.ended) pointers_.push_back({t.id, t.position, t.delta, t.began});
     const engine::ButtonEdges& left = s.mouseButton(engine::MouseButton::Left);

@@ -66,6 +66,10 @@ public:
 
     void setLookCaptured(bool on);
     bool lookCaptured() const { return look_; }
+    // Whether drawing the on-screen controls helps the player: a finger has
+    // touched the screen in this run, or the mouse is a pointer (look not
+    // captured) and so can press them.
+    bool onScreenControlsUseful() const { return fingerSeen_ || !look_; }
 
     float mouseSensitivity = 0.1f; // look units per pixel of motion
     float axisSensitivity = 3.0f;  // smoothed axes move this much per second towards the raw value
@@ -106,6 +110,7 @@ private:
     std::vector<OnScreenControl*> controls_;
     std::vector<Pointer> pointers_;
     bool look_ = false;
+    bool fingerSeen_ = false;
 };
 
 } // namespace kit::touch

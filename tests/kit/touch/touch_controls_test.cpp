@@ -1,10 +1,12 @@
 // The on-screen controls: a button held by a finger or the mouse (not by the
 // mouse while the look is captured), a stick's axes and direction buttons
 // from a finger's offset, keeping its finger outside its rect, a look pad's
-// drag, and a hidden panel releasing its names.
+// drag, a hidden panel releasing its names, and the controls drawn only to
+// a player who can press them.
 #include <gtest/gtest.h>
 
 #include "kit/touch/touch_controls.h"
+#include "kit/touch/touch_controls_panel.h"
 #include "kit/touch/touch_input.h"
 #include "tests/engine/ui/ui_test_world.h"
 
@@ -120,6 +122,47 @@ TEST_F(ControlsTest, HidingThePanelReleasesItsNames) {
     panel->setActive(true);
     ui.step();
     EXPECT_TRUE(touch.getButton("Fire")) << "a finger still down on it holds it again once shown";
+}
+
+TEST_F(ControlsTest, TheControlsDrawOnlyWhileAFingerOrAFreeMouseCanPressThem) {
+    auto* drawn = panel->addComponent<kit::touch::TouchControlsPanel>();
+    engine::Image* fireImage = fireObject->getComponent<engine::Image>();
+    struct Case {
+        const char* what;
+        bool lookCaptured;
+        bool fingerFirst;
+        bool shown;
+    };
+    // Run in order: once a finger has been seen the controls stay.
+    const Case cases[] = {
+        {"the mouse is a pointer: it can press them", false, false, true},
+        {"the desktop player looks with the mouse: nothing can press them", true, false, false},
+        {"a finger touches the screen", true, true, true},
+        {"the finger lifts: a touch player still needs them", true, false, true},
+    };
+    for (const Case& c : cases) {
+        touch.setLookCaptured(c.lookCaptured);
+        if (c.fingerFirst) finger(InputEventType::TouchDown, 7, fireCentre);
+        ui.step();
+        ui.step();
+        EXPECT_EQ(drawn->shown(), c.shown) << c.what;
+        EXPECT_EQ(fireImage->enabled(), c.shown) << c.what;
+        if (c.fingerFirst) {
+            EXPECT_TRUE(fire->held()) << "the touch that shows the controls also presses the one under it";
+            finger(InputEventType::TouchUp, 7, fireCentre);
+        }
+    }
+}
+
+TEST_F(ControlsTest, HiddenControlsComeBackDrawnWithTheirPanel) {
+    auto* drawn = panel->addComponent<kit::touch::TouchControlsPanel>();
+    touch.setLookCaptured(true);
+    ui.step();
+    ASSERT_FALSE(fireObject->getComponent<engine::Image>()->enabled());
+    drawn->alwaysShow = true;
+    panel->setActive(false);
+    panel->setActive(true);
+    EXPECT_TRUE(fireObject->getComponent<engine::Image>()->enabled()) << "applied again as soon as it is enabled";
 }
 
 } // namespace
