@@ -1,5 +1,6 @@
-// What the player sees of its own kit: the gun's sway behind the look, and the
-// body shown only when the view leaves the player's eyes.
+// What the player sees of its own kit: the gun's sway behind the look, the
+// gun raised to the middle with the sights, and the body shown only when the
+// view leaves the player's eyes.
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -7,6 +8,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "fps_fixture.h"
 #include "kit/fps/gun_sway.h"
+#include "kit/fps/ironsights.h"
 #include "kit/fps/visible_body.h"
 
 namespace fpstest {
@@ -88,6 +90,44 @@ TEST_F(GunSwayTest, SwitchedOffTheGunReturnsToItsOwnPose) {
     sway->setEnabled(false);
     EXPECT_EQ(weaponsObject->transform().localPosition(), restPosition);
     EXPECT_EQ(weaponsObject->transform().localRotation(), restRotation);
+}
+
+TEST_F(FpsTest, TheSightsBringTheGunInHandToTheMiddleAndAGunPutAwayGoesBackToTheHip) {
+    kit::fps::WeaponBehavior& pistol = addWeapon("Pistol");
+    kit::fps::WeaponBehavior& rifle = addWeapon("Rifle");
+    const glm::vec3 hip{0.22f, -0.2f, -0.45f};
+    pistol.transform().setLocalPosition(hip);
+    rifle.transform().setLocalPosition(hip);
+    auto* sights = cameraObject->getComponent<kit::fps::Ironsights>();
+    frames(1);
+    ASSERT_EQ(weapons->current(), &pistol);
+    EXPECT_EQ(pistol.transform().localPosition(), hip) << "not zoomed: the gun stays at the hip";
+
+    input.heldNames.insert("Zoom");
+    frames(120);
+    EXPECT_NEAR(sights->zoomShare(), 1.0f, 1e-3f);
+    const glm::vec3 raised = pistol.transform().localPosition();
+    EXPECT_NEAR(glm::distance(raised, sights->aimPosition), 0.0f, 1e-3f) << "fully zoomed: at the aim position";
+
+    input.heldNames.erase("Zoom");
+    frames(2);
+    const float partWay = sights->zoomShare();
+    ASSERT_GT(partWay, 0.05f);
+    ASSERT_LT(partWay, 0.95f);
+    const glm::vec3 between = pistol.transform().localPosition();
+    EXPECT_NEAR(between.x, hip.x + (sights->aimPosition.x - hip.x) * partWay, 1e-4f)
+        << "the gun follows the zoom, not a clock of its own";
+
+    input.heldNames.insert("Zoom");
+    frames(120);
+    ASSERT_TRUE(weapons->selectWeapon(1));
+    frames(1);
+    EXPECT_EQ(pistol.transform().localPosition(), hip) << "put away while raised: back at its hip for next time";
+    EXPECT_NEAR(glm::distance(rifle.transform().localPosition(), sights->aimPosition), 0.0f, 1e-3f)
+        << "the gun taken out comes up at once: the view is still zoomed";
+    input.heldNames.erase("Zoom");
+    frames(200);
+    EXPECT_NEAR(glm::distance(rifle.transform().localPosition(), hip), 0.0f, 1e-3f);
 }
 
 class VisibleBodyTest : public FpsTest {
