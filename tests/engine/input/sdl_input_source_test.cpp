@@ -1,4 +1,5 @@
-// SDL events as input events, and the source feeding a real SDL event queue.
+// SDL events as input events, and the source feeding a real SDL event queue,
+// with a gamepad that SDL itself opens and reads.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,53 @@ TEST(SdlInputSource, PolledEventsReachTheSnapshotAndTheListener) {
         EXPECT_TRUE(input.keyHeld(Key::Space));
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A gamepad end to end: SDL's own controller layer opens a virtual pad (the
+// same path a plugged-in pad takes: device added, opened, button and axis
+// events), and bound names read its buttons and sticks.
+TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    {
+        LogCapture log;
+        Input input;
+        input.map().bind("Jump", InputBinding::pad(GamepadButton::A));
+        input.map().bind("Move X", InputBinding::padAxis(GamepadAxis::LeftX));
+        SdlInputSource source(input, nullptr);
+
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        input.buildFrame(1); // the device arrives and the source opens it as a controller
+
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0) << SDL_GetError();
+        SDL_JoystickUpdate();
+        input.buildFrame(2);
+        EXPECT_TRUE(input.held("Jump"));
+        EXPECT_TRUE(input.wentDown("Jump"));
+        EXPECT_NEAR(input.value("Move X"), 1.0f, 1e-3f);
+
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0), 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0), 0);
+        SDL_JoystickUpdate();
+        input.buildFrame(3);
+        EXPECT_FALSE(input.held("Jump"));
+        EXPECT_TRUE(input.wentUp("Jump"));
+        EXPECT_NEAR(input.value("Move X"), 0.0f, 1e-3f);
+
+        SDL_JoystickClose(pad);
+        SDL_JoystickDetachVirtual(index);
+        input.buildFrame(4); // removal closes the controller the source opened
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
 } // namespace
