@@ -287,6 +287,9 @@ def main():
     objects.append(obj("Frame Rate", None, [comp("FPS", shown=False)]))
     # The water and reflection panel, turned on and off with F4.
     objects.append(obj("Water Panel", None, [comp("FrameCount", shown=False)]))
+    # The settings panel's switches for the two, read as the hunt loads.
+    objects.append(obj("Display Switches", None, [comp("DisplaySwitches", frameRate="Frame Rate",
+                                                       waterPanel="Water Panel")]))
     objects.append(obj("Level Setup", None, [comp("LevelsData", player="Player", gun="Player/Weapons", maps=maps,
                                                   levels=records)]))
     write_scene(OUT, objects)

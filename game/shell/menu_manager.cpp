@@ -42,6 +42,8 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("highQualityBtnImg", &MenuManager::highQualityBtnImg)
         .field("selectedQualityImg", &MenuManager::selectedQualityImg)
         .field("notSelectedQualityImg", &MenuManager::notSelectedQualityImg)
+        .field("fpsBtnImg", &MenuManager::fpsBtnImg)
+        .field("waterPanelBtnImg", &MenuManager::waterPanelBtnImg)
         .field("coinsText", &MenuManager::coinsText)
         .field("gunInHandText", &MenuManager::gunInHandText)
         .field("gunNames", &MenuManager::gunNames)
@@ -54,6 +56,8 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .method("SoundAction", &MenuManager::SoundAction)
         .method("MusicAction", &MenuManager::MusicAction)
         .method("SetQuality", &MenuManager::SetQuality)
+        .method("FpsAction", &MenuManager::FpsAction)
+        .method("WaterPanelAction", &MenuManager::WaterPanelAction)
         .method("BackButton", &MenuManager::BackButton)
         .method("OnButtonClickSound", &MenuManager::OnButtonClickSound);
 }
@@ -98,6 +102,8 @@ void MenuManager::StartMainMenu() {
     if (low) markQuality(0);
     else if (med) markQuality(1);
     else if (high) markQuality(3);
+    markSwitch(keys::kShowFps, fpsBtnImg);
+    markSwitch(keys::kShowWaterPanel, waterPanelBtnImg);
 
     if (sound) sound->StopDuckCalls();
 }
@@ -205,6 +211,23 @@ void MenuManager::SetQuality(int index) {
     else if (store.getInt(keys::kMed) == 1) markQuality(1);
     else if (store.getInt(keys::kHigh) == 1) markQuality(3);
 }
+
+void MenuManager::markSwitch(const char* key, const engine::Ref<engine::Image>& button) {
+    setPicture(button, keys::readOr(prefs(*this), key, 0) == 1 ? selectedQualityImg : notSelectedQualityImg);
+}
+
+void MenuManager::flipSwitch(const char* key, const engine::Ref<engine::Image>& button, const char* what) {
+    click();
+    engine::PrefsStore& store = prefs(*this);
+    if (!store.setInt(key, keys::readOr(store, key, 0) == 1 ? 0 : 1))
+        engine::logLine(std::string("menu: the ") + what + " setting could not be saved");
+    // What the store holds: unsaved, the old setting (a stand-in holds the new one for this run).
+    markSwitch(key, button);
+}
+
+void MenuManager::FpsAction() { flipSwitch(keys::kShowFps, fpsBtnImg, "frame rate"); }
+
+void MenuManager::WaterPanelAction() { flipSwitch(keys::kShowWaterPanel, waterPanelBtnImg, "water panel"); }
 
 void MenuManager::BackButton() {
     click();

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu screen: restores the player's settings each time the menu
 // opens, grants the one-time first-launch prize, and drives the menu, the
-// settings panel (sound, music, graphics quality) and the quit confirmation.
+// settings panel (sound, music, graphics quality, and two display switches:
+// the hunt's frame rate and its water panel) and the quit confirmation.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     std::string musicOn, musicOff;
     engine::Ref<engine::Image> lowQualityBtnImg, medQualityBtnImg, highQualityBtnImg;
     std::string selectedQualityImg, notSelectedQualityImg;
+    // The display switches ("SHOW_FPS", "SHOW_WATER_PANEL"), marked with the
+    // quality buttons' two pictures while on; the hunt reads them as it loads.
+    engine::Ref<engine::Image> fpsBtnImg, waterPanelBtnImg;
     // What a returning player looks for first: the purse and the gun in hand
     // ("CURRENT_GUN_NUM", named from `gunNames`, entry i for gun i + 1).
     engine::Ref<engine::Text> coinsText;
@@ -42,6 +46,8 @@ public:
     void SoundAction();
     void MusicAction();
     void SetQuality(int index);
+    void FpsAction();
+    void WaterPanelAction();
     void BackButton();
     void OnButtonClickSound();
     engine::Task LoadScene(std::string sceneName);
@@ -54,6 +60,8 @@ public:
 private:
     void click();
     void markQuality(int level);
+    void flipSwitch(const char* key, const engine::Ref<engine::Image>& button, const char* what);
+    void markSwitch(const char* key, const engine::Ref<engine::Image>& button);
     void showPurseAndGun();
 };
 

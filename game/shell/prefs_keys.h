@@ -25,6 +25,11 @@ inline constexpr const char* kHigh = "HIGH";
 inline constexpr const char* kCoins = "COINS";
 inline constexpr const char* kCurrentGunNum = "CURRENT_GUN_NUM";
 inline constexpr const char* kRemoveAds = "RemoveAds";
+// The settings panel's two display switches, off while absent (never created
+// at start-up, so a player who never touches them keeps a store without them):
+// the frame rate in the corner of the hunt, and its water and reflection panel.
+inline constexpr const char* kShowFps = "SHOW_FPS";
+inline constexpr const char* kShowWaterPanel = "SHOW_WATER_PANEL";
 
 // "GUN_" + gun number (from 1), e.g. GUN_1.
 std::string gunKey(int gunNumber);

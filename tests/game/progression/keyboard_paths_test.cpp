@@ -45,7 +45,8 @@ TEST(KeyboardPaths, TabVisitsEveryButtonOfTheTopmostPanelInReadingOrderAndWraps)
     const Panel panels[] = {
         {"menu", "MainMenu", {}, {"PlayButton", "SettingsButton", "QuitButton", "LinkButton"}},
         {"settings", "MainMenu", [](ProgressionWorld& w) { menu(w).OnSettingsBtnClick(); },
-         {"SoundToggle", "MusicToggle", "QualityLow", "QualityMedium", "QualityHigh", "SettingsBack"}},
+         {"SoundToggle", "MusicToggle", "QualityLow", "QualityMedium", "QualityHigh", "FpsToggle", "WaterPanelToggle",
+          "SettingsBack"}},
         {"quit (its yes is the default)", "MainMenu", [](ProgressionWorld& w) { menu(w).BackButton(); },
          {"QuitYes", "QuitNo"}},
         {"prize over the menu", "MainMenu", [](ProgressionWorld& w) { menu(w).FirstLaunchPrize(); },

@@ -151,6 +151,35 @@ TEST(MainMenu, QualityChoicesAreRememberedAndIndexTwoChangesNothing) {
     }
 }
 
+TEST(MainMenu, TheDisplaySwitchesAreRememberedAndMarkedWhenTheMenuOpensAgain) {
+    struct Case {
+        const char* key;
+        void (MenuManager::*flip)();
+        engine::Ref<engine::Image> MenuManager::*button;
+    };
+    const Case cases[] = {{"SHOW_FPS", &MenuManager::FpsAction, &MenuManager::fpsBtnImg},
+                          {"SHOW_WATER_PANEL", &MenuManager::WaterPanelAction, &MenuManager::waterPanelBtnImg}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MenuFixture f;
+        f.openMenu();
+        EXPECT_FALSE(f.w.prefs->hasKey(c.key)) << "a switch nobody touched is not written";
+        EXPECT_EQ(f.sprite(f.menu().*c.button), "panel_outline");
+        const int clicks = f.clicks();
+        (f.menu().*c.flip)();
+        EXPECT_EQ(f.clicks(), clicks + 1);
+        EXPECT_EQ(f.w.prefs->getInt(c.key), 1);
+        EXPECT_EQ(f.sprite(f.menu().*c.button), "button");
+
+        ASSERT_TRUE(f.w.scenes->loadScene("MainMenu")); // back from another screen
+        f.w.world.step(1.0f / 60);
+        EXPECT_EQ(f.sprite(f.menu().*c.button), "button");
+        (f.menu().*c.flip)();
+        EXPECT_EQ(f.w.prefs->getInt(c.key), 0);
+        EXPECT_EQ(f.sprite(f.menu().*c.button), "panel_outline");
+    }
+}
+
 TEST(MainMenu, ASettingThatCannotBeSavedStaysAsItWasOnScreenAndOnDisk) {
     struct Case {
         const char* what;
@@ -163,6 +192,8 @@ TEST(MainMenu, ASettingThatCannotBeSavedStaysAsItWasOnScreenAndOnDisk) {
         {"music toggle", "MUSIC", [](MenuFixture& f) { f.menu().MusicAction(); }, "menu: the music setting could not be saved"},
         // The last of the three keys fails: the first two must not stay written.
         {"high quality", "HIGH", [](MenuFixture& f) { f.menu().SetQuality(3); }, "menu: the quality choice could not be saved"},
+        {"frame rate switch", "SHOW_FPS", [](MenuFixture& f) { f.menu().FpsAction(); },
+         "menu: the frame rate setting could not be saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +212,8 @@ TEST(MainMenu, ASettingThatCannotBeSavedStaysAsItWasOnScreenAndOnDisk) {
         EXPECT_EQ(f.quality->level(), 1);
         EXPECT_EQ(f.sprite(f.menu().medQualityBtnImg), "button");
         EXPECT_EQ(f.sprite(f.menu().highQualityBtnImg), "panel_outline");
+        EXPECT_EQ(f.sprite(f.menu().fpsBtnImg), "panel_outline");
+        EXPECT_FALSE(f.w.prefs->hasKey("SHOW_FPS"));
     }
 }
 
