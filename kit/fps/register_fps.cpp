@@ -3,6 +3,7 @@
 #include "kit/fps/fps_player.h"
 #include "kit/fps/fps_rigidbody_walker.h"
 #include "kit/fps/gun_sway.h"
+#include "kit/fps/impact_mark.h"
 #include "kit/fps/input_control.h"
 #include "kit/fps/ironsights.h"
 #include "kit/fps/player_weapons.h"
@@ -22,6 +23,7 @@ void registerFpsComponents(engine::ComponentRegistry& registry) {
     registry.add<Ironsights>("Ironsights");
     registry.add<GunSway>("GunSway");
     registry.add<VisibleBody>("VisibleBody");
+    registry.add<ImpactMark>("ImpactMark");
 }
 
 } // namespace kit::fps

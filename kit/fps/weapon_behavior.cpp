@@ -122,9 +122,11 @@ void WeaponBehavior::handleHit(const engine::RaycastHit& hit, glm::vec3 directio
     const std::vector<HitHook> hooks = hitHooks_;
     for (const HitHook& h : hooks) h(*this, hit);
     if (!hit.collider) return; // a hook may have destroyed what was hit
-    if (engine::Rigidbody* body = hit.gameObject().getComponentInParent<engine::Rigidbody>())
-        if (!body->isKinematic) body->addImpulse(direction * force);
-    if (impactMark) {
+    engine::Rigidbody* body = hit.gameObject().getComponentInParent<engine::Rigidbody>();
+    if (body && !body->isKinematic) body->addImpulse(direction * force);
+    // Marks only on still surfaces: on a body that moves (a pushed box, a
+    // swimming bird) one would be left hanging in the air where it was.
+    if (impactMark && !body) {
         // Facing out of the surface, a hair above it so it does not flicker.
         const glm::quat facing = glm::rotation(glm::vec3(0, 0, 1), hit.normal);
         engine::instantiate(world(), impactMark, hit.point + hit.normal * 0.01f, facing);

@@ -60,7 +60,7 @@ public:
     bool silentShots = false;     // fire without the shot sound
     std::string fireSound, reloadSound, emptySound; // sound recipe names
     engine::Prefab bloodSplash;   // read by the game's hit handling
-    engine::Prefab impactMark;    // left where a bullet strikes
+    engine::Prefab impactMark;    // left where a bullet strikes a surface without a rigid body
     engine::Ref<engine::GameObject> muzzleFlash;
     float muzzleFlashTime = 0.05f;
     engine::Ref<InputControl> input;        // found above this object when unset

@@ -1,11 +1,15 @@
 // Weapons: what a shot spends and what it hits (pellets, range, layer mask),
 // the fire rate and semi-automatic presses, reloading from the reserve, the
-// weapon list's first choice, and the three weapon extension points in the
-// places the game relies on.
+// weapon list's first choice, the three weapon extension points in the
+// places the game relies on, and the marks bullets leave.
 #include "fps_fixture.h"
 
 #include "engine/core/log.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_desc.h"
+#include "kit/fps/impact_mark.h"
+#include "kit/fps/register_fps.h"
 
 namespace fpstest {
 namespace {
@@ -200,6 +204,52 @@ TEST_F(FpsTest, AWeaponListStartHookChoosesBeforeTheKitDoes) {
     EXPECT_EQ(weapons->currentWeapon, 2);
     EXPECT_TRUE(weapons->weaponOrder[2]->activeSelf());
     EXPECT_FALSE(weapons->weaponOrder[1]->activeSelf());
+}
+
+// A bullet's mark: left on a still wall facing the shooter, never on a body
+// that moves, and gone after its lifetime (shrinking first), paused or not.
+TEST_F(FpsTest, ABulletMarksAStillSurfaceNotAMovingBodyAndTheMarkGoesAway) {
+    kit::fps::registerFpsComponents(world.types());
+    auto mark = std::make_shared<engine::ObjectTemplate>();
+    mark->name = "Mark";
+    engine::ObjectDesc o;
+    o.id = o.name = "Mark";
+    o.tag = "Mark";
+    o.components.push_back({world.types().find("ImpactMark"), true, {}});
+    mark->desc.objects.push_back(o);
+
+    WeaponBehavior& gun = addWeapon("Pistol");
+    gun.bulletsLeft = gun.bulletsPerClip = 4;
+    gun.impactMark = engine::Prefab{"Mark", mark};
+    target("Wall", {0, kEye, -10}, {8, 8, 0.5f});
+    frames(2);
+    input.press("Fire");
+    frames(1);
+    std::vector<kit::fps::ImpactMark*> marks;
+    for (engine::GameObject* g : world.findAllWithTag("Mark")) marks.push_back(g->getComponent<kit::fps::ImpactMark>());
+    ASSERT_EQ(marks.size(), 1u);
+    kit::fps::ImpactMark& m = *marks[0];
+    EXPECT_NEAR(m.transform().position().z, -9.75f + 0.01f, 1e-3f) << "on the wall's near face, a hair above it";
+    EXPECT_NEAR(glm::dot(m.transform().rotation() * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
+        << "the mark's face (a model's +Z) points out of the wall, towards the shooter";
+
+    world.time().timeScale = 0;
+    frames(500);
+    EXPECT_FALSE(world.findAllWithTag("Mark").empty()) << "a paused game holds its marks";
+    world.time().timeScale = 1;
+    frames(static_cast<int>((m.seconds - m.shrinkSeconds / 2) / 0.02f));
+    ASSERT_FALSE(world.findAllWithTag("Mark").empty());
+    EXPECT_LT(m.transform().localScale().x, 0.75f) << "shrinking over its last second";
+    frames(static_cast<int>(m.shrinkSeconds / 0.02f) + 2);
+    EXPECT_TRUE(world.findAllWithTag("Mark").empty()) << "gone after its lifetime";
+
+    // A loose crate in front of the wall: pushed, not marked.
+    engine::BoxCollider& crate = target("Crate", {0, kEye, -5}, {1, 1, 1});
+    crate.gameObject().addComponent<engine::Rigidbody>()->mass = 5;
+    frames(1);
+    input.press("Fire");
+    frames(1);
+    EXPECT_TRUE(world.findAllWithTag("Mark").empty()) << "a moving body keeps no mark";
 }
 
 } // namespace
