@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
         return code;
     }
 
+    std::vector<game::LevelPlay> plan;
+    if (std::string why; !options.autoplayPlan.empty() && !game::parseAutoplayPlan(options.autoplayPlan, plan, why)) {
+        std::cerr << "reedwater: --autoplay-plan: " << why << "\n";
+        return 2;
+    }
+
     if (contentDir(options).empty()) {
         std::cerr << "reedwater: the game's data is not beside the program (" << engine::runningProgramFolder().string()
                   << "/../share/reedwater/content); pass --content DIR\n";
@@ -124,13 +130,14 @@ int main(int argc, char** argv) {
     {
         // The window first, so the world set-up can give the render system its context.
         Presentation presentation(options);
-        const bool drawn = presentation.openWindow();
+        const bool drawn = !options.noDraw && presentation.openWindow();
         if (!drawn) {
             if (!options.headless) {
                 std::cerr << "reedwater: no OpenGL 3.3 window could be opened (see the log above)\n";
                 return 1;
             }
-            engine::logLine("headless without OpenGL: the game runs, nothing is drawn");
+            engine::logLine(options.noDraw ? "--no-draw: the game runs, nothing is drawn"
+                                           : "headless without OpenGL: the game runs, nothing is drawn");
         }
         // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
         if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
@@ -143,6 +150,9 @@ int main(int argc, char** argv) {
         setup.engine.replayFile = options.replayFile;
         setup.engine.recordFile = options.recordFile;
         if (drawn) setup.engine.drawableSize = [&presentation] { return presentation.drawableSize(); };
+        // Undrawn, the screen keeps the size a window would have had, so the
+        // layout, the clicks and the bot's aim are where they would be drawn.
+        else setup.engine.screenSize = {options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
         // The ad networks, before the splash creates the ad manager. A missing or
         // bad file is logged once by its loader and the built-in defaults play.
         const std::string adsConfig = options.adsConfigFile.empty()
@@ -152,8 +162,10 @@ int main(int argc, char** argv) {
         game::WorldServices services = game::setUpWorld(world, std::move(setup));
         if (!services.ok) return 2;
         presentation.attach(world, services);
+        // On the fixed step a run plays the same every time: no load's length in frames hangs on the machine.
+        if (options.headless) services.scenes->setWaitForParse(true);
         // With a replay, its script answers the end panels; the bot only plays.
-        if (options.autoplay) game::installAutoplayBot(world, {.leavesPanels = !options.replayFile.empty()});
+        if (options.autoplay) game::installAutoplayBot(world, {.leavesPanels = !options.replayFile.empty(), .plan = plan});
 
         if (!services.scenes->loadScene(game::scenes::kSplash)) {
             std::cerr << "reedwater: the game's data is missing or damaged (see the log above)\n";

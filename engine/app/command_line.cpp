@@ -52,8 +52,17 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--gun", options.gun, "developer: the gun for --play (default 1)")
         ->check(CLI::Range(1, kMaxPlayNumber))
         ->needs(playOpt);
-    app.add_flag("--autoplay", options.autoplay,
+    auto* autoplayOpt = app.add_flag("--autoplay", options.autoplay,
                  "developer: a bot plays the hunt through the input, level after level (map 1 level 1 without --play)");
+    auto* planOpt = app.add_option("--autoplay-plan", options.autoplayPlan,
+                                   "developer: what the bot does level after level, e.g. win,idle (win; miss: fires "
+                                   "wide until the bullets are gone; idle: lets the time run out); it wins every "
+                                   "level after the list (implies --autoplay)");
+    planOpt->excludes(autoplayOpt);
+    auto* noDrawOpt = app.add_flag("--no-draw", options.noDraw,
+                                   "developer: with --headless, nothing is drawn (no OpenGL): the game, its input "
+                                   "and its layout run as they do when drawn, at the cost of the simulation alone");
+    noDrawOpt->excludes(shotOpt);
 
     CLI::App* prefs = app.add_subcommand("prefs", "list, read, change or reset the saved progress");
     // Everything after "prefs" goes to the tool as typed, so that a negative
@@ -122,6 +131,17 @@ CommandLineOutcome parseCommandLine(int argc, const char* const* argv, AppOption
     if (*sceneOpt && options.scene.empty()) {
         err << "reedwater: --scene: expected a scene name, got an empty one\n";
         return CommandLineOutcome::ExitUsage;
+    }
+    if (options.noDraw && !options.headless) {
+        err << "reedwater: --no-draw needs --headless (a window always draws)\n";
+        return CommandLineOutcome::ExitUsage;
+    }
+    if (*planOpt) {
+        if (options.autoplayPlan.empty()) {
+            err << "reedwater: --autoplay-plan: expected a list such as win,idle, got an empty one\n";
+            return CommandLineOutcome::ExitUsage;
+        }
+        options.autoplay = true;
     }
     if (play.size() == 2) {
         options.playMap = play[0];

@@ -7,7 +7,8 @@
 //   reedwater [--headless] [--frames N | --seconds S] [--prefs PATH] [--log FILE]
 //             [--seed N] [--content DIR] [--replay FILE] [--record FILE]
 //             [--windowed] [--size WxH] [--screenshot FILE] [--ads-config FILE]
-//             [--scene NAME | --play MAP LEVEL [--gun N]] [--autoplay]
+//             [--scene NAME | --play MAP LEVEL [--gun N]] [--autoplay | --autoplay-plan PLAN]
+//             [--no-draw]
 //   reedwater [--prefs PATH] prefs list|get KEY|set KEY VALUE|reset
 //   reedwater --help | --version
 #include <cstdint>
@@ -39,6 +40,8 @@ struct AppOptions {
     int playMap = 0, playLevel = 0;       // --play MAP LEVEL: straight into that level of the hunt
     int gun = 1;                          // --gun N: the gun in hand for --play
     bool autoplay = false;                // --autoplay: the bot plays the hunt (game/hunt/autoplay_bot.h)
+    std::string autoplayPlan;             // --autoplay-plan PLAN: the bot's way level by level (read by the game)
+    bool noDraw = false;                  // --no-draw (headless only): no GL, nothing drawn, the rest as drawn
 };
 
 constexpr int kMaxPlayNumber = 99; // --play and --gun: the game refuses what names nothing it has

@@ -126,6 +126,7 @@ void SceneManager::update() {
     if (!async_) return;
     Pending& p = *async_;
     if (!p.desc) {
+        if (waitForParse_) p.parsing.wait();
         if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         SceneParseResult parsed = p.parsing.get();
         if (!parsed.scene) {

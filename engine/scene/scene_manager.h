@@ -60,6 +60,11 @@ public:
 
     // Objects built per frame by an asynchronous load.
     void setObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
+    // For runs on a fixed time step (headless): the first frame after a load
+    // starts waits for its parse instead of polling it, so a load takes the
+    // same frames however busy the machine is, and a run plays the same
+    // every time. Off by default: a window keeps drawing while it parses.
+    void setWaitForParse(bool wait) { waitForParse_ = wait; }
 
     void update(); // the SceneLoad phase
     TemplateCache& templates() { return templates_; }
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<Pending> immediate_;
     std::unique_ptr<Pending> async_;
     size_t objectsPerFrame_ = 64;
+    bool waitForParse_ = false;
     std::vector<std::function<void()>> beforeActivate_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +31,8 @@ constexpr float kMaxRange = 90.0f;        // ducks further away are left for lat
 constexpr float kTurnGain = 0.8f;         // share of the aiming error corrected each frame
 constexpr float kMaxPixelsPerFrame = 400; // how fast the hand moves the mouse
 constexpr float kBirdMargin = 1.0f;       // metres kept between the line of fire and a protected bird
+constexpr float kSkyPitch = 60.0f;        // degrees up a deliberate miss goes
+constexpr float kSkyClearDegrees = 20.0f; // nothing alive this close to a deliberate miss's line
 
 float wrapDegrees(float a) {
     while (a > 180) a -= 360;
@@ -67,6 +70,27 @@ bool markedDown(const engine::GameObject& o) {
 }
 
 } // namespace
+
+bool parseAutoplayPlan(const std::string& text, std::vector<LevelPlay>& plan, std::string& error) {
+    std::vector<LevelPlay> read;
+    size_t from = 0;
+    while (true) {
+        const size_t comma = text.find(',', from);
+        std::string word = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word == "win") read.push_back(LevelPlay::Win);
+        else if (word == "miss") read.push_back(LevelPlay::Miss);
+        else if (word == "idle") read.push_back(LevelPlay::Idle);
+        else {
+            error = "expected win, miss or idle for each level, comma-separated, got \"" + word + "\"";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    plan = std::move(read);
+    return true;
+}
 
 AutoplayBot::AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui, Options options)
     : world_(world), ui_(ui), options_(options) {
@@ -221,13 +245,18 @@ bool AutoplayBot::lineOfFireClear(glm::vec3 eye, glm::vec3 aim, float distance) 
 void AutoplayBot::play(engine::Input& input) {
     engine::GameObject* camera = world_.findWithTag("MainCamera");
     const engine::Time& clock = world_.time();
-    if (!camera || clock.timeScale <= 0) {
+    // A level runs where its HUD shows (the menu's scenes have cameras too).
+    if (!camera || clock.timeScale <= 0 || !ui_.locate("Ducks Text").shown()) {
         haveLastAngles_ = false;
         return;
     }
     const double time = clock.time;
-    if (!levelRunning_) {
+    // A new level, also one left without an outcome (by the pause panel): its camera is new.
+    if (!levelRunning_ || levelCamera_.get() != camera) {
         levelRunning_ = true;
+        levelCamera_ = engine::Ref<engine::GameObject>(camera);
+        const size_t index = static_cast<size_t>(levelsStarted_++);
+        levelPlay_ = index < options_.plan.size() ? options_.plan[index] : LevelPlay::Win;
         levelStart_ = time;
         levelShots_ = 0;
         downSeen_ = 0;
@@ -249,6 +278,11 @@ void AutoplayBot::play(engine::Input& input) {
     haveLastAngles_ = true;
     lastLook_ = {0, 0};
 
+    switch (levelPlay_) {
+    case LevelPlay::Idle: return; // hands off the mouse: the clock runs out
+    case LevelPlay::Miss: missOnPurpose(input, eye, forward, angles, time); return;
+    case LevelPlay::Win: break;
+    }
     if (enoughDown()) return; // the counter reads "2/2", or the ducks seen hit will make it so
     Tracked* duck = chooseDuck(eye, forward, time);
     if (!duck) return;
@@ -256,14 +290,7 @@ void AutoplayBot::play(engine::Input& input) {
     const glm::vec3 point = duck->position + duck->velocity * dt; // where it will be when this frame's shot goes
     const glm::vec3 to = point - eye;
     const glm::vec2 want = anglesOf(to);
-    const glm::vec2 error{wrapDegrees(want.x - angles.x), want.y - angles.y};
-
-    glm::vec2 pixels{error.x / degreesPerPixel_ * kTurnGain, -error.y / degreesPerPixel_ * kTurnGain};
-    pixels = glm::clamp(pixels, glm::vec2(-kMaxPixelsPerFrame), glm::vec2(kMaxPixelsPerFrame));
-    if (std::abs(pixels.x) + std::abs(pixels.y) > 0.01f) {
-        input.inject(engine::InputEvent::mouseLook(pixels));
-        lastLook_ = pixels;
-    }
+    look(input, {wrapDegrees(want.x - angles.x), want.y - angles.y});
 
     // The trigger: when the crosshair is already on the body, and the line is clear.
     glm::vec3 body;
@@ -271,15 +298,42 @@ void AutoplayBot::play(engine::Input& input) {
     bodyOf(*duck->object.get(), body, radius);
     const float distance = glm::length(to);
     const float onBody = std::atan(radius / std::max(distance, 0.5f)) * kDeg * 0.5f;
-    if (angleBetween(forward, to) > onBody) return;
-    if (time - lastShot_ < kTriggerPause || !lineOfFireClear(eye, forward, distance)) return;
+    if (angleBetween(forward, to) > onBody || !lineOfFireClear(eye, forward, distance)) return;
+    if (fire(input, time)) duck->firedAt = time;
+}
+
+void AutoplayBot::look(engine::Input& input, glm::vec2 error) {
+    glm::vec2 pixels{error.x / degreesPerPixel_ * kTurnGain, -error.y / degreesPerPixel_ * kTurnGain};
+    pixels = glm::clamp(pixels, glm::vec2(-kMaxPixelsPerFrame), glm::vec2(kMaxPixelsPerFrame));
+    if (std::abs(pixels.x) + std::abs(pixels.y) > 0.01f) {
+        input.inject(engine::InputEvent::mouseLook(pixels));
+        lastLook_ = pixels;
+    }
+}
+
+bool AutoplayBot::fire(engine::Input& input, double time) {
+    if (time - lastShot_ < kTriggerPause) return false;
     input.inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
     releaseButton_ = true;
     lastShot_ = time;
-    duck->firedAt = time;
     ++levelShots_;
     ++tally_.shots;
-    lastLook_ = {0, 0};
+    lastLook_ = {0, 0}; // the kick turns the view too: learn nothing from this frame
+    return true;
+}
+
+void AutoplayBot::missOnPurpose(engine::Input& input, glm::vec3 eye, glm::vec3 forward, glm::vec2 angles,
+                                double time) {
+    // Up into the empty sky, and only while no duck or bird is anywhere near
+    // the line: every shot misses, until the gun is empty and the level fails.
+    look(input, {0.0f, kSkyPitch - angles.y});
+    if (angles.y < kSkyPitch - 10.0f) return;
+    const auto clear = [&](const std::vector<Tracked>& list) {
+        for (const Tracked& t : list)
+            if (angleBetween(forward, t.position - eye) < kSkyClearDegrees) return false;
+        return true;
+    };
+    if (clear(ducks_) && clear(birds_)) fire(input, time);
 }
 
 AutoplayBot& installAutoplayBot(engine::World& world, AutoplayBot::Options options) {

@@ -24,6 +24,13 @@
 // With `leavesPanels` (a replay script drives the screens), the bot only
 // plays: the end and pause panels are the script's to answer.
 //
+// A plan (`--autoplay-plan win,miss,idle`) says how it plays each level it
+// starts, restarts included, in order; every level after the plan is played
+// to win. "miss" fires into the empty sky, well clear of every bird, until
+// the bullets are gone; "idle" leaves the mouse alone until the time runs
+// out. So a demo or soak run passes through the failure panel and the
+// restart as well as the wins.
+//
 // A duck it fired at is left alone for a while; if it still swims or flies
 // on afterwards (a miss), it is a target again. Degrees per pixel of mouse
 // motion are learnt from how far the view turned, as a person gets used to
@@ -52,10 +59,18 @@ class UiSystem;
 
 namespace game {
 
+// How the bot plays one level.
+enum class LevelPlay { Win, Miss, Idle };
+
+// Reads "win,miss,idle" (words in any case, comma-separated, none empty).
+// False, with the reason in `error`, for anything else.
+bool parseAutoplayPlan(const std::string& text, std::vector<LevelPlay>& plan, std::string& error);
+
 class AutoplayBot {
 public:
     struct Options {
         bool leavesPanels = false;
+        std::vector<LevelPlay> plan; // the levels it starts, in order; then Win
     };
     AutoplayBot(engine::World& world, engine::Input& input, engine::UiSystem& ui, Options options);
 
@@ -84,10 +99,13 @@ private:
     void feed(engine::Input& input);
     bool handleScreens(engine::Input& input, double now);
     void play(engine::Input& input);
+    void missOnPurpose(engine::Input& input, glm::vec3 eye, glm::vec3 forward, glm::vec2 angles, double time);
+    void look(engine::Input& input, glm::vec2 error);
     void track(double time);
     Tracked* chooseDuck(glm::vec3 eye, glm::vec3 forward, double time);
     bool enoughDown() const;
     bool lineOfFireClear(glm::vec3 eye, glm::vec3 aim, float distance) const;
+    bool fire(engine::Input& input, double time); // false while the last shot is too recent
     bool click(engine::Input& input, const char* name);
     void outcome(bool won, double now);
 
@@ -106,10 +124,13 @@ private:
     bool haveLastAngles_ = false;
     double panelSince_ = -1;          // unscaled time an end panel was first seen
     bool levelRunning_ = false;
+    engine::Ref<engine::GameObject> levelCamera_; // the running level's camera
     double levelStart_ = 0;
     double lastShot_ = -1e9;          // scaled time of the last press of the trigger
     int levelShots_ = 0;
     int downSeen_ = 0;                // ducks seen marked down this level
+    int levelsStarted_ = 0;           // counts restarts too: the plan's index
+    LevelPlay levelPlay_ = LevelPlay::Win;
     Tally tally_;
 };
 

@@ -41,6 +41,12 @@ TEST_F(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--size", "100x100"}, 2, "--size"},
         {{"--size", "1280x720x3"}, 2, "--size"},
         {{"--screenshot", "shot.png"}, 2, "--frames"},
+        {{"--no-draw", "--frames", "5"}, 2, "--headless"},
+        {{"--headless", "--no-draw", "--frames", "5", "--screenshot", "shot.png"}, 2, "--no-draw"},
+        {{"--autoplay-plan", "win,jump"}, 2, "\"jump\""},
+        {{"--autoplay-plan", "win,,idle"}, 2, "--autoplay-plan"},
+        {{"--autoplay-plan", ""}, 2, "--autoplay-plan"},
+        {{"--autoplay", "--autoplay-plan", "idle"}, 2, "excludes"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

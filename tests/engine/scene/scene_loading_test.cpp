@@ -221,6 +221,40 @@ TEST_F(SceneLoadingTest, AnAsynchronousLoadReportsProgressAcrossFramesAndIsDoneO
     EXPECT_EQ(world.find("Obj7")->transform().parent(), &world.find("Obj6")->transform());
 }
 
+TEST_F(SceneLoadingTest, WaitingForTheParseALoadTakesTheSameFramesHoweverLongTheParse) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    // Big enough that its parse takes far longer than an empty frame.
+    writeBigScene("Many", 3000);
+    scenes->setObjectsPerFrame(1000);
+    scenes->setWaitForParse(true);
+    std::vector<int> frames;
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        auto op = scenes->loadSceneAsync(load == 0 ? "Many" : "Current");
+        frame();
+        EXPECT_GT(op->progress(), 0.0f) << "the first frame after the request has the parsed scene";
+        int n = 1;
+        while (!op->isDone() && n < 100) {
+            frame();
+            ++n;
+        }
+        EXPECT_TRUE(op->isDone());
+        frames.push_back(n);
+        if (load == 0) {
+            EXPECT_EQ(activeName(), "Many");
+        }
+    }
+    // Again, now that the files are in the page cache: the same count.
+    auto again = scenes->loadSceneAsync("Many");
+    int n = 0;
+    while (!again->isDone() && n < 100) {
+        frame();
+        ++n;
+    }
+    EXPECT_EQ(n, frames[0]);
+}
+
 TEST_F(SceneLoadingTest, ASecondRequestWhileLoadingGetsTheOperationInFlight) {
     ASSERT_TRUE(scenes->loadScene("Current"));
     writeBigScene("Many", 10);
