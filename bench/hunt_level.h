@@ -18,6 +18,7 @@
 #include "kit/fps/player_weapons.h"
 #include "kit/fps/weapon_behavior.h"
 #include "kit/path/path_follower.h"
+#include "kit/visual/establishing_shot.h"
 
 namespace bench {
 
@@ -26,7 +27,8 @@ inline bool gameplayActive(const engine::World& world) {
 }
 
 // Splash, then "Gameplay" at map/level with gun 1; steps until the level is
-// the active scene, plus `settle` frames. False when it never gets there.
+// the active scene, one frame more, then (the opening fly-over handed over)
+// `settle` frames. False when it never gets there.
 inline bool openHunt(engine::World& world, game::WorldServices& services, int map, int level, int settle = 3) {
     if (!services.scenes->loadScene("Splash")) return false;
     for (int i = 0; i < 2; ++i) world.step(1.0f / 60.0f);
@@ -37,6 +39,10 @@ inline bool openHunt(engine::World& world, game::WorldServices& services, int ma
     int guard = 0;
     while (!gameplayActive(world) && ++guard < 2000) world.step(1.0f / 60.0f);
     if (!gameplayActive(world)) return false;
+    // The level opens with a fly-over, which a player's first input ends: the
+    // benchmarks measure the player's own view, as the rest of the hunt is.
+    world.step(1.0f / 60.0f);
+    for (kit::visual::EstablishingShot* shot : world.findObjectsOfType<kit::visual::EstablishingShot>()) shot->handOver();
     for (int i = 0; i < settle; ++i) world.step(1.0f / 60.0f);
     return true;
 }

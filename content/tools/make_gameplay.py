@@ -144,8 +144,9 @@ def marsh_objects(m, marsh):
         angle = math.radians(((l * 37) % 70) - 35)
         sx, sz = SHORE * math.sin(angle), SHORE * math.cos(angle)
         start = level + " Start"
-        out.append(obj(start, level, transform={"position": [round(sx, 2), 1.5, round(sz, 2)],
-                                                "rotation": [0, round(math.degrees(angle), 1), 0]}))
+        start_pose = {"position": [round(sx, 2), 1.5, round(sz, 2)], "rotation": [0, round(math.degrees(angle), 1), 0]}
+        out.append(obj(start, level, transform=start_pose))
+        out.append(level_intro(level + " Intro", level, start_pose))
         # Swimmers: small loops on the water, nearer the shooter early on.
         for k in range(swimmers):
             a = angle + rng.uniform(-0.8, 0.8)
@@ -177,6 +178,20 @@ def marsh_objects(m, marsh):
         records.append({"level": level, "playerStartPosition": start, "ducksTarget": target,
                         "levelTimer": timer, "totalBullets": bullets})
     return out, records
+
+
+def level_intro(name, level, start_pose):
+    """The level's opening, played as the level appears, in the player's start space (facing the
+    lake's middle, 37.5 ahead, the water 1.5 below): a fly-over from high on the right sweeping
+    down across the lake (the player out of its view), handing the screen to the player after
+    four seconds or at the first input; two splashes out on the water as it passes."""
+    water = -1.5
+    effects = [
+        {"m_fTimeSec": 0, "m_goEffect": "FlyOver", "m_goPos": [18, 9, 4], "m_goRotation": [-14, 23.5, 0]},
+        {"m_fTimeSec": 0.9, "m_goEffect": "Splash", "m_goPos": [3, water, -22]},
+        {"m_fTimeSec": 1.7, "m_goEffect": "Splash", "m_goPos": [-5, water, -29]},
+    ]
+    return obj(name, level, [comp("EffectSequencer", effects=effects)], transform=start_pose)
 
 
 def placed(template, name, parent, points, speed, start=0.0):

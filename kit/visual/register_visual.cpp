@@ -3,6 +3,7 @@
 #include "engine/core/component_type.h"
 #include "kit/visual/action_cam.h"
 #include "kit/visual/effect_sequencer.h"
+#include "kit/visual/establishing_shot.h"
 #include "kit/visual/fps_counter.h"
 #include "kit/visual/frame_count.h"
 #include "kit/visual/rotate.h"
@@ -17,6 +18,7 @@ void registerVisualComponents(engine::ComponentRegistry& registry) {
     registry.add<FPS>("FPS");
     registry.add<FrameCount>("FrameCount");
     registry.add<EffectSequencer>("EffectSequencer");
+    registry.add<EstablishingShot>("EstablishingShot");
 }
 
 } // namespace kit::visual

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the kit's small visual components (Underwater, Rotate, ActionCam,
-// FPS, FrameCount) for scene files.
+// FPS, FrameCount, EffectSequencer, EstablishingShot) for scene files.
 namespace engine {
 class ComponentRegistry;
 }

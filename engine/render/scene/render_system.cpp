@@ -2,6 +2,7 @@
 #include "engine/render/scene/render_system.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -375,9 +376,19 @@ void RenderSystem::renderFrame() {
         fs.skyMaterial.reset();
     }
 
+    // A screen camera under a deeper one that paints the whole screen again
+    // (clearing to the sky or a colour) would show nothing: it is not drawn.
+    // So a camera shown over the player's for a while (a fly-over) costs one
+    // view, not two. Cameras drawing into textures are always drawn.
+    float paintedOverBelow = -std::numeric_limits<float>::infinity();
+    for (const Camera* c : m.cameras)
+        if (c->isActiveAndEnabled() && !c->targetTexture &&
+            (c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor))
+            paintedOverBelow = std::max(paintedOverBelow, c->depth);
     m.frameCameras.clear();
     for (const Camera* c : m.cameras)
-        if (c->isActiveAndEnabled()) m.frameCameras.push_back(c->renderCamera());
+        if (c->isActiveAndEnabled() && (c->targetTexture || c->depth >= paintedOverBelow))
+            m.frameCameras.push_back(c->renderCamera());
 
     m.items.clear();
     int renderers = 0;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include "engine/render/scene/mirror_reflection.h"
 #include "engine/scene/scene_desc.h"
 #include "kit/visual/effect_sequencer.h"
+#include "kit/visual/establishing_shot.h"
+#include "engine/input/input.h"
+#include "engine/render/scene/camera_component.h"
 #include "kit/visual/fps_counter.h"
 #include "kit/visual/frame_count.h"
 #include "kit/visual/register_visual.h"
@@ -214,6 +218,94 @@ TEST(EffectSequencerTest, SpawnsEachEffectAfterItsDelayEarliestFirstInItsOwnSpac
     seq->setEnabled(true);
     world.step(0.1f);
     EXPECT_EQ(sparks().size(), 3u);
+}
+
+} // namespace
+} // namespace kit::visual
+
+namespace kit::visual {
+namespace {
+
+// The player's camera (the main one, depth 0), a water mirror that follows
+// it, and a fly-over shown over it on a camera of its own at depth 1.
+struct ShotWorld {
+    ShotWorld() {
+        input = &engine::installInput(world);
+        engine::GameObject& p = world.createObject("Player Camera");
+        p.setTag("MainCamera");
+        p.transform().setEulerAngles({0.0f, 30.0f, 0.0f});
+        player = p.addComponent<engine::Camera>();
+        mirror = world.createObject("Water").addComponent<engine::MirrorReflection>();
+        mirror->cam = player;
+        engine::GameObject& o = world.createObject("Fly-over");
+        own = o.addComponent<engine::Camera>();
+        own->depth = 1.0f;
+        o.addComponent<ActionCam>();
+        shot = o.addComponent<EstablishingShot>();
+    }
+    void step() { world.step(1.0f / 60.0f); }
+    bool flyOverGone() { return world.find("Fly-over") == nullptr; }
+
+    engine::World world;
+    engine::Input* input = nullptr;
+    engine::Camera* player = nullptr;
+    engine::Camera* own = nullptr;
+    engine::MirrorReflection* mirror = nullptr;
+    EstablishingShot* shot = nullptr;
+};
+
+TEST(EstablishingShotTest, ShowsForItsSecondsWithTheWaterMirroringItThenGivesTheMirrorBack) {
+    ShotWorld w;
+    EXPECT_EQ(w.mirror->cam.get(), w.own);
+    for (int i = 0; i < 234; ++i) w.step(); // 3.9 s
+    EXPECT_TRUE(w.shot->showing());
+    EXPECT_EQ(w.mirror->cam.get(), w.own);
+    for (int i = 0; i < 8; ++i) w.step();
+    EXPECT_TRUE(w.flyOverGone());
+    EXPECT_EQ(w.mirror->cam.get(), w.player);
+    EXPECT_FLOAT_EQ(w.player->transform().eulerAngles().y, 30.0f) << "the player's view is never moved";
+    EXPECT_TRUE(w.player->isActiveAndEnabled());
+}
+
+TEST(EstablishingShotTest, TheFirstInputOfAnyKindHandsOverAtOnceButARestingHandDoesNot) {
+    using engine::InputEvent;
+    const InputEvent pad = InputEvent::gamepadConnected(0, "pad");
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> events;
+        bool handsOver;
+    };
+    const Case cases[] = {
+        {"a key", {InputEvent::keyEvent(engine::Key::W, true)}, true},
+        {"a mouse button", {InputEvent::mouseButton(engine::MouseButton::Left, true)}, true},
+        {"the wheel", {InputEvent::mouseWheel({0, 1})}, true},
+        {"a push of the mouse", {InputEvent::mouseLook({12, 0})}, true},
+        {"a hand resting on the mouse", {InputEvent::mouseLook({1, 0.5f})}, false},
+        {"a touch", {InputEvent::touch(engine::InputEventType::TouchDown, 1, {50, 50})}, true},
+        {"a pad's button", {pad, InputEvent::gamepadButton(0, engine::GamepadButton::A, true)}, true},
+        {"a pad's stick pushed", {pad, InputEvent::gamepadAxis(0, engine::GamepadAxis::RightX, 0.8f)}, true},
+        {"a pad's stick at rest", {pad, InputEvent::gamepadAxis(0, engine::GamepadAxis::RightX, 0.1f)}, false},
+        {"a key let go (held from the screen before)", {InputEvent::keyEvent(engine::Key::Return, false)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShotWorld w;
+        w.step();
+        w.step();
+        for (const InputEvent& e : c.events) w.input->inject(e);
+        w.step();
+        w.step(); // the removal ends the frame
+        EXPECT_EQ(w.flyOverGone(), c.handsOver);
+        EXPECT_EQ(w.mirror->cam.get(), c.handsOver ? w.player : w.own);
+    }
+}
+
+TEST(EstablishingShotTest, RemovedWhileShowingItStillGivesTheMirrorBack) {
+    ShotWorld w;
+    w.step();
+    w.world.destroy(w.shot->gameObject());
+    w.step();
+    EXPECT_EQ(w.mirror->cam.get(), w.player);
 }
 
 } // namespace

@@ -317,6 +317,41 @@ TEST_F(RenderSystemTest, CamerasDrawIntoTheirTargetTexturesInDepthOrder) {
     EXPECT_TRUE(reddish(render::readRenderTexture(*texture).pixel(16, 16)));
 }
 
+TEST_F(RenderSystemTest, AScreenCameraPaintedOverByADeeperOneIsNotDrawn) {
+    // The main camera sees the red box on blue; a second screen camera looks
+    // away from it, at depth 1, with the clear given in each case.
+    struct Case {
+        const char* what;
+        CameraClearFlags overClear;
+        float overDepth;
+        int cameras;      // drawn in the frame
+        bool boxOnScreen; // the main camera's view shows
+    };
+    const Case cases[] = {
+        {"painted over with a colour", CameraClearFlags::SolidColor, 1, 1, false},
+        {"painted over with the sky", CameraClearFlags::Skybox, 1, 1, false},
+        {"drawn on top, depth only cleared", CameraClearFlags::Depth, 1, 2, true},
+        {"drawn first, the main camera over it", CameraClearFlags::SolidColor, -1, 1, true},
+        {"equal depth: drawn in order", CameraClearFlags::SolidColor, 0, 2, false},
+    };
+    addBox();
+    GameObject& o = world.createObject("Fly-over");
+    o.transform().setLocalEulerAngles({0, 180, 0});
+    auto* over = o.addComponent<Camera>();
+    over->backgroundColor = {0, 1, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        over->clearFlags = c.overClear;
+        over->depth = c.overDepth;
+        const render::Image image = frame();
+        EXPECT_EQ(rs->stats().cameras, c.cameras);
+        EXPECT_EQ(reddish(centre(image)), c.boxOnScreen);
+    }
+    over->setEnabled(false);
+    EXPECT_TRUE(reddish(centre(frame()))) << "the main camera draws again once the other is gone";
+    EXPECT_EQ(rs->stats().cameras, 1);
+}
+
 TEST_F(RenderSystemTest, ShutdownReleasesEverythingAndLaterFramesDrawNothing) {
     addBox();
     auto* duck = world.createObject("Duck").addComponent<MeshRenderer>();
