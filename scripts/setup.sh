@@ -16,12 +16,14 @@ GAME_PACKAGES=(
   fonts-dejavu-core
 )
 # Tests (GoogleTest, a virtual X display clicked with xdotool), the fuzzer
-# (clang's libFuzzer), benchmarks and instruction counts (valgrind).
+# (clang's libFuzzer), benchmarks and instruction counts (valgrind), and the
+# desktop's validators for the menu entry and the metainfo (the install test).
 DEV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   valgrind
+  appstream desktop-file-utils
 )
 
 case "${1:-game}" in

@@ -15,11 +15,26 @@ fail() { echo "FAIL: $*"; exit 1; }
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
 
-for f in bin/reedwater share/reedwater/content/scenes share/applications/reedwater.desktop \
-         share/metainfo/reedwater.metainfo.xml share/man/man6/reedwater.6 share/doc/reedwater/LICENSE; do
+# The desktop knows the game by a reverse-DNS id: the menu entry's file name,
+# the metainfo's file name, its <id> and its launchable all say the same.
+app=org.reedwater.Reedwater
+desktop="$prefix/share/applications/$app.desktop"
+metainfo="$prefix/share/metainfo/$app.metainfo.xml"
+for f in bin/reedwater share/reedwater/content/scenes share/applications/$app.desktop \
+         share/metainfo/$app.metainfo.xml share/man/man6/reedwater.6 share/doc/reedwater/LICENSE; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
-grep -q "<release version=\"$version\"" "$prefix/share/metainfo/reedwater.metainfo.xml" || fail "metainfo lacks version $version"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo lacks version $version"
+grep -q "<id>$app</id>" "$metainfo" || fail "the metainfo's id is not $app"
+grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "the metainfo launches no $app.desktop"
+# Checked by the desktop's own validators (Debian's desktop-file-utils and
+# appstream, installed by scripts/setup.sh dev); offline, as CI has no network.
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh dev"
+done
+desktop-file-validate "$desktop" >"$work/desktop-validate.log" 2>&1 || { cat "$work/desktop-validate.log"; fail "desktop-file-validate refused $app.desktop"; }
+appstreamcli validate --no-net --explain "$metainfo" >"$work/metainfo-validate.log" 2>&1 ||
+  { cat "$work/metainfo-validate.log"; fail "appstreamcli refused $app.metainfo.xml"; }
 grep -q "^\.TH REEDWATER 6 .*$version" "$prefix/share/man/man6/reedwater.6" || fail "man page lacks version $version"
 # Each icon is a PNG of the size its folder names (the width and height of the IHDR chunk).
 for size in "$@"; do
@@ -40,7 +55,7 @@ play() { # log-name program [args...]
     { cat "$log" 2>/dev/null; fail "$* exited with $?"; }
   grep -q 'scene "MainMenu" loaded' "$log" || { cat "$log"; fail "$*: the main menu never opened"; }
 }
-exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/reedwater.desktop")
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = "$prefix/bin/reedwater" ] || fail "the menu entry runs '$exec_line'"
 play from-menu-entry "$exec_line"
 
