@@ -53,6 +53,24 @@ void Input::buildFrame(std::uint64_t frame) {
     std::erase_if(observers_, [](const auto& w) { return w.expired(); });
 }
 
+// Held state carries from one snapshot to the next (nextSnapshot), so a
+// control cleared here stays released until its next press arrives; its
+// release in between finds nothing held and makes no edge.
+void Input::consumeKey(Key k) {
+    const auto i = static_cast<size_t>(k);
+    if (i == 0 || i >= kKeyCount) return;
+    now_.keysHeld.reset(i);
+    now_.keysWentDown.reset(i);
+    now_.keysWentUp.reset(i); // a tap within the frame: its release is the interface's too
+}
+
+void Input::consumeGamepadButton(int padId, GamepadButton b) {
+    const auto i = static_cast<size_t>(b);
+    if (i >= kGamepadButtonCount) return;
+    for (GamepadState& pad : now_.gamepads)
+        if (pad.id == padId) pad.buttons[i] = ButtonEdges{};
+}
+
 Input& installInput(World& world) {
     if (Input* existing = world.service<Input>()) return *existing;
     Input& input = world.provide(std::make_shared<Input>());

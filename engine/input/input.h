@@ -45,6 +45,15 @@ public:
     glm::vec2 mouseWheel() const { return now_.wheel; }
     const ButtonEdges& mouseButton(MouseButton b) const { return now_.mouseButton(b); }
 
+    // ---- consumed controls ----
+    // A key the user interface acted on (it moved the keyboard focus or
+    // pressed a button) is the interface's: from the call on it reads as
+    // released, in the rest of this frame and in later ones until it is let go
+    // and pressed again, so the game's own action on it does not fire as well.
+    // The same for a gamepad's button. Unknown keys and pads are ignored.
+    void consumeKey(Key k);
+    void consumeGamepadButton(int padId, GamepadButton b);
+
     // ---- named inputs ----
     InputMap& map() { return map_; }
     float value(std::string_view name) const { return map_.value(name, now_); }

@@ -13,6 +13,7 @@ static_assert(static_cast<int>(Key::Num0) == SDL_SCANCODE_0);
 static_assert(static_cast<int>(Key::Escape) == SDL_SCANCODE_ESCAPE);
 static_assert(static_cast<int>(Key::F12) == SDL_SCANCODE_F12);
 static_assert(static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
+static_assert(static_cast<int>(Key::KeypadEnter) == SDL_SCANCODE_KP_ENTER);
 static_assert(static_cast<int>(Key::AndroidBack) == SDL_SCANCODE_AC_BACK);
 static_assert(static_cast<int>(Key::RightAlt) == SDL_SCANCODE_RALT);
 static_assert(kKeyCount == SDL_NUM_SCANCODES);

@@ -22,6 +22,7 @@ enum class Key : std::uint16_t {
     F1 = 58, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Insert = 73, Home = 74, PageUp = 75, Delete = 76, End = 77, PageDown = 78,
     Right = 79, Left = 80, Down = 81, Up = 82,
+    KeypadEnter = 88,
     AndroidBack = 270, // SDL_SCANCODE_AC_BACK: the back key of phones and some remotes
     LeftCtrl = 224, LeftShift = 225, LeftAlt = 226, RightCtrl = 228, RightShift = 229, RightAlt = 230,
 };

@@ -14,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/image_geometry.h"
+#include "engine/ui/focus_keys.h"
 #include "engine/ui/keyboard_focus.h"
 
 namespace engine {
@@ -285,15 +286,16 @@ void UiSystem::processInput() {
 }
 
 bool UiSystem::processKeys(const InputSnapshot& s, const UiLayout& layout) {
-    const bool tab = s.keyWentDown(Key::Tab);
-    const bool back = tab && (s.keyHeld(Key::LeftShift) || s.keyHeld(Key::RightShift));
-    const bool press = s.keyWentDown(Key::Return) || s.keyWentDown(Key::Space);
-    std::optional<FocusMove> move;
-    if (s.keyWentDown(Key::Up)) move = FocusMove::Up;
-    else if (s.keyWentDown(Key::Down)) move = FocusMove::Down;
-    else if (s.keyWentDown(Key::Left)) move = FocusMove::Left;
-    else if (s.keyWentDown(Key::Right)) move = FocusMove::Right;
-    if (!tab && !press && !move) return false;
+    // While the game looks around through the captured mouse (the hunt in
+    // play), its keys are its own: the arrows walk, Space jumps, and the
+    // widgets on screen (a pause button) are reached by their own keys.
+    if (input_.cursorCaptureRequested()) {
+        stick_.reset();
+        focusVisible_ = false;
+        return false;
+    }
+    const FocusRequest request = readFocusRequest(s, stick_);
+    if (!request.any()) return false;
 
     const std::vector<int> order = focusOrder(layout);
     const auto& nodes = layout.nodes();
@@ -303,26 +305,29 @@ bool UiSystem::processKeys(const InputSnapshot& s, const UiLayout& layout) {
         if (nodes[i].button->isDefault && defaultNode < 0) defaultNode = i;
     }
     if (current < 0) focused_ = nullptr; // its panel closed or was covered
-    if (press) {
-        Button* target = current >= 0 ? nodes[current].button : (defaultNode >= 0 && s.keyWentDown(Key::Return) ? nodes[defaultNode].button : nullptr);
-        if (!target) return false;
+    if (request.press) {
+        Button* target = current >= 0 ? nodes[current].button
+                                      : (defaultNode >= 0 && request.pressDefault ? nodes[defaultNode].button : nullptr);
+        if (!target) return false; // nothing to press: the key is the game's
+        consumeFocusSources(input_, request);
         target->click();
         return true;
     }
     if (order.empty()) return false;
     int next = -1;
     if (current < 0) {
-        next = defaultNode >= 0 ? defaultNode : (back ? order.back() : order.front());
-    } else if (tab) {
+        next = defaultNode >= 0 ? defaultNode : (request.previous ? order.back() : order.front());
+    } else if (request.next || request.previous) {
         const auto at = std::find(order.begin(), order.end(), current) - order.begin();
         const long n = static_cast<long>(order.size());
-        next = order[static_cast<size_t>(((at + (back ? -1 : 1)) % n + n) % n)];
+        next = order[static_cast<size_t>(((at + (request.previous ? -1 : 1)) % n + n) % n)];
     } else {
-        next = focusInDirection(layout, order, current, *move);
+        next = focusInDirection(layout, order, current, *request.move);
         if (next < 0) next = current;
     }
     focused_ = nodes[next].button;
     focusVisible_ = true;
+    consumeFocusSources(input_, request);
     return false;
 }
 

@@ -9,12 +9,16 @@
 //   engine::UiSystem& uiSystem = engine::UiSystem::install(world, ui);
 //   uiSystem.attachRenderer(engine::makeGlUiRenderer());   // when there is a GL context
 //
-// Keyboard: Tab and Shift+Tab step through the buttons a player could press
-// (keyboard_focus.h) in reading order, the arrows move to the nearest one in
-// their direction, Enter or Space presses the focused one; with none focused,
-// Enter presses a shown `isDefault` button. A panel that opens over others
-// takes the focus with it, since covered buttons cannot be focused. The
-// focused button is drawn highlighted with a ring, a hovered one lighter.
+// Keyboard and gamepad: Tab and Shift+Tab step through the buttons a player
+// could press (keyboard_focus.h) in reading order, the arrows (a pad's d-pad
+// or left stick) move to the nearest one in their direction, Enter, keypad
+// Enter, Space or the pad's A press the focused one; with none focused, all
+// but Space press a shown `isDefault` button (focus_keys.h). A key that moved
+// the focus or pressed a button is consumed: the game's input does not see
+// it. While the game has captured the mouse for looking, the widgets take no
+// keys at all. A panel that opens over others takes the focus with it, since
+// covered buttons cannot be focused. The focused button is drawn highlighted
+// with a ring, a hovered one lighter.
 //
 // Per frame: in the Input phase (after the input snapshot) presses are
 // resolved and handlers run, so a press in frame N runs its handlers in frame
@@ -36,6 +40,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/widget_lookup.h"
+#include "engine/ui/focus_keys.h"
 #include "engine/ui/sprite_registry.h"
 #include "engine/ui/ui_fonts.h"
 #include "engine/ui/ui_layout.h"
@@ -132,6 +137,7 @@ private:
     UiInsets safeInsets_;
     Ref<Button> focused_;
     bool focusVisible_ = false;
+    StickLatch stick_; // the gamepad's left stick, moving the focus once per push
 };
 
 } // namespace engine

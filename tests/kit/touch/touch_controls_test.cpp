@@ -165,4 +165,47 @@ TEST_F(ControlsTest, HiddenControlsComeBackDrawnWithTheirPanel) {
     EXPECT_TRUE(fireObject->getComponent<engine::Image>()->enabled()) << "applied again as soon as it is enabled";
 }
 
+// The game's named inputs and the interface's keys: Space jumps and the arrows
+// walk unless a widget took them (a focused pause button pressed by Space);
+// while the look is captured, no widget takes them at all.
+TEST_F(ControlsTest, AKeyTheInterfaceTookNeverReachesTheNamedInputs) {
+    engine::Button& pause = ui.button("PauseBtn", ui.canvas("Hud"), {800, 450}, {120, 120});
+    int paused = 0;
+    pause.addListener([&] { ++paused; });
+    const auto down = [&](engine::Key k) {
+        ui.input->inject(InputEvent::keyEvent(k, true));
+        ui.step();
+    };
+    const auto up = [&](engine::Key k) {
+        ui.input->inject(InputEvent::keyEvent(k, false));
+        ui.step();
+    };
+    ui.step();
+
+    down(engine::Key::Space);
+    EXPECT_TRUE(touch.getButtonDown("Jump")) << "nothing focused: Space is the jump";
+    up(engine::Key::Space);
+
+    down(engine::Key::Tab);
+    up(engine::Key::Tab);
+    ASSERT_EQ(ui.ui->focused(), &pause);
+    down(engine::Key::Space);
+    EXPECT_EQ(paused, 1);
+    EXPECT_FALSE(touch.getButtonDown("Jump"));
+    EXPECT_FALSE(touch.getButton("Jump"));
+    up(engine::Key::Space);
+    down(engine::Key::Up);
+    EXPECT_FALSE(touch.getButton("Forward")) << "an arrow that moved the focus does not walk";
+    up(engine::Key::Up);
+
+    touch.setLookCaptured(true);
+    down(engine::Key::Space);
+    EXPECT_TRUE(touch.getButtonDown("Jump"));
+    up(engine::Key::Space);
+    down(engine::Key::Up);
+    EXPECT_TRUE(touch.getButton("Forward"));
+    up(engine::Key::Up);
+    EXPECT_EQ(paused, 1) << "the focused pause button took no key while looking";
+}
+
 } // namespace
