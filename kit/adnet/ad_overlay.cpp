@@ -114,7 +114,7 @@ void AdOverlay::lateUpdate() {
     if (!platform_) return;
     AdScreen& screen = platform_->screen();
     if (auto* s = world().service<engine::Screen>()) screen.setScreenSize(s->width(), s->height());
-    if (auto* ui = world().service<engine::UiSystem>()) ui->setSafeInsets(bannerInsets(screen.banners(), screen.screenSize()));
+    if (auto* ui = world().service<engine::UiSystem>()) ui->setSafeInsets(bannerInsets(screen.bannerPlaces(), screen.screenSize()));
     struct PlaceAfter { // whatever the press below did to the ad
         AdOverlay& self;
         ~PlaceAfter() { self.placeWidgets(); }

@@ -14,6 +14,7 @@ AdScreen::~AdScreen() = default;
 void AdScreen::setScreenSize(int widthPx, int heightPx) { state_->setScreenSize(widthPx, heightPx); }
 PixelSize AdScreen::screenSize() const { return state_->screenSize(); }
 std::vector<BannerOnScreen> AdScreen::banners() const { return state_->banners(); }
+std::vector<BannerOnScreen> AdScreen::bannerPlaces() const { return state_->bannerPlaces(); }
 std::optional<FullScreenOnScreen> AdScreen::fullScreen() const { return state_->fullScreen(); }
 bool AdScreen::blocksInput() const { return state_->fullScreen().has_value(); }
 void AdScreen::advance(double unscaledSeconds) { state_->advance(unscaledSeconds); }

@@ -56,6 +56,11 @@ public:
 
     // Visible banners, oldest first.
     std::vector<BannerOnScreen> banners() const;
+    // Where banners are or will be: the visible ones and the places of banner
+    // views waiting for their ad (a load in flight, or a retry after a no-fill),
+    // each where it will show. The game's layout keeps clear of these, so
+    // nothing moves when an ad arrives.
+    std::vector<BannerOnScreen> bannerPlaces() const;
     std::optional<FullScreenOnScreen> fullScreen() const;
     // True while a full-screen ad is up: the game under it takes no input.
     bool blocksInput() const;

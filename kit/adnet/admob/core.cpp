@@ -122,6 +122,10 @@ void Core::load(const std::shared_ptr<AdState>& ad) {
         if (shutDown_ || ad->disposed) return;
         generation = ++ad->loadGeneration;
         delay = dice_.latency(kindConfig(ad->format).latency);
+        if (ad->format == Format::Banner) {
+            ad->awaited = true;
+            syncBanner(*ad);
+        }
     }
     dispatcher_.post(delay, [self = shared_from_this(), ad, generation] { self->finishLoad(ad, generation); });
 }
@@ -242,9 +246,13 @@ void Core::show(const std::shared_ptr<AdState>& ad, std::function<void(const Rew
 
 // ---- banners -----------------------------------------------------------------
 
+// A banner view holds its place on the screen from its first load until it is
+// destroyed or hidden, shown or not, so the game's layout does not move when
+// the ad arrives (or when a no-fill leaves it waiting for the next try).
 void Core::syncBanner(const AdState& ad) {
-    if (ad.loaded && ad.wantVisible && !ad.disposed && !shutDown_)
-        screen_->putBanner(ad.screenKey, {owner_, AdNetworkId::Admob, ad.size, ad.anchor, ad.picture});
+    const bool live = ad.wantVisible && !ad.disposed && !shutDown_;
+    if (live && (ad.loaded || ad.awaited))
+        screen_->putBanner(ad.screenKey, {owner_, AdNetworkId::Admob, ad.size, ad.anchor, ad.picture, ad.loaded});
     else
         screen_->removeBanner(ad.screenKey);
 }
@@ -265,6 +273,7 @@ void Core::destroyBanner(const std::shared_ptr<AdState>& ad) {
     std::lock_guard lock(mutex_);
     ++ad->loadGeneration; // a load in flight answers nothing
     ad->loaded = false;
+    ad->awaited = false;
     syncBanner(*ad);
 }
 

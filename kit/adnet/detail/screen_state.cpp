@@ -62,11 +62,15 @@ PixelSize ScreenState::screenSize() const {
     return {width_, height_};
 }
 
-std::vector<BannerOnScreen> ScreenState::banners() const {
+std::vector<BannerOnScreen> ScreenState::banners() const { return placed(false); }
+std::vector<BannerOnScreen> ScreenState::bannerPlaces() const { return placed(true); }
+
+std::vector<BannerOnScreen> ScreenState::placed(bool awaitedToo) const {
     std::lock_guard lock(mutex_);
     std::vector<BannerOnScreen> out;
     out.reserve(banners_.size());
     for (const auto& [key, e] : banners_) {
+        if (!e.shown && !awaitedToo) continue;
         BannerOnScreen b;
         b.network = e.network;
         b.anchor = e.anchor;

@@ -45,6 +45,9 @@ struct BannerEntry {
     AdSize size = AdSize::banner();
     BannerAnchor anchor = BannerAnchor::Bottom;
     PictureId picture;
+    // False while the view waits for its ad: its place is kept (the layout
+    // around it is final) but nothing is drawn there yet.
+    bool shown = true;
 };
 
 class ScreenState {
@@ -63,7 +66,8 @@ public:
     // Player side (AdScreen).
     void setScreenSize(int width, int height);
     PixelSize screenSize() const;
-    std::vector<BannerOnScreen> banners() const;
+    std::vector<BannerOnScreen> banners() const;      // the shown ones
+    std::vector<BannerOnScreen> bannerPlaces() const; // shown and awaited
     std::optional<FullScreenOnScreen> fullScreen() const;
     void advance(double seconds);
     bool pressClose();
@@ -77,6 +81,7 @@ private:
         bool complete = false;
     };
     bool closeShown(const Active& a) const;
+    std::vector<BannerOnScreen> placed(bool awaitedToo) const;
     bool closeWith(CloseCause cause);
 
     mutable std::mutex mutex_;

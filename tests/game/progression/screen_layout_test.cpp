@@ -103,6 +103,41 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == BannerAnchor::Top ? "_top" : "_bottom");
     });
 
+// The banner takes about a second to arrive after a screen opens: its strip is
+// kept from the screen's first frame on, so no button moves when it comes.
+TEST(ScreenLayout, NoButtonMovesWhenTheBannerArrives) {
+    kit::adnet::AdsConfig slowBanner = game::testing::fastAdsConfig();
+    slowBanner.admob.banner.latency = kit::adnet::Latency::fixed(600);
+    for (const char* scene : {"MainMenu", "Store", "LevelSelection"}) {
+        SCOPED_TRACE(scene);
+        ProgressionWorld w(slowBanner);
+        w.prefs->setInt("FIRST_LAUNCH", 1);
+        w.screen->setActualSize(1280, 720);
+        kit::adnet::installAdOverlay(w.world, *w.platform);
+        w.open(scene);
+        ASSERT_TRUE(w.stepUntil([&] { return !w.adScreen().bannerPlaces().empty(); })) << "no banner was asked for";
+        w.frame();
+        ASSERT_TRUE(w.adScreen().banners().empty()) << "the banner came too soon to see the screen without it";
+        const auto buttonRects = [&] {
+            std::vector<std::pair<std::string, engine::UiRect>> out;
+            const engine::UiLayout layout = w.ui->layout();
+            for (const engine::UiNode& n : layout.nodes())
+                if (n.button && n.button->isActiveAndEnabled()) out.emplace_back(n.object->name(), n.rect);
+            return out;
+        };
+        const auto before = buttonRects();
+        ASSERT_GE(before.size(), 2u);
+        ASSERT_TRUE(w.stepUntil([&] { return !w.adScreen().banners().empty(); })) << "the banner never came";
+        w.frames(2);
+        const auto after = buttonRects();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].first, before[i].first);
+            EXPECT_EQ(describe(after[i].second), describe(before[i].second)) << before[i].first << " moved";
+        }
+    }
+}
+
 TEST(ScreenLayout, ThePrizeCoinSitsBesideItsAmountNotUnderIt) {
     for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(800, 600)}) {
         ProgressionWorld w;
