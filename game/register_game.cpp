@@ -20,6 +20,7 @@
 #include "game/shell/menu_manager.h"
 #include "game/shell/sound_manager.h"
 #include "game/shell/splash_manager.h"
+#include "game/view/camera_control.h"
 #include "game/view/display_switches.h"
 #include "game/view/float_bob.h"
 #include "game/view/fly_by_path.h"
@@ -60,6 +61,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<DetectBullet>("DetectBullet");
     registry.add<HuntKitHooks>("HuntKitHooks");
     registry.add<FlyByPath>("FlyByPath");
+    registry.add<CameraControl>("CameraControl");
     registry.add<FloatBob>("FloatBob");
     registry.add<DisplaySwitches>("DisplaySwitches");
 }

@@ -15,6 +15,7 @@ void FPSPlayer::describe(engine::TypeBuilder<FPSPlayer>& t) {
         .field("crosshairEnabled", &FPSPlayer::crosshairEnabled)
         .field("weaponObj", &FPSPlayer::weaponObj)
         .field("PlayerWeaponsComponent", &FPSPlayer::PlayerWeaponsComponent)
+        .field("removePrefabRoot", &FPSPlayer::removePrefabRoot)
         .method("ApplyDamage", &FPSPlayer::ApplyDamage)
         .method("HealPlayer", &FPSPlayer::HealPlayer);
 }

@@ -37,6 +37,9 @@ public:
     engine::Ref<PlayerWeapons> PlayerWeaponsComponent;   // found below this object when unset
 
     bool zoomed = false; // the sights are up (Ironsights sets it)
+    // The player object stands at the scene's root (its template's root was
+    // taken away); the camera control smooths its view only then.
+    bool removePrefabRoot = true;
     bool dead() const { return hitPoints <= 0; }
 
     using TriggerHook = std::function<void(FPSPlayer&, engine::Collider&)>;

@@ -36,7 +36,8 @@ void FPSRigidBodyWalker::describe(engine::TypeBuilder<FPSRigidBodyWalker>& t) {
         .field("leanObj", &FPSRigidBodyWalker::leanObj)
         .field("capsule", &FPSRigidBodyWalker::capsule)
         .field("input", &FPSRigidBodyWalker::input)
-        .field("look", &FPSRigidBodyWalker::look);
+        .field("look", &FPSRigidBodyWalker::look)
+        .field("VisibleBody", &FPSRigidBodyWalker::VisibleBody);
 }
 
 void FPSRigidBodyWalker::start() {

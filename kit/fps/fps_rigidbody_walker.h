@@ -14,7 +14,9 @@
 // tall; the eye (the lean object's height, eased) sits `eyeDrop` below the
 // top. `leanObj` is turned by up to `leanAmt` degrees about its forward and
 // moved sideways by up to `leanDistance`; `leanPos` is the current lean,
-// -1 (left) .. 1 (right).
+// -1 (left) .. 1 (right). Without a `leanObj` (a camera control places the
+// view) the lean is only worked out: leanOffset() and leanRoll() say how far
+// the head moves aside and how far the view rolls.
 //
 // Landing: when the body comes down after leaving the ground (a jump or a
 // fall), `landings` rises by one and `lastFallDistance` holds the height it
@@ -48,6 +50,7 @@ public:
     engine::Ref<engine::CapsuleCollider> capsule;    // the body; found on this object when unset
     engine::Ref<InputControl> input;                 // found on this object when unset
     engine::Ref<SmoothMouseLook> look;               // found below this object when unset
+    engine::Ref<engine::GameObject> VisibleBody;     // the body seen in third person (its VisibleBody)
 
     // ---- state the rest of the kit reads ----
     bool grounded = false, moving = false, jumping = false, sprintActive = false;
@@ -67,6 +70,8 @@ public:
 
     float currentHeight() const;
     float eyeHeight() const { return eye_; }
+    float leanOffset() const { return leanPos * leanDistance; } // metres to the right
+    float leanRoll() const { return leanPos * leanAmt; }        // degrees, + rolls the view to the right
 
 private:
     bool probeGround(float& groundY) const;

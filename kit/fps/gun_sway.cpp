@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "kit/fps/ironsights.h"
 #include "kit/fps/smooth_mouse_look.h"
 
 namespace kit::fps {
@@ -13,11 +14,13 @@ void GunSway::describe(engine::TypeBuilder<GunSway>& t) {
         .field("maxSway", &GunSway::maxSway)
         .field("returnSpeed", &GunSway::returnSpeed)
         .field("shiftPerDegree", &GunSway::shiftPerDegree)
-        .field("look", &GunSway::look);
+        .field("look", &GunSway::look)
+        .field("sights", &GunSway::sights);
 }
 
 void GunSway::start() {
     if (!look) look = engine::Ref<SmoothMouseLook>(gameObject().getComponentInParent<SmoothMouseLook>());
+    if (!sights) sights = engine::Ref<Ironsights>(gameObject().getComponentInParent<Ironsights>());
     restPosition_ = transform().localPosition();
     restRotation_ = transform().localRotation();
     if (SmoothMouseLook* l = look.get()) {
@@ -56,7 +59,9 @@ void GunSway::apply() {
     const glm::quat lag = glm::angleAxis(glm::radians(localSide), glm::vec3(0, 1, 0)) *
                           glm::angleAxis(glm::radians(-localRaise), glm::vec3(1, 0, 0));
     transform().setLocalRotation(lag * restRotation_);
-    transform().setLocalPosition(restPosition_ + glm::vec3(-localSide, -localRaise, 0) * shiftPerDegree);
+    const float dip = sights ? sights->jumpAmt : 0.0f;
+    transform().setLocalPosition(restPosition_ + glm::vec3(-localSide, -localRaise, 0) * shiftPerDegree +
+                                 glm::vec3(0, dip, 0));
 }
 
 } // namespace kit::fps

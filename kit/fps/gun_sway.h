@@ -11,7 +11,9 @@
 // the pitch change times `swayAmount`; each is kept within +-`maxSway` and
 // eases back to 0 at `returnSpeed` (a share per second, exponential). The
 // weapons also slide sideways and up by `shiftPerDegree` metres per degree.
-// At time scale 0 the weapons hold where they are.
+// At time scale 0 the weapons hold where they are. The sights' landing dip
+// (Ironsights::jumpAmt, found above this object when `sights` is unset)
+// lowers the weapons by as much.
 //
 // The camera control may zero `localSide` and `localRaise` and disable the
 // component (third person); disabling puts the weapons back at their own pose.
@@ -21,6 +23,7 @@
 
 namespace kit::fps {
 
+class Ironsights;
 class SmoothMouseLook;
 
 class GunSway : public engine::Component {
@@ -30,6 +33,7 @@ public:
     float returnSpeed = 6.0f;      // per second
     float shiftPerDegree = 0.004f; // metres of slide per degree of sway
     engine::Ref<SmoothMouseLook> look; // found above this object when unset
+    engine::Ref<Ironsights> sights;    // found above this object when unset
 
     // ---- state the camera control reads and writes ----
     float localSide = 0;  // degrees: + the weapons turn left (the look turned right)

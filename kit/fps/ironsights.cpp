@@ -7,6 +7,7 @@
 #include "kit/fps/fps_player.h"
 #include "kit/fps/input_control.h"
 #include "kit/fps/player_weapons.h"
+#include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/weapon_behavior.h"
 
 namespace kit::fps {
@@ -16,13 +17,27 @@ void Ironsights::describe(engine::TypeBuilder<Ironsights>& t) {
         .field("zoomSpeed", &Ironsights::zoomSpeed)
         .field("aimPosition", &Ironsights::aimPosition)
         .field("camera", &Ironsights::camera)
-        .field("input", &Ironsights::input);
+        .field("input", &Ironsights::input)
+        .field("rollReturnSpeed", &Ironsights::rollReturnSpeed)
+        .field("rollReturnSpeedSwim", &Ironsights::rollReturnSpeedSwim)
+        .field("sprintStrafeRoll", &Ironsights::sprintStrafeRoll)
+        .field("walkStrafeRoll", &Ironsights::walkStrafeRoll)
+        .field("lookRoll", &Ironsights::lookRoll)
+        .field("btLookRoll", &Ironsights::btLookRoll)
+        .field("swimLookRoll", &Ironsights::swimLookRoll)
+        .field("driftTurnRate", &Ironsights::driftTurnRate)
+        .field("driftSpeed", &Ironsights::driftSpeed);
 }
 
 void Ironsights::start() {
     if (!camera) camera = engine::Ref<engine::Camera>(getComponent<engine::Camera>());
     if (!input) input = engine::Ref<InputControl>(gameObject().getComponentInParent<InputControl>());
     player_ = gameObject().getComponentInParent<FPSPlayer>();
+    look_ = gameObject().getComponentInParent<SmoothMouseLook>();
+    if (look_) {
+        lastYaw_ = look_->rotationX;
+        lastPitch_ = look_->rotationY;
+    }
     if (camera) normalFov = camera->fieldOfView;
 }
 
@@ -31,9 +46,11 @@ void Ironsights::update() {
     input->refresh();
     zoomed = input->zoomHold;
     if (player_) player_->zoomed = zoomed;
+    const float dt = world().time().deltaTime;
+    drift(dt);
     if (!camera) return;
     const float want = zoomed ? zoomFov : normalFov;
-    const float share = std::min(1.0f, zoomSpeed * world().time().deltaTime);
+    const float share = std::min(1.0f, zoomSpeed * dt);
     camera->fieldOfView += (want - camera->fieldOfView) * share;
     raiseGun();
 }
@@ -57,6 +74,19 @@ void Ironsights::raiseGun() {
     const float t = zoomShare();
     gun->transform().setLocalPosition(hip + (aimPosition - hip) * t);
     raised_ = engine::Ref<engine::GameObject>(gun);
+}
+
+void Ironsights::drift(float dt) {
+    if (!look_ || !(dt > 0)) return;
+    const float yawRate = (look_->rotationX - lastYaw_) / dt, pitchRate = (look_->rotationY - lastPitch_) / dt;
+    lastYaw_ = look_->rotationX;
+    lastPitch_ = look_->rotationY;
+    const float rate = std::max(1.0f, driftTurnRate);
+    const float wantSide = std::clamp(-yawRate / rate, -1.0f, 1.0f);
+    const float wantRaise = std::clamp(-pitchRate / rate, -1.0f, 1.0f);
+    const float share = std::min(1.0f, driftSpeed * dt);
+    side += (wantSide - side) * share;
+    raise += (wantRaise - raise) * share;
 }
 
 } // namespace kit::fps

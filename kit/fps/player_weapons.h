@@ -27,6 +27,9 @@ public:
     engine::Ref<InputControl> input; // found above this object when unset
 
     int currentWeapon = -1; // index in weaponOrder; -1 before start
+    // A grenade thrown with the other hand is under way. This kit has no
+    // grenades, so it stays false; the camera control reads it as acting.
+    bool offhandThrowActive = false;
 
     using StartHook = std::function<void(PlayerWeapons&)>;
     void addStartHook(StartHook hook) { startHooks_.push_back(std::move(hook)); }

@@ -58,12 +58,17 @@ void SmoothMouseLook::update() {
     apply();
 }
 
+glm::quat SmoothMouseLook::rotationFor(float yaw, float pitch) const {
+    // Mouse right (positive) turns right: a negative turn about +Y; looking up is a positive turn about +X.
+    return originalRotation * glm::angleAxis(glm::radians(-yaw), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0));
+}
+
 void SmoothMouseLook::apply() {
     const float pitch = std::clamp(rotationY + recoilY, minimumY, maximumY);
-    // Yaw turns left for positive look-x to the left: mouse right (positive) turns right, a negative yaw about +Y.
     xQuaternion = glm::angleAxis(glm::radians(-(rotationX + recoilX)), glm::vec3(0, 1, 0));
     yQuaternion = glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0));
-    transform().setLocalRotation(originalRotation * xQuaternion * yQuaternion);
+    if (!thirdPerson) transform().setLocalRotation(originalRotation * xQuaternion * yQuaternion);
 }
 
 } // namespace kit::fps

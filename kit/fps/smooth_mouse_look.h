@@ -9,6 +9,11 @@
 // (rotationX), the camera control reads and writes rotationX / rotationY.
 // `originalRotation` is the pivot's local rotation at start; the look is laid
 // on top of it.
+//
+// In third person (`thirdPerson`, set by the camera control) the angles still
+// follow the input and the walker still walks along them, but the pivot is
+// left to the camera control, which orbits the view. `tpIdleCamRotate` says
+// the view is orbiting round an idle player: the body keeps its facing.
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component_type.h"
@@ -48,6 +53,8 @@ public:
     glm::quat heading() const { return originalRotation * xQuaternion; }
     // Places the view at these angles at once (a level's start, the camera control).
     void setAngles(float yaw, float pitch);
+    // The pivot's local rotation for these angles (the one apply() gives it in first person).
+    glm::quat rotationFor(float yaw, float pitch) const;
 
 private:
     void apply();

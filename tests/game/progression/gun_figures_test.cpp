@@ -46,7 +46,7 @@ TEST(GunFigures, EachStorePanelShowsWhatItsGunInTheHandsDoes) {
         ASSERT_TRUE(weapons->selectWeapon(n));  // the gun taken in hand
         w.frame();
         ASSERT_EQ(w.store().currentGun(), n);
-        engine::Transform* gunPlace = body->transform().find("Lean/FPS Main/FPS Camera/Weapons/Gun " + std::to_string(n));
+        engine::Transform* gunPlace = body->transform().find("FPS Main/FPS Camera/Weapons/Gun " + std::to_string(n));
         engine::GameObject* gunObject = gunPlace ? &gunPlace->gameObject() : nullptr;
         ASSERT_NE(gunObject, nullptr);
         const kit::fps::WeaponBehavior& gun = *gunObject->getComponent<kit::fps::WeaponBehavior>();
