@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/app/frame_throttle.h"
 #include "engine/app/main_loop.h"
 #include "engine/app/pictures_dir.h"
 #include "engine/app/screen.h"
@@ -100,18 +101,26 @@ void Presentation::saveF12Screenshot(glm::ivec2 size) {
 }
 
 void Presentation::followFocus() {
-    const bool inFront = window_.hasFocus() && !window_.minimised();
-    if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr)
+    auto* screen = world_ ? world_->service<engine::Screen>() : nullptr;
+    const engine::FramePlan plan = engine::planFrame(window_.hasFocus(), window_.minimised());
+    if (screen) {
         screen->setFocus(window_.hasFocus(), window_.minimised());
-    if (inFront != inFront_) {
-        inFront_ = inFront;
-        // Music and effects fall silent while the player is elsewhere.
-        if (audio_) audio_->system().listener().setVolume(inFront ? 1.0f : 0.0f);
+        screen->setDrawing(plan.draw); // for the next frame
     }
-    if (inFront) return;
+    if (plan.muted != muted_) {
+        muted_ = plan.muted;
+        // Music and effects fall silent while the player is elsewhere.
+        if (audio_) audio_->system().listener().setVolume(plan.muted ? 0.0f : 1.0f);
+        engine::logLine(plan.muted ? "window: in the background, the sound is muted"
+                                   : "window: in front again, the sound is on");
+    }
+    if (plan.draw != drawing_) {
+        drawing_ = plan.draw;
+        engine::logLine(plan.draw ? "window: shown again, frames are drawn" : "window: minimised, no frame is drawn");
+    }
     // Nobody is looking: a few frames a second keep the game and its ads
     // ticking without keeping the processor busy.
-    std::this_thread::sleep_for(std::chrono::milliseconds(window_.minimised() ? 250 : 50));
+    if (plan.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.sleepMs));
 }
 
 void Presentation::close() {
@@ -135,6 +144,10 @@ void Presentation::applyResolutionRequest() {
 bool Presentation::afterFrame() {
     if (!window_.isOpen()) return true;
     applyResolutionRequest();
+    if (!drawing_) { // minimised: nothing was drawn, so nothing is shown or saved
+        followFocus();
+        return !window_.quitRequested();
+    }
     const glm::ivec2 size = window_.drawableSize();
     if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr) screen->setActualSize(size.x, size.y);
     if (!options_.screenshotFile.empty() && !screenshotSaved_ && world_ &&

@@ -6,7 +6,8 @@
 // The desktop's own keys: Alt+Enter and F11 switch full screen, F12 saves
 // the frame into the pictures folder (engine/app/pictures_dir.h). While the
 // window is minimised or has lost the focus, frames come slowly (about 4 a
-// second minimised, 20 unfocused) and the sound is muted; the screen service
+// second minimised, 20 unfocused) and the sound is muted; minimised, nothing
+// is drawn or presented (engine/app/frame_throttle.h). The screen service
 // tells the game (Screen::hasFocus) so a hunt can pause.
 //
 // Open the window before the world is set up (the render system needs its
@@ -67,7 +68,8 @@ private:
     engine::AudioService* audio_ = nullptr;
     int requestsSeen_ = 0;
     bool f12Pending_ = false;
-    bool inFront_ = true; // focused and not minimised, as last applied
+    bool muted_ = false;  // as last applied (engine/app/frame_throttle.h)
+    bool drawing_ = true; // whether the frame just run was drawn
     bool screenshotSaved_ = false;
     double lastFrameSeconds_ = -1;
 };

@@ -4,10 +4,12 @@
 // size on the command line. Headless runs keep the request for tests to read.
 //
 // It also tells whether the player is looking: a window that is minimised or
-// has lost the keyboard focus is not in front of them. The window keeps
-// rendering slowly and silently then; game code that must stop (the hunt's
-// pause on focus loss) reads hasFocus() or compares focusChanges() with an
-// earlier value. Headless runs and offscreen windows always have the focus.
+// has lost the keyboard focus is not in front of them. The window then runs
+// slowly and silently (engine/app/frame_throttle.h), and while minimised
+// draws nothing: drawing() is false and the render system and the interface
+// skip their GL work. Game code that must stop (the hunt's pause on focus
+// loss) reads hasFocus() or compares focusChanges() with an earlier value.
+// Headless runs and offscreen windows always have the focus and draw.
 namespace engine {
 
 struct ScreenRequest {
@@ -44,8 +46,13 @@ public:
         minimised_ = minimised;
     }
 
+    // Whether this frame is drawn (set by the window's owner before the frame).
+    bool drawing() const { return drawing_; }
+    void setDrawing(bool on) { drawing_ = on; }
+
 private:
     ScreenRequest request_;
+    bool drawing_ = true;
     bool focused_ = true;
     bool minimised_ = false;
     int focusChanges_ = 0;

@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/image_geometry.h"
@@ -430,7 +431,8 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
 
 void UiSystem::drawFrame() {
     const glm::vec2 size = screenSize();
-    if (size.x < 1 || size.y < 1) {
+    const Screen* screen = world_.service<Screen>();
+    if (size.x < 1 || size.y < 1 || (screen && !screen->drawing())) {
         world_.runGuiHooks(); // the hooks still run; the GUI functions do nothing outside a pass
         return;
     }

@@ -24,7 +24,8 @@
 // resolved and handlers run, so a press in frame N runs its handlers in frame
 // N before update(); in the Gui phase (after Render) the widgets are drawn in
 // hierarchy order above the 3D frame, then the components' onGUI hooks run
-// (immediate_gui.h) and draw on top.
+// (immediate_gui.h) and draw on top. While the Screen service says the frame
+// is not drawn (a minimised window), only the hooks run, outside a pass.
 //
 // Owns: its ImGui context (with the fonts), the sprite registry, the renderer.
 // Callers must not: install it twice (install returns the first), detach the

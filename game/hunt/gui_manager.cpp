@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/ads/ads_manager.h"
@@ -61,7 +62,10 @@ std::string GUIManager::countdownText(float seconds) {
 
 bool GUIManager::isSet(const char* key) const { return prefs(*this).getInt(key) == 1; }
 
-void GUIManager::start() { LoadGUIData(); }
+void GUIManager::start() {
+    if (const engine::Screen* screen = world().service<engine::Screen>()) focusChangesSeen_ = screen->focusChanges();
+    LoadGUIData();
+}
 
 void GUIManager::showPanels(bool play, bool pause, bool complete, bool fail) {
     if (controlsPanel) controlsPanel->setActive(play);
@@ -135,10 +139,19 @@ void GUIManager::update() {
             Invoke("LevelComplete", kCompleteDelay);
         }
     }
+    const auto shown = [](const engine::Ref<engine::GameObject>& p) { return p && p->activeInHierarchy(); };
+    const bool inPlay = !shown(pausePanel) && !shown(levelCompletePanel) && !shown(levelFailPanel);
+    if (const engine::Screen* screen = world().service<engine::Screen>()) {
+        const bool lookedAway = screen->focusChanges() != focusChangesSeen_ && !screen->hasFocus();
+        focusChangesSeen_ = screen->focusChanges();
+        if (lookedAway && inPlay && time.timeScale > 0) {
+            OnPauseClick();
+            return;
+        }
+    }
     engine::Input* input = world().service<engine::Input>();
     if (!input || !input->backKeyDown()) return;
-    const auto shown = [](const engine::Ref<engine::GameObject>& p) { return p && p->activeInHierarchy(); };
-    if (!shown(pausePanel) && !shown(levelCompletePanel) && !shown(levelFailPanel)) OnPauseClick();
+    if (inPlay) OnPauseClick();
     else if (shown(pausePanel)) OnResumeClick();
 }
 

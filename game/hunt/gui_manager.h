@@ -18,7 +18,8 @@
 // (a pending outcome is asked again every frame its condition holds; the
 // first to come due stops the game, which holds the others back for good);
 // then the back key: pause during play, resume from the pause panel, nothing
-// on the end panels.
+// on the end panels. A player who looks away in play (the window loses the
+// focus or is minimised: engine::Screen) comes back to the pause panel.
 //
 // Both outcomes pay the level's coins into the purse; completion also opens
 // the next level of the map, in the same save. The end panels' buttons leave
@@ -92,6 +93,7 @@ private:
 
     engine::Ref<kit::fps::WeaponBehavior> gun_;
     float timer_ = 0;
+    int focusChangesSeen_ = 0;
 };
 
 // GameManager: a component of the hunt scene with no behaviour.

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/quality_settings.h"
+#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -343,6 +344,8 @@ void RenderSystem::delist(RenderSettings& s) { removeFrom(impl_->settings, s); }
 void RenderSystem::renderFrame() {
     Impl& m = *impl_;
     if (!m.ready) return;
+    // A minimised window: nobody sees the frame, so none is drawn.
+    if (const Screen* screen = m.world.service<Screen>(); screen && !screen->drawing()) return;
     m.drawable = m.options.drawableSize ? m.options.drawableSize() : glm::ivec2(1280, 720);
     if (!m.prepared) {
         const bool drawsScene = !m.cameras.empty() || !m.renderers.empty() || !m.scatters.empty() ||

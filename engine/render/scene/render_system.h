@@ -16,7 +16,8 @@
 // and item lists, refilled each frame without allocating once they have grown.
 // Each frame it applies QualitySettings::level() (when that service exists),
 // builds the scene-wide settings from the first enabled Light and
-// RenderSettings, and renders into options.drawableSize().
+// RenderSettings, and renders into options.drawableSize(). A frame the
+// Screen service says is not drawn (a minimised window) is skipped whole.
 // Start-up stays light: install makes no shader. The built-in shaders are
 // compiled and warmed one per frame from the second frame on (the first,
 // a splash, draws only the UI), and all at once as soon as anything asks for

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "engine/app/screen.h"
 #include "engine/ui/immediate_gui.h"
 #include "ui_test_world.h"
 
@@ -160,6 +161,43 @@ TEST(UiFrame, OnGuiHooksRunInThePassAndUseTheSameInput) {
     EXPECT_GT(panel->slider, 0.8f);
     EXPECT_LE(panel->slider, 1.0f);
     EXPECT_FALSE(panel->toggled);
+}
+
+class GuiCounter : public Component {
+public:
+    int calls = 0;
+    void onGUI() override { ++calls; }
+};
+
+// Counts what the GUI pass hands to the GPU.
+class CountingRenderer : public UiRenderer {
+public:
+    explicit CountingRenderer(int& renders) : renders_(renders) {}
+    bool init() override { return true; }
+    void shutdown() override {}
+    void newFrame() override {}
+    void* texture(const Sprite&) override { return nullptr; }
+    void render(ImDrawData*) override { ++renders_; }
+
+private:
+    int& renders_;
+};
+
+TEST(UiFrame, AFrameTheScreenDoesNotDrawRunsTheHooksButDrawsNothing) {
+    UiWorld w({1280, 720});
+    int renders = 0;
+    ASSERT_TRUE(w.ui->attachRenderer(std::make_unique<CountingRenderer>(renders)));
+    Screen& screen = w.world.provide(std::make_shared<Screen>());
+    GuiCounter* hooks = w.world.createObject("Hooks").addComponent<GuiCounter>();
+    w.step();
+    EXPECT_EQ(renders, 1);
+    screen.setDrawing(false); // the window was minimised
+    w.step(3);
+    EXPECT_EQ(renders, 1) << "nothing reaches the GPU";
+    EXPECT_EQ(hooks->calls, 4) << "the components' GUI hooks still run, outside a pass";
+    screen.setDrawing(true);
+    w.step();
+    EXPECT_EQ(renders, 2);
 }
 
 TEST(UiFrame, TheImmediateGuiKeepsPressesFromTheWidgetsUnderIt) {

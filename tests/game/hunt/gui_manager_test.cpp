@@ -3,6 +3,7 @@
 // the back key in each state, and the duck-call loop across pauses.
 #include "hunt_fixture.h"
 
+#include "engine/app/screen.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
@@ -146,6 +147,30 @@ TEST_F(HuntTest, TheBackKeyPausesResumesAndDoesNothingOnTheEndPanels) {
     back();
     EXPECT_TRUE(shown(hud->levelCompletePanel));
     EXPECT_FALSE(shown(hud->pausePanel));
+}
+
+TEST_F(HuntTest, LookingAwayInPlayPausesTheHuntAndLookingBackLeavesItPaused) {
+    game::state::StoreManager::selectedGunNumber = 1;
+    buildLevel();
+    engine::Screen* screen = world.service<engine::Screen>();
+    ASSERT_NE(screen, nullptr);
+    frames(2);
+    ASSERT_FALSE(shown(hud->pausePanel));
+    screen->setFocus(false, true); // minimised: the focus went with it
+    frames(1);
+    EXPECT_TRUE(shown(hud->pausePanel));
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    screen->setFocus(true, false);
+    frames(5);
+    EXPECT_TRUE(shown(hud->pausePanel)) << "the player resumes when ready";
+    hud->OnResumeClick();
+    frames(1);
+    EXPECT_FALSE(shown(hud->pausePanel));
+    hud->LevelComplete();
+    screen->setFocus(false, false);
+    frames(1);
+    EXPECT_TRUE(shown(hud->levelCompletePanel));
+    EXPECT_FALSE(shown(hud->pausePanel)) << "an end panel stays; nothing runs behind it to pause";
 }
 
 TEST_F(HuntTest, ASecondPressOfNextWhileTheLevelLoadsSkipsNoLevel) {

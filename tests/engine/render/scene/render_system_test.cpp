@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/quality_settings.h"
+#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
 #include "engine/render/material.h"
@@ -64,6 +65,22 @@ TEST_F(RenderSystemTest, ARedBoxInFrontOfTheCameraShowsAtTheCentre) {
     EXPECT_EQ(rs->stats().cameras, 1);
     EXPECT_EQ(rs->stats().drawItems, 1);
     EXPECT_EQ(rs->stats().frames, 1);
+}
+
+TEST_F(RenderSystemTest, AFrameTheScreenDoesNotDrawLeavesTheLastPictureAndCountsNoFrame) {
+    MeshRenderer& box = addBox();
+    Screen& screen = world.provide(std::make_shared<Screen>());
+    const render::Image drawn = frame();
+    ASSERT_TRUE(reddish(centre(drawn)));
+    screen.setDrawing(false); // the window was minimised
+    box.gameObject().setActive(false);
+    const render::Image skipped = frame();
+    EXPECT_TRUE(reddish(centre(skipped))) << "nothing drew over the last picture";
+    EXPECT_EQ(rs->stats().frames, 1);
+    screen.setDrawing(true);
+    const render::Image again = frame();
+    EXPECT_TRUE(blueish(centre(again))) << "shown again, the frame is drawn as the scene is now";
+    EXPECT_EQ(rs->stats().frames, 2);
 }
 
 TEST_F(RenderSystemTest, TheCameraComponentDrivesTheView) {
