@@ -90,7 +90,7 @@ sed -n 's/^\(BM_[A-Za-z]*\): median .* = \([0-9.]*\)x the raw .*/ratio: prefs, \
   "$work/prefs.txt" >"$work/prefs_ratios.txt"
 collect "$work/prefs_ratios.txt"
 
-for b in physics_bench nav_bench; do
+for b in physics_bench nav_bench camera_bench; do
   "$dir/bench/$b" >"$work/$b.txt" 2>&1 || true
   sed 's/  \[medians.*//' "$work/$b.txt" >"$work/$b.ratios"
   collect "$work/$b.ratios"
