@@ -79,6 +79,8 @@ for map in 1 2 3; do
   "$dir/bench/hunt_frame_bench" "$map" >"$work/hunt_frame.$map.txt" 2>&1 || true
   collect "$work/hunt_frame.$map.txt"
 done
+"$dir/bench/mirror_pass_bench" 1 >"$work/mirror.txt" 2>&1 || true
+collect "$work/mirror.txt"
 "$dir/bench/load_stall_bench" 5 hunt >"$work/hunt_stall.txt" 2>&1 || true
 collect "$work/hunt_stall.txt"
 "$dir/bench/core_bench" >"$work/core.txt" 2>&1 || true

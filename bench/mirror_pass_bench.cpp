@@ -1,0 +1,116 @@
+// What the water's mirror costs a hunt frame: the same rendered frame (level 1
+// of a map, the player at the level's start, 1280x720 offscreen, quality 1)
+// with the mirror reflection on and off, taking turns in the same process and
+// window; ratio lines at the end (bench/ratio_report.h). Off, the reflection
+// camera rests and the water draws without the reflection lookup, as the water
+// panel's switch leaves it. Before the timing it prints the triangles each
+// way: the mirror pass's own are the difference, against the main pass's.
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./mirror_pass_bench [MAP] [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/clear_and_present.h"
+#include "bench/hunt_level.h"
+#include "bench/interleaved_main.h"
+#include "bench/ratio_report.h"
+#include "engine/app/quality_settings.h"
+#include "engine/app/window.h"
+#include "engine/log/log.h"
+#include "engine/render/scene/mirror_reflection.h"
+#include "engine/render/scene/render_system.h"
+
+namespace {
+
+struct Hunt {
+    engine::Window window;
+    std::unique_ptr<engine::World> world;
+    game::WorldServices services;
+    engine::MirrorReflection* mirror = nullptr;
+
+    void frame() {
+        world->step(1.0f / 60.0f);
+        bench::finishFrame();
+        window.swap();
+    }
+    // The switch takes effect in the frame's late update; two frames settle it.
+    void setMirror(bool on) {
+        mirror->enableMirrorReflection = on;
+        frame();
+        frame();
+    }
+};
+Hunt* g_hunt = nullptr;
+
+void run(benchmark::State& state, bool mirrorOn) {
+    g_hunt->setMirror(mirrorOn);
+    for (auto _ : state) g_hunt->frame();
+}
+void BM_HuntFrameMirrorOn(benchmark::State& state) { run(state, true); }
+void BM_HuntFrameMirrorOff(benchmark::State& state) { run(state, false); }
+BENCHMARK(BM_HuntFrameMirrorOn)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_HuntFrameMirrorOff)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::setLogToStdout(false);
+    int map = 1;
+    if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
+        map = std::atoi(argv[1]);
+        for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        --argc;
+    }
+    Hunt hunt;
+    g_hunt = &hunt;
+    if (!hunt.window.open(engine::WindowOptions::offscreenOf({1280, 720}, "mirror pass bench"))) return 1;
+    hunt.world = std::make_unique<engine::World>();
+    engine::World& world = *hunt.world;
+    game::WorldSetup setup;
+    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
+    setup.engine.screenSize = {1280, 720};
+    setup.engine.audio = false;
+    setup.engine.drawableSize = [&hunt] { return hunt.window.drawableSize(); };
+    hunt.services = game::setUpWorld(world, std::move(setup));
+    hunt.services.prefs->setInt("FIRST_LAUNCH", 1);
+    hunt.services.quality->setLevel(1);
+    if (!hunt.services.render->ready() || !bench::openHunt(world, hunt.services, map, 1, 30)) {
+        std::printf("the hunt at map %d level 1 could not be opened\n", map);
+        return 1;
+    }
+    for (engine::MirrorReflection* m : world.findObjectsOfType<engine::MirrorReflection>())
+        if (m->isActiveAndEnabled()) hunt.mirror = m;
+    if (!hunt.mirror) {
+        std::printf("map %d has no water mirror\n", map);
+        return 1;
+    }
+
+    const engine::RenderSystemStats& s = hunt.services.render->stats();
+    hunt.setMirror(true);
+    const std::size_t withMirror = s.renderer.triangles;
+    const int camerasOn = s.cameras, callsOn = s.renderer.drawCalls;
+    hunt.setMirror(false);
+    const std::size_t mainPass = s.renderer.triangles;
+    const int camerasOff = s.cameras, callsOff = s.renderer.drawCalls;
+    const std::size_t mirrorPass = withMirror > mainPass ? withMirror - mainPass : 0;
+    std::printf("map %d, quality 1: mirror on %d cameras, %d draw calls, %zu triangles; off %d cameras, %d draw calls, "
+                "%zu triangles; the mirror pass draws %zu\n",
+                map, camerasOn, callsOn, withMirror, camerasOff, callsOff, mainPass, mirrorPass);
+    if (mainPass > 0)
+        std::printf("ratio: mirror pass triangles, map %d / main pass's = %.3fx (goal <= 0.5x)\n", map,
+                    static_cast<double>(mirrorPass) / static_cast<double>(mainPass));
+
+    const std::string what = "hunt frame, map " + std::to_string(map) + ", quality 1, mirror on / off";
+    bench::RatioLines reporter(bench::consoleOptions(), {{what, "BM_HuntFrameMirrorOn/min_time:1.000/real_time",
+                                                          "BM_HuntFrameMirrorOff/min_time:1.000/real_time", 1.4}});
+    const int status = bench::runInterleaved(argc, argv, 7, reporter);
+
+    game::shutDownWorld(hunt.services);
+    hunt.world.reset();
+    hunt.window.close();
+    return status;
+}
