@@ -25,7 +25,8 @@ OUT = os.path.join(HERE, "..", "scenes", "Gameplay.json")
 WATER = 4     # the water surface (never reflected)
 DOG_GROUND = 10  # the dog's marsh ground and its swimming floor: what its navigation mesh is baked from
 DOG_SWIM_Y = -0.25  # the top of the dog's swimming floor, just under the ducks on the water
-REFLECTED = ~((1 << WATER) | (1 << UI))  # the layers the water mirrors
+SHORE_PROPS = 11  # reeds, rocks and lily pads: small, many triangles, not mirrored (see below)
+REFLECTED = ~((1 << WATER) | (1 << UI) | (1 << SHORE_PROPS))  # the layers the water mirrors
 LAKE_RADIUS = 26.0   # swimmers keep within this of the lake's middle
 WATER_BOX = 19.0     # half the side of each turned water box: their corners stay inside the shore
 SHORE = 37.5         # where the player stands, on the grass beyond the reeds (the rim is at 34)
@@ -128,12 +129,12 @@ def marsh_objects(m, marsh):
                                                         scaleRange=[0.8, 1.4], ground=ground, heightOffset=-0.1)]))
     out.append(obj(root + " Shore Reeds", root, [comp("MeshScatter", model="reeds", count=40, seed=marsh["seed"] + 3,
                                                         innerRadius=27.5, outerRadius=30.5, scaleRange=[0.8, 1.3],
-                                                        ground=ground, heightOffset=0.05)]))
+                                                        ground=ground, heightOffset=0.05)], layer=SHORE_PROPS))
     out.append(obj(root + " Lily Pads", root, [comp("MeshScatter", model="lily_pads", count=8, seed=marsh["seed"] + 4,
-                                                      innerRadius=6, outerRadius=22, castShadows=False)]))
+                                                      innerRadius=6, outerRadius=22, castShadows=False)], layer=SHORE_PROPS))
     out.append(obj(root + " Rocks", root, [comp("MeshScatter", model="rock", count=12, seed=marsh["seed"] + 5,
                                                   innerRadius=31, outerRadius=38, scaleRange=[0.7, 1.6],
-                                                  ground=ground, heightOffset=-0.1)]))
+                                                  ground=ground, heightOffset=-0.1)], layer=SHORE_PROPS))
     records = []
     rng = random.Random(1000 * m)
     for l in range(1, 16):
