@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <imgui.h>
 
@@ -13,11 +12,17 @@ namespace engine {
 
 namespace {
 
-// The whole file, or nothing when it cannot be read.
+// The whole file in one read, or nothing when it cannot be read. (Copying it
+// through stream iterators a byte at a time cost more than baking a size.)
 std::vector<char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
 }
 
 ImU32 toColour(glm::vec4 c) {
@@ -57,6 +62,18 @@ void breakParagraph(const ImFont& font, float px, std::string_view text, size_t 
     }
 }
 
+// Adds one size of a font whose file this object keeps. ImGui copies a file
+// it does not own for every size it is added at (16 copies of 0.7 MB, each
+// fresh memory to fault in); told that it owns the bytes it takes the pointer
+// instead, and the flag is put back on its own record of the font at once, so
+// that it never frees what the vector here holds.
+ImFont* addShared(ImFontAtlas& atlas, std::vector<char>& file, float size, ImFontConfig cfg) {
+    cfg.FontDataOwnedByAtlas = true;
+    ImFont* font = atlas.AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()), size, &cfg);
+    atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+    return font;
+}
+
 } // namespace
 
 // The characters baked: printable ASCII, which every text of the game is
@@ -92,11 +109,9 @@ bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
             cfg.OversampleH = size < 30 ? 2 : 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = true;
-            cfg.FontDataOwnedByAtlas = false; // the copies here outlive the atlas's use of them
             cfg.GlyphRanges = kGlyphRanges;
-            regular_.push_back(atlas.AddFontFromMemoryTTF(regularData_.data(), static_cast<int>(regularData_.size()),
-                                                          size, &cfg));
-            bold_.push_back(atlas.AddFontFromMemoryTTF(boldData_.data(), static_cast<int>(boldData_.size()), size, &cfg));
+            regular_.push_back(addShared(atlas, regularData_, size, cfg));
+            bold_.push_back(addShared(atlas, boldData_, size, cfg));
         }
     }
     atlas.Build();

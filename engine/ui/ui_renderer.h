@@ -18,7 +18,7 @@ public:
     // False when the backend cannot start (then it is not used).
     virtual bool init() = 0;
     virtual void shutdown() = 0;
-    // Before each ImGui frame (the font atlas is uploaded on the first).
+    // Before each ImGui frame (a backend may upload the font atlas on the first).
     virtual void newFrame() = 0;
     // The ImTextureID of a sprite, uploading it on first use (or after it changed id).
     virtual void* texture(const Sprite& sprite) = 0;

@@ -25,11 +25,14 @@ public:
             return false;
         }
         started_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+        if (started_) createDeviceObjects();
         return started_;
     }
 
     void shutdown() override {
         releaseTextures();
+        if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+        fontTexture_ = 0;
         if (started_) ImGui_ImplOpenGL3_Shutdown();
         started_ = false;
     }
@@ -61,12 +64,52 @@ public:
     }
 
 private:
+    // The backend's shader and buffers, and the font atlas as one channel.
+    // The backend would bake the atlas out to RGBA (four times the bytes, all
+    // but one channel white) and upload that; it is given a one-pixel stand-in
+    // atlas to do so with, and the real atlas goes up as its alpha alone in a
+    // GL_R8 texture whose swizzle reads (1, 1, 1, alpha): exactly what the
+    // backend's shader sampled from the RGBA copy.
+    void createDeviceObjects() {
+        ImGuiIO& io = ImGui::GetIO();
+        ImFontAtlas* atlas = io.Fonts;
+        {
+            ImFontAtlas standIn;
+            standIn.TexWidth = standIn.TexHeight = 1;
+            standIn.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(sizeof(unsigned int)));
+            *standIn.TexPixelsRGBA32 = 0xFFFFFFFFu;
+            io.Fonts = &standIn;
+            ImGui_ImplOpenGL3_CreateDeviceObjects();
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            io.Fonts = atlas;
+        }
+        unsigned char* alpha = nullptr;
+        int width = 0, height = 0;
+        atlas->GetTexDataAsAlpha8(&alpha, &width, &height);
+        GLint lastTexture = 0, lastAlignment = 4;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
+        glGenTextures(1, &fontTexture_);
+        glBindTexture(GL_TEXTURE_2D, fontTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+        atlas->SetTexID(toId(fontTexture_));
+    }
+
     static void* toId(GLuint name) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(name)); }
     void releaseTextures() {
         for (auto& [id, name] : textures_) glDeleteTextures(1, &name);
         textures_.clear();
     }
     std::unordered_map<int, GLuint> textures_;
+    GLuint fontTexture_ = 0;
     bool started_ = false;
 };
 

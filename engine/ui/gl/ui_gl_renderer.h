@@ -8,6 +8,8 @@
 //   ...
 //   ui.detachRenderer();                           // before the context goes
 //
+// The font atlas goes up as one channel (GL_R8 read as white with that alpha).
+//
 // Owns: the backend's shader, buffers and font texture, and one texture per
 // sprite drawn. Callers must not use it without its GL context current.
 #include <memory>

@@ -2,10 +2,13 @@
 // driver, Mesa's llvmpipe), a menu panel with a title, a button with its
 // label, icons and a loading bar, read back from the framebuffer. The frame is
 // also written to ui_gl_frame.png in the test's build folder for a person to look at.
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,78 @@ TEST(UiGl, APanelAButtonAndTextAppearWhereTheLayoutPutsThem) {
 
     w.ui->detachRenderer();
     window.close();
+}
+
+// ImGui's own OpenGL3 backend as it comes, font atlas and all (it uploads the
+// atlas as RGBA): the picture the game's renderer must match.
+class StockBackend : public UiRenderer {
+public:
+    bool init() override { return ImGui_ImplOpenGL3_Init("#version 330 core"); }
+    void shutdown() override { ImGui_ImplOpenGL3_Shutdown(); }
+    void newFrame() override { ImGui_ImplOpenGL3_NewFrame(); }
+    void* texture(const Sprite&) override { return nullptr; }
+    void render(ImDrawData* data) override { ImGui_ImplOpenGL3_RenderDrawData(data); }
+};
+
+// The textures the last frame's draw commands sampled.
+std::set<GLuint> texturesDrawn(const UiSystem& ui) {
+    std::set<GLuint> out;
+    const ImDrawData* data = ui.lastDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& c : data->CmdLists[i]->CmdBuffer)
+            if (c.ElemCount > 0) out.insert(static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(c.GetTexID())));
+    return out;
+}
+
+TEST(UiGl, TextFromTheOneChannelAtlasLooksAsFromImGuisRgbaAtlas) {
+    Window window;
+    ASSERT_TRUE(window.open(WindowOptions::offscreenOf({640, 360}, "ui gl atlas test")));
+    const glm::ivec2 size = window.drawableSize();
+    UiWorld w{glm::vec2(size)};
+    w.world.addSystem(FramePhase::Render, [&] {
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0.30f, 0.42f, 0.55f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    // Every baked size is drawn, both faces, in colour and scaled between
+    // sizes, over the clear colour and over each other (blending).
+    GameObject& canvas = w.canvas();
+    const float sizes[] = {11, 13, 17, 24, 31, 40, 52, 70, 90};
+    float y = 10;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        GameObject& row = w.widget("Row" + std::to_string(i), canvas, {0, 0}, {620, y + sizes[i] / 2}, {1200, sizes[i]});
+        Text& t = label(w, row, "Marsh 0123 AVAWg?!", sizes[i], TextAlignment::MiddleLeft);
+        t.fontStyle = i % 2 ? FontStyle::Bold : FontStyle::Normal;
+        t.color = {1.0f - 0.1f * i, 0.86f, 0.35f + 0.05f * i, 1};
+        y += sizes[i] * 0.8f;
+    }
+
+    ASSERT_TRUE(w.ui->attachRenderer(makeGlUiRenderer()));
+    w.step();
+    const Pixels ours = readBack(size);
+    const std::set<GLuint> fontTextures = texturesDrawn(*w.ui);
+    ASSERT_EQ(fontTextures.size(), 1u) << "texts only: the atlas is the one texture drawn from";
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, *fontTextures.begin());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(format, GL_R8) << "the atlas is uploaded as one channel";
+
+    w.ui->detachRenderer();
+    ASSERT_TRUE(w.ui->attachRenderer(std::make_unique<StockBackend>()));
+    w.step();
+    const Pixels stock = readBack(size);
+    w.ui->detachRenderer();
+    window.close();
+
+    int lit = 0, differ = 0;
+    for (int py = 0; py < size.y; ++py)
+        for (int px = 0; px < size.x; ++px) {
+            if (stock.at(px, py) != stock.at(0, 0)) ++lit;
+            if (ours.at(px, py) != stock.at(px, py)) ++differ;
+        }
+    EXPECT_GT(lit, 5000) << "the texts were drawn";
+    EXPECT_EQ(differ, 0) << "pixels that differ from the RGBA atlas's picture";
 }
 
 } // namespace
