@@ -17,6 +17,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_tool.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/font_bake.h"
 #include "game/hunt/autoplay_bot.h"
 #include "game/shell/game_state.h"
 #include "game/shell/scene_names.h"
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
+        // The fonts bake on a worker while the window opens (no ImGui context
+        // exists until the world set-up makes the UI's, which waits for them).
+        std::shared_ptr<engine::FontBake> fonts = engine::FontBake::start();
         // The window first, so the world set-up can give the render system its context.
         Presentation presentation(options);
         const bool drawn = !options.noDraw && presentation.openWindow();
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
         setup.engine.seed = options.seedGiven ? options.seed : std::random_device{}();
         setup.engine.prefs = openPrefs(options).store;
         setup.engine.contentDir = contentDir(options);
+        setup.engine.uiFonts = std::move(fonts);
         setup.engine.replayFile = options.replayFile;
         setup.engine.recordFile = options.recordFile;
         if (drawn) setup.engine.drawableSize = [&presentation] { return presentation.drawableSize(); };

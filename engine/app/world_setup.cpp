@@ -34,6 +34,7 @@ EngineServices installEngineServices(World& world, EngineSetup setup) {
     if (wantUi) {
         UiOptions ui;
         ui.contentDir = setup.contentDir;
+        ui.fonts = std::move(setup.uiFonts);
         if (setup.uiSize) {
             ui.screenSize = setup.uiSize;
         } else {

@@ -24,6 +24,7 @@
 // shutDownEngineServices(); a world without a window leaves drawableSize unset.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,7 @@ class Screen;
 class QualitySettings;
 class Input;
 class UiSystem;
+class FontBake;
 class AudioService;
 class SceneManager;
 class RenderSystem;
@@ -57,6 +59,7 @@ struct EngineSetup {
     bool input = true;
     bool ui = true;                        // implies input
     std::function<glm::vec2()> uiSize;     // what the UI lays out on; unset: the screen's actual size
+    std::shared_ptr<FontBake> uiFonts;     // the UI's fonts baked ahead (engine/ui/font_bake.h); unset: baked at 6.
     std::string replayFile;                // play this script through input (implies the UI)
     std::string recordFile;                // record every frame's input into this file
     bool audio = true;

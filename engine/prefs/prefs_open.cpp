@@ -369,6 +369,7 @@ Attempt attemptOpen(const std::string& path, const PrefsOpenOptions& options, Mo
             rc = sqlite3_exec(db, kCreateSchemaSql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return classify(db, rc, mode);
             done.created = true;
+            impl->createdHere = true;
         } else if (badRows) {
             rc = mendRows(db, path, done);
             if (rc != SQLITE_OK) return classify(db, rc, mode);

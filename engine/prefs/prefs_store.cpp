@@ -185,7 +185,15 @@ int PrefsStore::Impl::prepareStatements() {
 PrefsStore::Impl::~Impl() {
     for (sqlite3_stmt* s : {selectOne, upsert, addClamped, deleteEvery, selectAll}) sqlite3_finalize(s);
     if (!db) return;
-    // Closing the last connection checkpoints the WAL into the main file.
+    // Closing the last connection checkpoints the WAL into the main file:
+    // two data flushes and a folder flush. The -wal file is kept between runs
+    // (see the open), so it still holds the frames of the last run that
+    // wrote, already copied into the main file; a run that changed nothing
+    // would copy them again and flush three times on its way out (a third of
+    // a quick run's whole time). Such a run leaves the -wal as it found it;
+    // every frame in it was flushed when its commit returned.
+    if (!createdHere && sqlite3_total_changes64(db) == 0)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     int rc = sqlite3_close(db);
     if (rc != SQLITE_OK) {
         logLine("prefs: closing " + (path.empty() ? std::string("the store in memory") : path) +

@@ -30,6 +30,7 @@ struct PrefsStore::Impl {
     bool persistent = false;
     bool writable = false;
     bool standIn = false;       // in memory in place of `path`, which could not be opened
+    bool createdHere = false;   // this connection wrote the schema into a new file
     std::string unsaved;        // why writes do not reach `path` ("" when they do)
     std::string lastRetryNote;  // the last failed retry's reason, logged once
     PrefsOpenOptions options;   // as given to open(), for retries and reconnects

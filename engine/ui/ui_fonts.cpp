@@ -6,7 +6,6 @@
 
 #include <imgui.h>
 
-#include "engine/log/log.h"
 
 namespace engine {
 
@@ -87,7 +86,7 @@ const std::vector<float>& UiFonts::bakedSizes() {
     return sizes;
 }
 
-bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
+bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir, std::string& problem) {
     regular_.clear();
     bold_.clear();
     const std::string regularPath = fontDir + "/DejaVuSans.ttf";
@@ -97,8 +96,8 @@ bool UiFonts::build(ImFontAtlas& atlas, const std::string& fontDir) {
     boldData_ = readFile(boldPath);
     fromFiles_ = !regularData_.empty() && !boldData_.empty();
     if (!fromFiles_) {
-        logLine("ui: the fonts " + regularPath + " and " + boldPath +
-                " are not there (Debian package fonts-dejavu-core); texts use the built-in font");
+        problem = "ui: the fonts " + regularPath + " and " + boldPath +
+                  " are not there (Debian package fonts-dejavu-core); texts use the built-in font";
         ImFont* f = atlas.AddFontDefault();
         regular_.assign(bakedSizes().size(), f);
         bold_ = regular_;

@@ -9,8 +9,9 @@
 // them) and pointers into the ImGui font atlas it filled; the atlas belongs
 // to the UI system's ImGui context and must not be rebuilt after this object
 // is gone. Works without GL (the atlas is
-// built on the CPU). When the font files are missing, one line is logged and
-// ImGui's built-in font stands in.
+// built on the CPU) and without an ImGui context (engine/ui/font_bake.h builds
+// it ahead on a worker). When the font files are missing, ImGui's built-in
+// font stands in.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,10 @@ struct TextStyle {
 
 class UiFonts {
 public:
-    // Adds the fonts to `atlas` and builds it. False when the files were missing.
-    bool build(ImFontAtlas& atlas, const std::string& fontDir = kDefaultFontDir);
+    // Adds the fonts to `atlas` and builds it. False when the files were
+    // missing: `problem` then says so in a line for the log (nothing is logged
+    // here, so a worker thread may build).
+    bool build(ImFontAtlas& atlas, const std::string& fontDir, std::string& problem);
     bool fromFiles() const { return fromFiles_; }
 
     ImFont* pick(FontStyle style, float pixelSize) const;

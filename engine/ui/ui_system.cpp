@@ -13,6 +13,7 @@
 
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
+#include "engine/ui/font_bake.h"
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/image_geometry.h"
 #include "engine/ui/focus_keys.h"
@@ -93,15 +94,20 @@ UiSystem& UiSystem::install(World& world, UiOptions options) {
 
 UiSystem::UiSystem(World& world, Input& input, UiOptions options)
     : world_(world), input_(input), options_(std::move(options)), sprites_(options_.contentDir) {
+    // The fonts first: a bake begun ahead must be over before there is a context.
+    BakedFonts baked = options_.fonts ? options_.fonts->take() : bakeFonts(options_.fontDir);
+    options_.fonts.reset();
+    if (!baked.problem.empty()) logLine(baked.problem);
+    atlas_ = std::move(baked.atlas);
+    fonts_ = std::move(baked.fonts);
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
+    context_ = ImGui::CreateContext(atlas_.get());
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     applyStyle();
-    fonts_.build(*io.Fonts, options_.fontDir);
     io.FontDefault = fonts_.pick(FontStyle::Normal, 16);
     ImGui::SetCurrentContext(previous);
 }

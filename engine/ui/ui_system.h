@@ -27,7 +27,8 @@
 // (immediate_gui.h) and draw on top. While the Screen service says the frame
 // is not drawn (a minimised window), only the hooks run, outside a pass.
 //
-// Owns: its ImGui context (with the fonts), the sprite registry, the renderer.
+// Owns: its ImGui context and the font atlas the context uses, the sprite
+// registry, the renderer.
 // Callers must not: install it twice (install returns the first), detach the
 // renderer after the GL context is gone (detach first), or call ImGui outside
 // the GUI pass of onGUI.
@@ -52,10 +53,13 @@ struct ImDrawData;
 
 namespace engine {
 
+class FontBake;
+
 struct UiOptions {
     std::string contentDir;                 // pictures: <contentDir>/ui/<name>.png
     std::string fontDir = kDefaultFontDir;
     std::function<glm::vec2()> screenSize;  // drawable pixels; unset: 1280x720
+    std::shared_ptr<FontBake> fonts;        // baked ahead (font_bake.h); unset: baked from fontDir now
 };
 
 class UiSystem {
@@ -126,6 +130,7 @@ private:
     World& world_;
     Input& input_;
     UiOptions options_;
+    std::unique_ptr<ImFontAtlas> atlas_; // outlives the context, which shares it
     ImGuiContext* context_ = nullptr;
     SpriteRegistry sprites_;
     UiFonts fonts_;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <optional>
 
@@ -63,6 +65,44 @@ TEST_F(PrefsStoreTest, ValuesSurviveCloseAndReopenIncludingExtremes) {
         EXPECT_EQ(reopened.store.getInt(key), value) << key;
     }
     EXPECT_EQ(reopened.store.keys().size(), values.size());
+}
+
+// The main file's last change, after setting it to long ago: a later write
+// of any kind moves it to now.
+struct FileTime {
+    static void setLongAgo(const std::string& path) {
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    static bool untouched(const std::string& path) {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec == 1000000000;
+    }
+};
+
+TEST_F(PrefsStoreTest, ClosingCopiesTheLogIntoTheFileOnlyAfterARunThatChangedSomething) {
+    // What the main file holds alone, without its -wal beside it.
+    const auto mainFileAlone = [this](const std::string& key) {
+        prefs_test::ScratchDir elsewhere;
+        prefs_test::writeFile(elsewhere.file("copy.db"), prefs_test::readFile(path_));
+        auto copy = PrefsStore::open(elsewhere.file("copy.db"));
+        return copy.store.getInt(key);
+    };
+    { ASSERT_TRUE(openStore().store.setInt("COINS", 7)); }
+    EXPECT_EQ(mainFileAlone("COINS"), 7) << "a run that wrote leaves its values in the main file";
+
+    FileTime::setLongAgo(path_);
+    for (int run = 0; run < 2; ++run) {
+        auto opened = openStore();
+        EXPECT_EQ(opened.store.getInt("COINS"), 7);
+        EXPECT_EQ(opened.store.keys().size(), 1u);
+    }
+    EXPECT_TRUE(FileTime::untouched(path_)) << "runs that only read wrote the main file on their way out";
+
+    { ASSERT_TRUE(openStore().store.setInt("COINS", 8)); }
+    EXPECT_FALSE(FileTime::untouched(path_));
+    EXPECT_EQ(mainFileAlone("COINS"), 8);
+    EXPECT_EQ(openStore().store.getInt("COINS"), 8);
 }
 
 TEST_F(PrefsStoreTest, ListingIsSortedByBytesAndHoldsEveryEntry) {
