@@ -10,8 +10,15 @@ namespace {
 constexpr float kDefaultMatch = 0.5f;
 
 int canvasOrder(const GameObject& root) {
-    const Canvas* c = root.getComponent<Canvas>();
-    return c && c->enabled() ? c->sortOrder : 0;
+    // Canvas is final: its exact type finds what getComponent<Canvas>() would, without a cast per component.
+    static const std::type_info* const kCanvas = &typeid(Canvas);
+    for (const auto& c : root.components()) {
+        const Component& component = *c;
+        if (&typeid(component) != kCanvas) continue;
+        const auto* canvas = static_cast<const Canvas*>(c.get());
+        return canvas->enabled() ? canvas->sortOrder : 0;
+    }
+    return 0;
 }
 } // namespace
 
@@ -49,14 +56,23 @@ void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, i
     Image* image = nullptr;
     Text* text = nullptr;
     Button* button = nullptr;
+    // The types are told apart by the address of their type_info: the engine
+    // is linked into the program once, so each class has one, and this skips
+    // the name comparison libstdc++ makes for every unequal pair (most of the
+    // components seen here are 3-D ones).
+    static const std::type_info* const kCanvas = &typeid(Canvas);
+    static const std::type_info* const kRect = &typeid(RectTransform);
+    static const std::type_info* const kImage = &typeid(Image);
+    static const std::type_info* const kText = &typeid(Text);
+    static const std::type_info* const kButton = &typeid(Button);
     for (const auto& c : o.components()) {
         const Component& component = *c; // typeid of a plain reference: clang warns on *c's side effects
-        const std::type_info& type = typeid(component);
-        if (type == typeid(Canvas)) { if (!canvas) canvas = static_cast<Canvas*>(c.get()); }
-        else if (type == typeid(RectTransform)) { if (!rt) rt = static_cast<RectTransform*>(c.get()); }
-        else if (type == typeid(Image)) { if (!image) image = static_cast<Image*>(c.get()); }
-        else if (type == typeid(Text)) { if (!text) text = static_cast<Text*>(c.get()); }
-        else if (type == typeid(Button)) { if (!button) button = static_cast<Button*>(c.get()); }
+        const std::type_info* type = &typeid(component);
+        if (type == kCanvas) { if (!canvas) canvas = static_cast<Canvas*>(c.get()); }
+        else if (type == kRect) { if (!rt) rt = static_cast<RectTransform*>(c.get()); }
+        else if (type == kImage) { if (!image) image = static_cast<Image*>(c.get()); }
+        else if (type == kText) { if (!text) text = static_cast<Text*>(c.get()); }
+        else if (type == kButton) { if (!button) button = static_cast<Button*>(c.get()); }
     }
     if (canvas && !canvas->enabled()) canvas = nullptr;
     const bool widget = canvas || rt || image || text || button;

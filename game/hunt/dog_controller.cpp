@@ -8,10 +8,6 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* mainCamera(engine::World& world) { return world.findWithTag("MainCamera"); }
-} // namespace
-
 void DogController::describe(engine::TypeBuilder<DogController>& t) {
     t.field("target", &DogController::target)
         .field("playerPos", &DogController::playerPos)
@@ -39,7 +35,7 @@ engine::Task DogController::DuckOnOff(bool isOn, float delay) {
 }
 
 void DogController::update() {
-    engine::GameObject* camera = mainCamera(world());
+    engine::GameObject* camera = camera_.get(world());
     const glm::vec3 here = transform().position();
     if (!target) {
         if (!camera) return;

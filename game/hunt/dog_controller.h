@@ -13,6 +13,7 @@
 // missing is skipped, never crashed on.
 #include "engine/core/component_type.h"
 #include "engine/tasks/task.h"
+#include "game/hunt/main_camera.h"
 
 namespace engine {
 class Animator;
@@ -39,6 +40,7 @@ private:
     void idleAnimation();
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* anim = nullptr;
+    MainCameraLookup camera_;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/hunt/hunt_kit_hooks.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/core/world.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/scene/instantiate.h"
 #include "game/hunt/duck_animation_controller.h"
+#include "game/hunt/main_camera.h"
 #include "game/shell/game_state.h"
 #include "kit/fps/fps_player.h"
 #include "kit/fps/player_weapons.h"
@@ -22,10 +24,10 @@ using kit::fps::WeaponBehavior;
 const glm::vec4 kRed{1, 0, 0, 1};
 const glm::vec4 kWhite{1, 1, 1, 1};
 
-void tintCrosshair(WeaponBehavior& w, kit::fps::FPSPlayer* player) {
+void tintCrosshair(WeaponBehavior& w, kit::fps::FPSPlayer* player, MainCameraLookup& cameras) {
     if (!player || !player->CrosshairGuiTexture) return;
     engine::World& world = w.world();
-    engine::GameObject* camera = world.findWithTag("MainCamera");
+    engine::GameObject* camera = cameras.get(world);
     engine::PhysicsSystem* physics = world.service<engine::PhysicsSystem>();
     bool onDuck = false;
     if (camera && physics) {
@@ -84,7 +86,9 @@ void HuntKitHooks::awake() {
                 if (state::LevelsData::totalBullets <= 0) return;
                 weapon.bulletsLeft = weapon.bulletsPerClip = weapon.bulletsToReload = state::LevelsData::totalBullets;
             });
-            w->addFrameHook([player](WeaponBehavior& weapon) { tintCrosshair(weapon, player); });
+            w->addFrameHook([player, cameras = std::make_shared<MainCameraLookup>()](WeaponBehavior& weapon) {
+                tintCrosshair(weapon, player, *cameras);
+            });
             w->addHitHook(handleHit);
         }
     }
