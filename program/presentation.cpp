@@ -49,6 +49,7 @@ bool Presentation::openWindow() {
     const std::vector<std::uint8_t> icon = game::drawAppIcon(kWindowIconSize);
     window_.setIcon(icon.data(), kWindowIconSize, kWindowIconSize);
     logLineRenderer();
+    pictureSize_ = window_.drawableSize();
     return true;
 }
 
@@ -64,9 +65,39 @@ void Presentation::attach(engine::World& world, const engine::EngineServices& se
             onKey(e);
         });
     }
-    if (services.screen) {
-        const glm::ivec2 size = window_.drawableSize();
-        services.screen->setActualSize(size.x, size.y);
+    preparePicture();
+}
+
+void Presentation::preparePicture() {
+    auto* screen = world_ ? world_->service<engine::Screen>() : nullptr;
+    const glm::ivec2 window = window_.drawableSize();
+    glm::ivec2 picture = window;
+    if (window_.isFullscreen() && screen && screen->hasRequest() && screen->request().width > 0 &&
+        screen->request().height > 0)
+        picture = {screen->request().width, screen->request().height};
+    if (picture != window && target_.ensure(picture)) {
+        engine::render::setScreenFramebuffer(target_.framebuffer());
+    } else {
+        picture = window;
+        target_.release();
+        engine::render::setScreenFramebuffer(0);
+    }
+    if (picture != pictureSize_)
+        engine::logLine("window: drawing at " + std::to_string(picture.x) + "x" + std::to_string(picture.y) +
+                        (picture != window ? ", shown scaled to fit " + std::to_string(window.x) + "x" +
+                                                 std::to_string(window.y)
+                                           : std::string()));
+    pictureSize_ = picture;
+    glBindFramebuffer(GL_FRAMEBUFFER, engine::render::screenFramebuffer());
+    if (screen) screen->setActualSize(picture.x, picture.y);
+    if (input_) {
+        // Positions in the window's pixels to the picture's (top-left origin).
+        const engine::render::FitRect fit = engine::render::fitInside(picture, window);
+        if (target_.valid() && fit.size.x > 0 && fit.size.y > 0)
+            input_->setPicture(glm::vec2(fit.offset.x, window.y - fit.offset.y - fit.size.y),
+                               glm::vec2(picture) / glm::vec2(fit.size));
+        else
+            input_->setPicture(glm::vec2(0.0f), glm::vec2(1.0f));
     }
 }
 
@@ -125,6 +156,10 @@ void Presentation::followFocus() {
 
 void Presentation::close() {
     // The world's GL objects have gone already (game::shutDownWorld).
+    if (window_.isOpen()) {
+        target_.release();
+        engine::render::setScreenFramebuffer(0);
+    }
     render_ = nullptr;
     audio_ = nullptr;
     input_.reset();
@@ -146,18 +181,20 @@ bool Presentation::afterFrame() {
     applyResolutionRequest();
     if (!drawing_) { // minimised: nothing was drawn, so nothing is shown or saved
         followFocus();
+        preparePicture();
         return !window_.quitRequested();
     }
-    const glm::ivec2 size = window_.drawableSize();
-    if (auto* screen = world_ ? world_->service<engine::Screen>() : nullptr) screen->setActualSize(size.x, size.y);
+    const glm::ivec2 size = pictureSize_; // what this frame was drawn at
     if (!options_.screenshotFile.empty() && !screenshotSaved_ && world_ &&
         engine::lastFrameOfLimits(world_->time(), options_.frames, options_.seconds)) {
         screenshotSaved_ = engine::render::saveScreenshot(options_.screenshotFile, size);
         if (screenshotSaved_) engine::logLine("screenshot: " + options_.screenshotFile);
     }
     if (f12Pending_) saveF12Screenshot(size);
+    if (target_.valid()) target_.present(window_.drawableSize());
     window_.swap();
     followFocus();
+    preparePicture();
     // A frame that no camera cleared (a scene without one) must not show what
     // earlier frames left in the back buffer: start the next one from black.
     if (!render_ || render_->stats().cameras == 0) {

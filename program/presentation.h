@@ -10,6 +10,12 @@
 // is drawn or presented (engine/app/frame_throttle.h). The screen service
 // tells the game (Screen::hasFocus) so a hunt can pause.
 //
+// Full screen is the desktop's, at the display's own size; the game's own
+// resolution request (1920x1080) is honoured as the size it draws at, into
+// an offscreen picture (engine/render/screen_target.h) shown scaled to fit
+// with its shape kept. Screenshots are of that picture; the mouse and
+// fingers arrive in its pixels. In a window the game draws at the window's size.
+//
 // Open the window before the world is set up (the render system needs its
 // GL context), attach() it once the world's services exist and before the
 // first scene, and close() it after game::shutDownWorld (the GL objects go
@@ -22,6 +28,7 @@ union SDL_Event;
 #include "engine/app/command_line.h"
 #include "engine/app/window.h"
 #include "engine/core/world.h"
+#include "engine/render/screen_target.h"
 
 namespace engine {
 class AudioService;
@@ -39,7 +46,9 @@ public:
     bool openWindow();
     // Feeds the window's input to the world and gives its screen the window's size.
     void attach(engine::World& world, const engine::EngineServices& services);
-    glm::ivec2 drawableSize() const { return window_.drawableSize(); }
+    // The size the game draws at: the window's, or in full screen the
+    // resolution the game asked for, scaled to fit the display when shown.
+    glm::ivec2 drawableSize() const { return pictureSize_; }
     void close();
     bool isOpen() const { return window_.isOpen(); }
     // A real window whose swaps wait for the display; otherwise the loop paces itself.
@@ -55,6 +64,9 @@ public:
 
 private:
     void applyResolutionRequest();
+    // Chooses the next frame's picture: the window's own framebuffer, or the
+    // screen target at the requested size; the screen and the input follow.
+    void preparePicture();
     void logLineRenderer();
     void onKey(const SDL_Event& e);
     void followFocus();
@@ -64,6 +76,8 @@ private:
     engine::Window window_;
     engine::World* world_ = nullptr;
     std::unique_ptr<engine::SdlInputSource> input_;
+    engine::render::ScreenTarget target_; // in use while the picture is not the window's size
+    glm::ivec2 pictureSize_{0};
     engine::RenderSystem* render_ = nullptr;
     engine::AudioService* audio_ = nullptr;
     int requestsSeen_ = 0;

@@ -10,8 +10,10 @@ namespace engine {
 
 namespace {
 
+glm::vec2 toPicture(glm::vec2 drawable, const SdlEventContext& c) { return (drawable - c.pictureOrigin) * c.pictureScale; }
+
 glm::vec2 toPixels(int x, int y, const SdlEventContext& c) {
-    return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * c.pixelsPerWindowUnit;
+    return toPicture(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * c.pixelsPerWindowUnit, c);
 }
 
 std::optional<MouseButton> fromSdlButton(Uint8 b) {
@@ -40,7 +42,7 @@ void translateSdlEvent(const SDL_Event& e, const SdlEventContext& c, std::vector
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         if (c.relativeMouse)
             out.push_back(InputEvent::mouseLook(glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) *
-                                                c.pixelsPerWindowUnit));
+                                                c.pixelsPerWindowUnit * c.pictureScale));
         else
             out.push_back(InputEvent::mouseMove(toPixels(e.motion.x, e.motion.y, c)));
         return;
@@ -68,7 +70,7 @@ void translateSdlEvent(const SDL_Event& e, const SdlEventContext& c, std::vector
                                                               : InputEventType::TouchMove;
         // Finger ids are 64-bit and arbitrary; the low bits are unique enough among fingers down at once.
         const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-        out.push_back(InputEvent::touch(phase, id, glm::vec2(e.tfinger.x, e.tfinger.y) * c.drawableSize));
+        out.push_back(InputEvent::touch(phase, id, toPicture(glm::vec2(e.tfinger.x, e.tfinger.y) * c.drawableSize, c)));
         return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -146,6 +148,8 @@ void SdlInputSource::poll(Input& input) {
     applyCapture(input);
     SdlEventContext c;
     c.relativeMouse = captureApplied_;
+    c.pictureOrigin = pictureOrigin_;
+    c.pictureScale = pictureScale_;
     if (window_) {
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);

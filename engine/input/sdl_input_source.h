@@ -9,7 +9,8 @@
 //
 // Owns: SDL's game-controller subsystem (started here, stopped on destruction)
 // and the controllers it opened. Mouse positions are converted from window
-// coordinates to drawable pixels; mouse events SDL makes up from touches are
+// coordinates to drawable pixels, then to the game's picture's pixels when it
+// is drawn at another size and scaled to fit; mouse events SDL makes up from touches are
 // dropped (the touch events themselves arrive). Relative mouse mode follows
 // Input::setCursorCaptured(); when SDL refuses it one line is logged and
 // motion still arrives as look deltas.
@@ -32,6 +33,11 @@ struct SdlEventContext {
     glm::vec2 pixelsPerWindowUnit{1.0f}; // drawable size / window size
     glm::vec2 drawableSize{1280.0f, 720.0f};
     bool relativeMouse = false;          // motion is look motion (cursor captured)
+    // Where the game's picture sits in the drawable when it is drawn at its
+    // own size and scaled to fit (a full-screen window): its top-left corner
+    // in drawable pixels, and game pixels per drawable pixel.
+    glm::vec2 pictureOrigin{0.0f};
+    glm::vec2 pictureScale{1.0f};
 };
 
 // The input events one SDL event stands for (none for events input does not use).
@@ -47,6 +53,12 @@ public:
     SdlInputSource& operator=(const SdlInputSource&) = delete;
 
     void setListener(std::function<void(const SDL_Event&)> listener) { listener_ = std::move(listener); }
+    // The game's picture inside the window (SdlEventContext::pictureOrigin and
+    // pictureScale): positions then arrive in the picture's pixels.
+    void setPicture(glm::vec2 origin, glm::vec2 scale) {
+        pictureOrigin_ = origin;
+        pictureScale_ = scale;
+    }
 
 private:
     void poll(Input& input);
@@ -61,6 +73,8 @@ private:
     bool captureApplied_ = false;
     bool captureRefusalLogged_ = false;
     std::vector<InputEvent> scratch_;
+    glm::vec2 pictureOrigin_{0.0f};
+    glm::vec2 pictureScale_{1.0f};
 };
 
 } // namespace engine

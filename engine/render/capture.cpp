@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_target.h"
 
 namespace engine::render {
 
@@ -22,8 +23,9 @@ Image readBound(int width, int height) {
 } // namespace
 
 Image readScreen(glm::ivec2 size) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
+    const unsigned screen = screenFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+    glReadBuffer(screen ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     return readBound(size.x, size.y);
 }
 

@@ -2,7 +2,8 @@
 // Frame capture: reading the screen or a render texture back into an Image,
 // and saving the screen as a PNG.
 //
-// Owns: nothing. Reads the default framebuffer's back buffer, so call it after
+// Owns: nothing. Reads the screen (screen_target.h: the default framebuffer's
+// back buffer, or the full-screen picture drawn at the game's size), so call it after
 // Renderer::render() and before Window::swap() (after a swap the back buffer
 // is undefined). Images come back top row first, ready for writePng().
 // Callers must not: call these without the GL context current; they stall the

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/screen_target.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader_prelude.h"
@@ -470,7 +471,7 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
     const glm::ivec2 size = rt ? glm::ivec2(rt->width(), rt->height()) : screenSize;
     if (size.x <= 0 || size.y <= 0) return false;
     ++stats.cameras;
-    const GLuint fbo = rt ? rt->framebuffer() : (msaa ? m.msaaFbo : 0);
+    const GLuint fbo = rt ? rt->framebuffer() : (msaa ? m.msaaFbo : screenFramebuffer());
     const glm::vec4 vp = glm::clamp(cam.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
     const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(size.x)));
     const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(size.y)));
@@ -611,14 +612,14 @@ void Renderer::Pass::renderTransparent(const Camera& cam) {
 void Renderer::Pass::resolveScreen() {
     if (!msaa) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFramebuffer());
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
 }
 
 void Renderer::Pass::restoreState() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -18,9 +18,11 @@
 // its casters are the items that camera's mask lets through. Casters marked
 // static are drawn once into a cached layer, kept while the light's box and
 // those casters stay the same; only the moving ones are drawn every frame.
-// GL state: render() sets what it needs and leaves the default framebuffer
-// bound with depth test, blending and culling off; whoever draws after it
-// (the GUI) sets its own state.
+// "The screen" is screenFramebuffer() (screen_target.h): the window's own
+// framebuffer, or the picture a full-screen window draws at the game's
+// resolution. GL state: render() sets what it needs and leaves the screen's
+// framebuffer bound with depth test, blending and culling off; whoever draws
+// after it (the GUI) sets its own state.
 // Callers must not: call render() without the GL context current, or destroy
 // the window before shutdown() and before every mesh, texture and material.
 #include <cstdint>

@@ -87,6 +87,38 @@ TEST(SdlTranslate, FingersAreScaledFromNormalisedCoordinates) {
     EXPECT_EQ(out[0].position, glm::vec2(200, 300));
 }
 
+// A 4:3 full-screen window of 960x720 showing a 1920x1080 picture at half
+// size between bars 90 pixels high.
+TEST(SdlTranslate, PositionsLandInTheGamesPictureWhenItIsScaledToFit) {
+    SdlEventContext c;
+    c.drawableSize = glm::vec2(960, 720);
+    c.pictureOrigin = glm::vec2(0, 90);
+    c.pictureScale = glm::vec2(2.0f);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 480;
+    e.motion.y = 360;
+    auto out = translate(e, c);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].position, glm::vec2(960, 540)) << "the window's centre is the picture's";
+    e.motion.x = 0;
+    e.motion.y = 90;
+    EXPECT_EQ(translate(e, c)[0].position, glm::vec2(0, 0)) << "the picture's corner, below the top bar";
+    e.motion.y = 10;
+    EXPECT_LT(translate(e, c)[0].position.y, 0.0f) << "on the bar: outside the picture";
+
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 1.0f;
+    f.tfinger.y = 0.5f;
+    EXPECT_EQ(translate(f, c)[0].position, glm::vec2(1920, 540));
+
+    c.relativeMouse = true;
+    e.motion.xrel = 10;
+    e.motion.yrel = -5;
+    EXPECT_EQ(translate(e, c)[0].delta, glm::vec2(20, -10)) << "look motion in the picture's pixels too";
+}
+
 TEST(SdlTranslate, ControllerAxesAreNormalised) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;

@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_target.h"
 #include "tests/engine/render/gl_fixture.h"
 
 namespace engine::render {
@@ -176,6 +177,63 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
     const Image layered = render();
     expectNear(layered.pixel(5, 5), {0, 0, 255, 255}, 0, "base colour kept");
     expectNear(layered.pixel(80, 60), {0, 255, 0, 255}, 0, "item of the top camera");
+}
+
+// Full screen on a display of another shape: the frame is drawn at the game's
+// size into a picture of its own, the screenshot reads that picture, and the
+// window shows it whole, scaled to fit, between black bars.
+TEST_F(RenderTest, APictureOfItsOwnSizeIsDrawnCapturedAndShownScaledToFit) {
+    const glm::ivec2 picture{320, 120}; // twice as wide for its height as the 160x120 window
+    ScreenTarget target;
+    ASSERT_TRUE(target.ensure(picture));
+    struct Restore {
+        ~Restore() { setScreenFramebuffer(0); }
+    } restore;
+    setScreenFramebuffer(target.framebuffer());
+    Camera right = camera;
+    right.depth = 5.0f;
+    right.backgroundColor = {1, 0, 0, 1};
+    right.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    camera.backgroundColor = {0, 0, 1, 1};
+    const std::vector<Camera> cameras = {camera, right};
+    RenderFrame frame;
+    frame.cameras = cameras;
+    frame.settings = &settings;
+    renderer().render(frame, picture);
+    const Image shot = readScreen(picture);
+    ASSERT_EQ(shot.width, 320);
+    expectNear(shot.pixel(10, 60), {0, 0, 255, 255}, 0, "the picture's left half");
+    expectNear(shot.pixel(310, 60), {255, 0, 0, 255}, 0, "the picture's right half");
+
+    target.present(screen());
+    setScreenFramebuffer(0);
+    const Image shown = readScreen(screen()); // 160x60 in the middle, bars of 30 above and below
+    expectNear(shown.pixel(80, 10), {0, 0, 0, 255}, 0, "the top bar");
+    expectNear(shown.pixel(80, 110), {0, 0, 0, 255}, 0, "the bottom bar");
+    expectNear(shown.pixel(5, 60), {0, 0, 255, 255}, 0, "the left edge of the picture reaches the window's");
+    expectNear(shown.pixel(155, 60), {255, 0, 0, 255}, 0, "and the right edge too: nothing is cut off");
+    expectNear(shown.pixel(40, 32), {0, 0, 255, 255}, 0, "just inside the picture's top");
+}
+
+TEST(FitInside, APictureKeepsItsShapeCentredInAnyWindow) {
+    const struct {
+        glm::ivec2 content, window;
+        FitRect fit;
+    } cases[] = {
+        {{1920, 1080}, {1920, 1080}, {{0, 0}, {1920, 1080}}},
+        {{1920, 1080}, {1280, 720}, {{0, 0}, {1280, 720}}},
+        {{1920, 1080}, {800, 600}, {{0, 75}, {800, 450}}},     // 4:3: bars above and below
+        {{1920, 1080}, {1600, 600}, {{266, 0}, {1067, 600}}},  // very wide: bars at the sides
+        {{1920, 1080}, {3840, 2160}, {{0, 0}, {3840, 2160}}},  // a larger display: scaled up
+        {{1920, 1080}, {0, 600}, {{0, 0}, {0, 0}}},
+        {{0, 0}, {800, 600}, {{0, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.x) + "x" + std::to_string(c.window.y));
+        const FitRect got = fitInside(c.content, c.window);
+        EXPECT_EQ(got.offset, c.fit.offset);
+        EXPECT_EQ(got.size, c.fit.size);
+    }
 }
 
 TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOut) {
