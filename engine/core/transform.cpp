@@ -19,6 +19,14 @@ float wrapDegrees(float d) {
 }
 } // namespace
 
+glm::quat lookRotation(glm::vec3 direction, glm::vec3 up, glm::vec3 fallbackUp) {
+    if (glm::dot(direction, direction) < 1e-12f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 f = glm::normalize(direction);
+    if (glm::dot(up, up) < 1e-12f || std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = fallbackUp;
+    // quatLookAt builds exactly this: local -Z along f, local +Y towards up.
+    return glm::quatLookAt(f, glm::normalize(up));
+}
+
 glm::vec3 Transform::toEulerDegrees(glm::quat q) {
     float yaw, pitch, roll;
     glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), yaw, pitch, roll);
@@ -83,9 +91,9 @@ void Transform::setPositionAndRotation(glm::vec3 p, glm::quat q) {
     setRotation(q);
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, -1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const { return rotation() * kForward; }
+glm::vec3 Transform::right() const { return rotation() * kRight; }
+glm::vec3 Transform::up() const { return rotation() * kUp; }
 
 glm::vec3 Transform::transformPoint(glm::vec3 p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.0f)); }
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {
@@ -108,10 +116,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
 void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
-    glm::vec3 f = glm::normalize(dir);
-    glm::vec3 up = worldUp;
-    if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1); // looking straight up or down
-    setRotation(glm::quatLookAt(f, up));
+    setRotation(lookRotation(dir, worldUp));
 }
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {

@@ -1,10 +1,14 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
 //
-// Conventions: right-handed, Y up, a transform looks along its forward() which
-// is local -Z; right() is local +X. Euler angles are degrees, applied as roll
-// about Z, then pitch about X, then yaw about Y (q = Ry * Rx * Rz), and read
-// back in [0, 360).
+// Conventions: right-handed, Y up. The one forward direction of the whole
+// tree is local -Z (kForward): a transform looks along forward(), a camera
+// sees along it (as GL does), and every model with a front (a duck's bill, a
+// dog's nose, a gun's muzzle, the hunter's face) is built facing it, so an
+// object turned by lookRotation(d) shows its front along d with no turn of its
+// own. right() is local +X, up() local +Y, so a creature's left is -X.
+// Euler angles are degrees, applied as roll about Z, then pitch about X, then
+// yaw about Y (q = Ry * Rx * Rz), and read back in [0, 360).
 //
 // World values are cached and recomputed when a transform or one of its
 // ancestors changes. The children list is owned by the hierarchy: change it
@@ -18,6 +22,16 @@
 namespace engine {
 
 class GameObject;
+
+inline constexpr glm::vec3 kForward{0.0f, 0.0f, -1.0f};
+inline constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
+inline constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+// The rotation whose forward is `direction` (need not be unit length) and
+// whose up lies towards `up`. When the two are (nearly) parallel, as when
+// looking straight up or down, `fallbackUp` is used instead, so the result is
+// always a valid rotation. A zero direction gives the identity.
+glm::quat lookRotation(glm::vec3 direction, glm::vec3 up = kUp, glm::vec3 fallbackUp = glm::vec3(0.0f, 0.0f, 1.0f));
 
 enum class Space { Self, World };
 

@@ -1,6 +1,7 @@
 // Transforms: local and world values through a parent chain, Euler angles,
 // direction vectors, re-parenting, and finding children by path.
-// Conventions under test (transform.h): right-handed, Y up, forward is -Z,
+// Conventions under test (transform.h): right-handed, Y up, forward is -Z
+// (kForward, lookRotation),
 // Euler degrees applied as q = Ry * Rx * Rz and read back in [0, 360).
 #include <gtest/gtest.h>
 
@@ -233,6 +234,36 @@ TEST_F(TransformTest, LookAtTurnsForwardTowardTheTarget) {
     EXPECT_TRUE(near(t.forward(), {0, 1, 0}));
     t.lookAt({1, 1, 1}); // at itself: unchanged
     EXPECT_TRUE(near(t.forward(), {0, 1, 0}));
+}
+
+TEST(LookRotation, PutsForwardAlongTheDirectionAndUpTowardsUp) {
+    struct Case {
+        const char* what;
+        vec3 direction, up, wantForward, wantUp;
+    };
+    const Case cases[] = {
+        {"along forward itself: no turn", {0, 0, -1}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}},
+        {"behind: a half turn about up", {0, 0, 5}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}},
+        {"to the right, not unit length", {3, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"climbing", {0, 1, -1}, {0, 1, 0}, {0, 0.70710678f, -0.70710678f}, {0, 0.70710678f, 0.70710678f}},
+        {"an up that is not square to it", {1, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0.70710678f, 0.70710678f}},
+        {"straight up: the fallback up", {0, 2, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"straight down: the fallback up", {0, -1, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const quat q = engine::lookRotation(c.direction, c.up);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        EXPECT_TRUE(near(q * engine::kForward, c.wantForward));
+        EXPECT_TRUE(near(q * engine::kUp, c.wantUp));
+        EXPECT_TRUE(near(q * engine::kRight, glm::cross(c.wantForward, c.wantUp))) << "still right-handed";
+    }
+    EXPECT_TRUE(sameRotation(engine::lookRotation({0, 0, 0}), quat(1, 0, 0, 0))) << "no direction: no turn";
+    // A transform turned by it reports that forward.
+    engine::World world;
+    Transform& t = world.createObject("T").transform();
+    t.setRotation(engine::lookRotation({-2, 0, 2}));
+    EXPECT_TRUE(near(t.forward(), glm::normalize(vec3(-1, 0, 1))));
 }
 
 TEST_F(TransformTest, TranslateAndRotateInSelfOrWorldSpace) {
