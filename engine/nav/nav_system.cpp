@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_geometry.h"
@@ -88,10 +89,9 @@ float cornersLeft(const dtCrowdAgent& ag) {
     return left;
 }
 
-float yawOf(const glm::quat& q) {
-    const glm::vec3 f = q * glm::vec3(0, 0, -1);
-    return std::atan2(-f.x, -f.z);
-}
+// The turn about +Y that points kForward along the flat direction f: Ry(a) * (0, 0, -1) = (-sin a, 0, -cos a).
+float yawOfDirection(glm::vec3 f) { return std::atan2(-f.x, -f.z); }
+float yawOf(const glm::quat& q) { return yawOfDirection(q * kForward); }
 
 } // namespace
 
@@ -348,7 +348,7 @@ struct NavSystem::Impl {
                 const glm::vec3 vel(ag->vel[0], ag->vel[1], ag->vel[2]);
                 if (a->updateRotation && vel.x * vel.x + vel.z * vel.z > 0.01f) {
                     const float current = yawOf(t.rotation());
-                    const float wanted = std::atan2(-vel.x, -vel.z);
+                    const float wanted = yawOfDirection(vel);
                     float delta = std::remainder(wanted - current, 2.0f * glm::pi<float>());
                     const float limit = glm::radians(std::max(a->angularSpeed, 0.0f)) * dt;
                     delta = std::clamp(delta, -limit, limit);

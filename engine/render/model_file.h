@@ -18,7 +18,9 @@
 // their own origin; "offset" moves the shape before it is scaled and turned
 // (so [0, height/2, 0] makes a blade grow and lean from its base). Rotation is
 // in degrees, applied as yaw (Y), then pitch (X), then roll (Z), after the
-// scale. Models face +Z with +Y up; units are metres. "mirror" adds a copy
+// scale. A model with a front faces -Z, the way a transform looks
+// (engine/core/transform.h), with +Y up and its left on -X; units are
+// metres. "mirror" adds a copy
 // reflected across the named axis' plane; "scatter" places `count` copies at
 // random (seeded, reproducible) points within `radius` of the position.
 //

@@ -97,7 +97,7 @@ float CameraControl::yawOf(const engine::Transform& p) const {
     glm::quat local = p.rotation();
     if (p.parent()) local = glm::inverse(p.parent()->rotation()) * local;
     if (MouseLookComponent) local = glm::inverse(MouseLookComponent->originalRotation) * local;
-    const glm::vec3 f = local * glm::vec3(0, 0, -1);
+    const glm::vec3 f = local * engine::kForward;
     if (std::abs(f.x) < 1e-6f && std::abs(f.z) < 1e-6f) return horizontal;
     return glm::degrees(std::atan2(f.x, -f.z));
 }

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace game {
@@ -24,8 +25,8 @@ void FloatBob::start() {
     startRotation_ = t.localRotation();
     centre_ = startPosition_;
     if (swimRadius > 0.0f) {
-        // The bird's left is the model's +X; the circle's centre lies to the side it turns to.
-        glm::vec3 left = startRotation_ * glm::vec3(1.0f, 0.0f, 0.0f);
+        // The bird's left is its -X; the circle's centre lies to the side it turns to.
+        glm::vec3 left = startRotation_ * -engine::kRight;
         left.y = 0.0f;
         if (glm::length(left) > 1e-4f) centre_ = startPosition_ + glm::normalize(left) * (turnLeft ? swimRadius : -swimRadius);
     }
@@ -50,9 +51,11 @@ void FloatBob::place() {
         turned = yaw * startRotation_;
     }
     position.y = startPosition_.y + bobHeight * std::sin(w * t);
+    // The bill dips as the sine rises (a negative turn about +X lowers the front, on -Z); the roll
+    // swings the right side down first.
     const float rock = glm::radians(rockAngle);
-    const glm::quat pitch = glm::angleAxis(rock * std::sin(w * t + 1.1f), glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::quat roll = glm::angleAxis(0.6f * rock * std::sin(0.7f * w * t + 0.4f), glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::quat pitch = glm::angleAxis(-rock * std::sin(w * t + 1.1f), glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::quat roll = glm::angleAxis(-0.6f * rock * std::sin(0.7f * w * t + 0.4f), glm::vec3(0.0f, 0.0f, 1.0f));
     engine::Transform& tr = transform();
     tr.setLocalPosition(position);
     tr.setLocalRotation(turned * pitch * roll);

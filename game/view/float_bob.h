@@ -4,7 +4,8 @@
 //
 // Works in the object's parent space from the pose it has before its first
 // frame. With `swimRadius` > 0 it swims at `swimSpeed` round a circle that
-// starts where it was placed, heading where its model faces (+Z), turning
+// starts where it was placed, heading along its forward (where its model's
+// front is), turning
 // left or right as `turnLeft` says. `phase` (seconds) keeps two ducks from
 // bobbing in step.
 // Owns: the start pose and its own clock (scaled time).

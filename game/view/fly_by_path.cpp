@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 
@@ -75,19 +76,18 @@ void FlyByPath::update() {
 void FlyByPath::place() {
     engine::Transform& t = transform();
     if (path_.valid()) {
-        const glm::vec3 forward = path_.tangent(distance_);
-        const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-        // quatLookAt points local -Z along its argument; the model's front is +Z.
-        const glm::quat heading = glm::quatLookAt(-forward, up);
-        // Rolling about the model's +Z by -bank lowers its left (+X) wing in a left turn.
+        const glm::quat heading = engine::lookRotation(path_.tangent(distance_));
+        // A positive roll about +Z (nose to tail) raises the right (+X) wing and lowers the left
+        // (-X): the lean into a left turn.
         const float bank = bankAt(path_, distance_, speed, bankAngle);
         t.setLocalPosition(path_.position(distance_));
-        t.setLocalRotation(heading * glm::angleAxis(-bank, glm::vec3(0.0f, 0.0f, 1.0f)));
+        t.setLocalRotation(heading * glm::angleAxis(bank, glm::vec3(0.0f, 0.0f, 1.0f)));
     }
+    // Each wing turns about its own Z: a negative turn lifts a tip out on -X (the left wing's).
     const float flap = glm::radians(flapAngle) * std::sin(glm::two_pi<float>() * flapRate * flapTime_);
-    if (leftWing) leftWing->transform().setLocalRotation(leftRest_ * glm::angleAxis(flap, glm::vec3(0.0f, 0.0f, 1.0f)));
+    if (leftWing) leftWing->transform().setLocalRotation(leftRest_ * glm::angleAxis(-flap, glm::vec3(0.0f, 0.0f, 1.0f)));
     if (rightWing)
-        rightWing->transform().setLocalRotation(rightRest_ * glm::angleAxis(-flap, glm::vec3(0.0f, 0.0f, 1.0f)));
+        rightWing->transform().setLocalRotation(rightRest_ * glm::angleAxis(flap, glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 } // namespace game

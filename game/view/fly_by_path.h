@@ -5,10 +5,10 @@
 // sunset with it.
 //
 // Points are in the object's parent space (world space for a root object).
-// The object's +Z (where models face) is turned along the direction of
-// travel. Wings: `leftWing` is the bird's left (+X of the model), turned
-// about its own Z to raise its tip; `rightWing` mirrors it. Their rotations
-// at start are the rest pose the flap swings around.
+// The object's forward (where its model's front is) is turned along the
+// direction of travel. Wings: `leftWing` is the bird's left (-X of the
+// model), turned about its own Z to raise its tip; `rightWing` mirrors it.
+// Their rotations at start are the rest pose the flap swings around.
 // Owns: its path table (built before the first frame, again after `points`
 // changes through setPoints()). Fewer than two distinct points: one log line
 // and the object stays where it is.

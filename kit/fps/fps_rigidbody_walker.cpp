@@ -162,7 +162,7 @@ void FPSRigidBodyWalker::fixedUpdate() {
     sprintActive = input && input->sprintHold && grounded && inputY > 0.1f && !crouched && !prone;
     const float speed = prone ? proneSpeed : crouched ? crouchSpeed : sprintActive ? sprintSpeed : walkSpeed;
     const glm::quat heading = transform().rotation() * (look ? look->heading() : glm::quat(1, 0, 0, 0));
-    const glm::vec3 forward = heading * glm::vec3(0, 0, -1), right = heading * glm::vec3(1, 0, 0);
+    const glm::vec3 forward = heading * engine::kForward, right = heading * engine::kRight;
     glm::vec3 flatForward(forward.x, 0, forward.z), flatRight(right.x, 0, right.z);
     if (glm::length(flatForward) > 1e-4f) flatForward = glm::normalize(flatForward);
     if (glm::length(flatRight) > 1e-4f) flatRight = glm::normalize(flatRight);

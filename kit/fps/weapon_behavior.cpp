@@ -5,7 +5,6 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
@@ -127,9 +126,8 @@ void WeaponBehavior::handleHit(const engine::RaycastHit& hit, glm::vec3 directio
     // Marks only on still surfaces: on a body that moves (a pushed box, a
     // swimming bird) one would be left hanging in the air where it was.
     if (impactMark && !body) {
-        // Facing out of the surface, a hair above it so it does not flicker.
-        const glm::quat facing = glm::rotation(glm::vec3(0, 0, 1), hit.normal);
-        engine::instantiate(world(), impactMark, hit.point + hit.normal * 0.01f, facing);
+        // Its front out of the surface, a hair above it so it does not flicker.
+        engine::instantiate(world(), impactMark, hit.point + hit.normal * 0.01f, engine::lookRotation(hit.normal));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 
@@ -80,10 +81,7 @@ void PathFollower::place() {
     engine::Transform& t = transform();
     t.setLocalPosition(curve_.position(distance_));
     if (!faceAlongPath) return;
-    const glm::vec3 forward = curve_.tangent(distance_) * direction_;
-    const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    // quatLookAt turns local -Z along its argument; models face +Z.
-    t.setLocalRotation(glm::quatLookAt(-forward, up));
+    t.setLocalRotation(engine::lookRotation(curve_.tangent(distance_) * direction_));
 }
 
 void registerPathComponents(engine::ComponentRegistry& registry) { registry.add<PathFollower>("PathFollower"); }

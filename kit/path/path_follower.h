@@ -6,8 +6,8 @@
 // curve through them is smooth (kit/path/path_curve.h). Modes: Loop runs a
 // closed curve round and round; PingPong runs an open curve to its end and
 // back, for ever; Once runs an open curve to its end and stays there
-// (isMoving() turns false). With `faceAlongPath` the object's front (+Z,
-// where models face) turns along the direction of travel.
+// (isMoving() turns false). With `faceAlongPath` the object's forward (where
+// its model's front is) turns along the direction of travel.
 //
 // stop() freezes the object where it is (it keeps its place on the path for
 // play()); disabling the component also stops the motion, since a disabled

@@ -16,7 +16,7 @@ void Rotate::update() {
     transform().setEulerAngles(angle);
 }
 
-void ActionCam::update() { transform().translate(glm::vec3(0.0f, 0.0f, -1.0f) * (speed * world().time().deltaTime)); }
+void ActionCam::update() { transform().translate(engine::kForward * (speed * world().time().deltaTime)); }
 
 void FPS::awake() {
     guiStyleHeader.fontSize = 14;

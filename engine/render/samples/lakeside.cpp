@@ -242,10 +242,10 @@ bool buildScene(Scene& scene) {
         rock->addDrawItems(scene.items, place(x, groundHeight(x, z) - 0.1f, z, rng.range(0, 360), rng.range(0.7f, 1.8f)));
     }
     // Two ducks swimming towards the camera's left, one flying across the sunset.
-    duck->addDrawItems(scene.items, place(-1.4f, -0.02f, 27.0f, 215.0f, 1.0f));
-    duck->addDrawItems(scene.items, place(0.9f, -0.02f, 25.2f, 250.0f, 1.0f));
-    glm::mat4 f = place(-4.0f, 6.0f, 12.0f, 100.0f, 1.0f);
-    f = glm::rotate(f, glm::radians(-12.0f), glm::vec3(0, 0, 1));
+    duck->addDrawItems(scene.items, place(-1.4f, -0.02f, 27.0f, 35.0f, 1.0f));
+    duck->addDrawItems(scene.items, place(0.9f, -0.02f, 25.2f, 70.0f, 1.0f));
+    glm::mat4 f = place(-4.0f, 6.0f, 12.0f, 280.0f, 1.0f);
+    f = glm::rotate(f, glm::radians(12.0f), glm::vec3(0, 0, 1)); // banking, its left wing (-X) low
     flying->addDrawItems(scene.items, f, 0, true);
     return true;
 }

@@ -11,7 +11,8 @@
 // `material` names a shared material of the render system; empty means the
 // model's own materials, or "lit" for a primitive. `color` multiplies the
 // material's "_Color" where its shader has one (white leaves it alone).
-// Models face +Z, so a model's front is its object's back (forward is -Z).
+// A model with a front faces -Z, its object's forward (engine/core/transform.h),
+// so turning the object to look somewhere turns the model's front there.
 //
 // Owns: its fields and the parts it resolved (pointers into the render
 // system's caches). Fields may be changed at run time; the next frame

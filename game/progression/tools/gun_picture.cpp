@@ -16,13 +16,14 @@ using namespace engine::render;
 
 namespace {
 
-// Looking at the gun's left side (+Z, the muzzle, to the right of the
-// picture), turned a little towards the muzzle and seen slightly from above.
-const glm::vec3 kViewDirection = glm::normalize(glm::vec3(1.0f, -0.2f, -0.16f));
+// Looking at the gun's right side (+X), its muzzle (forward, -Z) to the right
+// of the picture, turned a little towards the muzzle and seen slightly from
+// above.
+const glm::vec3 kViewDirection = glm::normalize(glm::vec3(-1.0f, -0.2f, 0.16f));
 
 RenderSettings studioLight() {
     RenderSettings s;
-    s.light.direction = glm::normalize(glm::vec3(0.7f, -0.65f, -0.3f)); // over the viewer's shoulder
+    s.light.direction = glm::normalize(glm::vec3(-0.7f, -0.65f, 0.3f)); // over the viewer's shoulder
     s.light.color = glm::vec3(1.0f, 0.96f, 0.88f);
     s.light.intensity = 0.9f;
     s.light.shadows = false; // a gun alone on a card: nothing to cast on

@@ -150,12 +150,12 @@ bool buildMarsh(const std::string& contentDir, const MarshLook& look, Marsh& m) 
     // A pair of ducks a little way out from the viewer, and maybe one flying over.
     const glm::vec3 ahead = glm::normalize(look.target - look.eye);
     const glm::vec3 at = look.eye + ahead * 9.0f;
-    duck->addDrawItems(m.items, place(at.x - 0.8f, -0.02f, at.z, 200.0f, 1.0f));
-    duck->addDrawItems(m.items, place(at.x + 0.7f, -0.02f, at.z - 1.2f, 240.0f, 1.0f));
+    duck->addDrawItems(m.items, place(at.x - 0.8f, -0.02f, at.z, 20.0f, 1.0f));
+    duck->addDrawItems(m.items, place(at.x + 0.7f, -0.02f, at.z - 1.2f, 60.0f, 1.0f));
     if (look.flyingDuck) {
         const glm::vec3 f = look.eye + ahead * 20.0f;
-        glm::mat4 t = place(f.x + 3.0f, 5.5f, f.z, 100.0f, 1.0f);
-        flying->addDrawItems(m.items, glm::rotate(t, glm::radians(-12.0f), glm::vec3(0, 0, 1)));
+        glm::mat4 t = place(f.x + 3.0f, 5.5f, f.z, 280.0f, 1.0f);
+        flying->addDrawItems(m.items, glm::rotate(t, glm::radians(12.0f), glm::vec3(0, 0, 1))); // its left wing low
     }
     return true;
 }

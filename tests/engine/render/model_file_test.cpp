@@ -184,11 +184,11 @@ TEST(ContentModels, TheDuckHasItsPartsInTheirPlaces) {
     const ModelLoadResult r = loadModelFile(std::string(REEDWATER_CONTENT_DIR) + "/models/duck.json");
     ASSERT_TRUE(r) << r.error;
     const Bounds b = r.model->bounds();
-    // About half a metre long, facing +Z (the bill's tip is the front), symmetric, afloat at y = 0.
+    // About half a metre long, facing forward, -Z (the bill's tip is the front), symmetric, afloat at y = 0.
     EXPECT_GT(b.size().z, 0.45f);
     EXPECT_LT(b.size().z, 0.7f);
     EXPECT_NEAR(b.min.x, -b.max.x, 1e-3f);
-    EXPECT_GT(b.max.z, -b.min.z);
+    EXPECT_GT(-b.min.z, b.max.z);
     EXPECT_LT(b.min.y, 0.0f);
     // Several colours: a drake is not one grey blob.
     std::set<std::uint32_t> colours;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <string>
@@ -15,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -33,6 +35,20 @@
 #include "kit/fps/fps_state.h"
 
 namespace {
+
+// Where the dog model's nose is, from the model file itself.
+glm::vec3 dogNose() {
+    std::ifstream in(std::string(REEDWATER_CONTENT_DIR) + "/models/dog.json");
+    const nlohmann::json model = nlohmann::json::parse(in, nullptr, false);
+    if (!model.is_discarded() && model.contains("parts"))
+        for (const nlohmann::json& p : model.at("parts"))
+            if (p.value("name", "") == "nose" && p.contains("position")) {
+                const auto v = p.at("position").get<std::vector<float>>();
+                if (v.size() == 3) return {v[0], v[1], v[2]};
+            }
+    ADD_FAILURE() << "the dog model has no nose";
+    return glm::vec3(0.0f);
+}
 
 class DogMarsh : public testing::Test {
 protected:
@@ -105,12 +121,32 @@ TEST_F(DogMarsh, FetchesAShotSwimmingDuckAndBringsItBack) {
     ducky->startTask(ducky->PlayDeathAnim());
     ASSERT_GE(stepUntil([&] { return dog->target.get() == duck; }, 300), 0) << "counted and handed to the dog";
     EXPECT_TRUE(duck->activeSelf()) << "the dead swimmer waits on the water for the dog";
-    const int reach = stepUntil([&] { return !duck->activeSelf(); }, 60 * 60);
+    // Head first: while it runs, the nose of its model (where its Body carries it) leads the way.
+    engine::Transform* body = dog->transform().find("Body");
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 nose = dogNose();
+    glm::vec3 last = dog->transform().position();
+    int running = 0, noseFirst = 0;
+    const int reach = stepUntil(
+        [&] {
+            const glm::vec3 now = dog->transform().position();
+            const glm::vec3 moved(now.x - last.x, 0, now.z - last.z);
+            last = now;
+            if (glm::length(moved) > 2.0f / 60) { // faster than 2 m/s
+                ++running;
+                const glm::vec3 lead = body->transformPoint(nose) - now;
+                if (glm::dot(glm::normalize(glm::vec3(lead.x, 0, lead.z)), glm::normalize(moved)) > 0.7f) ++noseFirst;
+            }
+            return !duck->activeSelf();
+        },
+        60 * 60);
     ASSERT_GE(reach, 0) << "the dog never reached the duck; it stopped "
                         << glm::distance(dog->transform().position(), duck->transform().position()) << " away, at "
                         << dog->transform().position().x << " " << dog->transform().position().y << " "
                         << dog->transform().position().z << " for a duck at " << duck->transform().position().x
                         << " " << duck->transform().position().y << " " << duck->transform().position().z;
+    EXPECT_GT(running, 30) << "it ran to the duck";
+    EXPECT_GE(noseFirst, running * 9 / 10) << "of " << running << " running frames, " << noseFirst << " nose first";
     step(1);
     EXPECT_TRUE(dog->duckInMouth->activeSelf());
     const int back = stepUntil([&] { return !dog->target; }, 60 * 60);

@@ -99,10 +99,10 @@ TEST_F(LevelsDataTest, ThePlayerTakesTheStartsWorldPositionAndLocalRotation) {
     const engine::Transform& player = world.find("Player")->transform();
     EXPECT_LT(glm::distance(player.position(), start.position()), 1e-4f);
     EXPECT_GT(glm::distance(start.position(), glm::vec3(0, 2, 5)), 1.0f) << "world and local positions differ here";
-    const glm::vec3 playerFront = player.rotation() * glm::vec3(0, 0, -1);
-    const glm::vec3 localFront = start.localRotation() * glm::vec3(0, 0, -1);
+    const glm::vec3 playerFront = player.rotation() * engine::kForward;
+    const glm::vec3 localFront = start.localRotation() * engine::kForward;
     EXPECT_LT(glm::distance(playerFront, localFront), 1e-4f) << "the start's local rotation (30 degrees), not its world one";
-    EXPECT_GT(glm::distance(playerFront, start.rotation() * glm::vec3(0, 0, -1)), 0.5f);
+    EXPECT_GT(glm::distance(playerFront, start.rotation() * engine::kForward), 0.5f);
 }
 
 TEST_F(LevelsDataTest, ARestartGivesTheSameStartAndFigures) {

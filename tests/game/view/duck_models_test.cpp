@@ -24,14 +24,14 @@ TEST(FlyingDuckModels, WingsHingeAtTheirOriginAndMirrorEachOther) {
     // Together no dearer than the one-piece flying duck's budget.
     EXPECT_LE(body.triangleCount() + left.triangleCount() + right.triangleCount(), 800u);
     EXPECT_NEAR(b.min.x, -b.max.x, 1e-3f); // the body is symmetric
-    EXPECT_GT(b.max.z, -b.min.z);          // and faces +Z
-    // Each wing grows outwards from its hinge, about a wing's length.
-    EXPECT_GT(l.min.x, -0.05f);
-    EXPECT_GT(l.max.x, 0.4f);
-    EXPECT_LT(r.max.x, 0.05f);
-    EXPECT_LT(r.min.x, -0.4f);
-    EXPECT_NEAR(l.min.x, -r.max.x, 1e-3f);
+    EXPECT_GT(-b.min.z, b.max.z);          // and faces forward (-Z)
+    // Each wing grows outwards from its hinge, about a wing's length: the bird's left is -X.
+    EXPECT_LT(l.max.x, 0.05f);
+    EXPECT_LT(l.min.x, -0.4f);
+    EXPECT_GT(r.min.x, -0.05f);
+    EXPECT_GT(r.max.x, 0.4f);
     EXPECT_NEAR(l.max.x, -r.min.x, 1e-3f);
+    EXPECT_NEAR(l.min.x, -r.max.x, 1e-3f);
     EXPECT_NEAR(l.min.y, r.min.y, 1e-3f);
     EXPECT_NEAR(l.max.z, r.max.z, 1e-3f);
     EXPECT_EQ(left.triangleCount(), right.triangleCount());

@@ -52,8 +52,8 @@ TEST_F(ViewComponentsTest, FlyByKeepsItsSpeedNoseAlongThePathAndLoopsForEver) {
     EXPECT_LT(fly.distance(), length);
     const engine::Transform& t = fly.transform();
     EXPECT_LT(glm::distance(t.position(), fly.path().position(fly.distance())), 1e-4f);
-    // The model's front (+Z) points along the path.
-    const glm::vec3 nose = t.rotation() * glm::vec3(0, 0, 1);
+    // Its forward, where the model's front is, points along the path.
+    const glm::vec3 nose = t.forward();
     EXPECT_GT(glm::dot(nose, fly.path().tangent(fly.distance())), 0.99f);
     EXPECT_NEAR(t.position().y, 5, 1e-3f);
     EXPECT_NEAR(glm::length(glm::vec2(t.position().x, t.position().z)), 20, 0.3f);
@@ -94,15 +94,15 @@ TEST_F(ViewComponentsTest, FlyByFlapsBothWingsTogetherAroundTheirRestPose) {
     left.transform().setLocalEulerAngles({0, 10, 0}); // a rest pose of its own
     fly.leftWing = engine::Ref<engine::GameObject>(&left);
     fly.rightWing = engine::Ref<engine::GameObject>(&right);
-    // A quarter beat in: wings fully up.
+    // A quarter beat in: wings fully up. The bird's left wing reaches out along -X, its right along +X.
     run(0.125f);
-    const glm::vec3 leftTip = left.transform().localRotation() * glm::vec3(1, 0, 0);
-    const glm::vec3 rightTip = right.transform().localRotation() * glm::vec3(-1, 0, 0);
+    const glm::vec3 leftTip = left.transform().localRotation() * glm::vec3(-1, 0, 0);
+    const glm::vec3 rightTip = right.transform().localRotation() * glm::vec3(1, 0, 0);
     EXPECT_GT(leftTip.y, 0.45f);
     EXPECT_NEAR(leftTip.y, rightTip.y, 1e-3f);
     // Half a beat later: fully down, by the same angle.
     run(0.25f);
-    EXPECT_NEAR((left.transform().localRotation() * glm::vec3(1, 0, 0)).y, -leftTip.y, 1e-2f);
+    EXPECT_NEAR((left.transform().localRotation() * glm::vec3(-1, 0, 0)).y, -leftTip.y, 1e-2f);
     // The rest pose is what the flap swings around: the 10 degree turn is still there.
     const glm::vec3 leftAxis = left.transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(leftAxis.x, std::sin(glm::radians(10.0f)), 1e-3f);
@@ -147,7 +147,7 @@ TEST_F(ViewComponentsTest, FloatBobSwimsItsCircleTurningTheWayItIsTold) {
         engine::World w;
         engine::GameObject& duck = w.createObject("Swimmer");
         duck.transform().setLocalPosition({0, 0, 0});
-        duck.transform().setLocalEulerAngles({0, 90, 0}); // model front (+Z) turned to +X
+        duck.transform().setLocalEulerAngles({0, 270, 0}); // forward (-Z) turned to +X
         auto* bob = duck.addComponent<FloatBob>();
         bob->swimRadius = 3;
         bob->swimSpeed = 0.5f;
@@ -161,7 +161,7 @@ TEST_F(ViewComponentsTest, FloatBobSwimsItsCircleTurningTheWayItIsTold) {
             const glm::vec3 p = duck.transform().position();
             EXPECT_NEAR(glm::distance(p, bob->circleCentre()), 3, 1e-3f);
             // Heading along the circle: its front is perpendicular to the radius.
-            const glm::vec3 front = duck.transform().rotation() * glm::vec3(0, 0, 1);
+            const glm::vec3 front = duck.transform().forward();
             EXPECT_NEAR(glm::dot(glm::vec3(front.x, 0, front.z), glm::normalize(p - bob->circleCentre())), 0, 0.06f);
         }
         // After five seconds at 0.5 m/s it has gone 2.5 m round: still on the side it started, moved forward (+X).

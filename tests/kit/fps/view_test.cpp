@@ -31,7 +31,7 @@ protected:
     // The weapons' forward in the camera's own space.
     glm::vec3 gunForwardSeenFromCamera() const {
         const glm::quat rel = glm::inverse(cameraObject->transform().rotation()) * weaponsObject->transform().rotation();
-        return rel * glm::vec3(0, 0, -1);
+        return rel * engine::kForward;
     }
     kit::fps::GunSway* sway = nullptr;
 };

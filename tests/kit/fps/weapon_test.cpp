@@ -230,8 +230,8 @@ TEST_F(FpsTest, ABulletMarksAStillSurfaceNotAMovingBodyAndTheMarkGoesAway) {
     ASSERT_EQ(marks.size(), 1u);
     kit::fps::ImpactMark& m = *marks[0];
     EXPECT_NEAR(m.transform().position().z, -9.75f + 0.01f, 1e-3f) << "on the wall's near face, a hair above it";
-    EXPECT_NEAR(glm::dot(m.transform().rotation() * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
-        << "the mark's face (a model's +Z) points out of the wall, towards the shooter";
+    EXPECT_NEAR(glm::dot(m.transform().forward(), glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
+        << "the mark's face (a model's front, its forward) points out of the wall, towards the shooter";
 
     world.time().timeScale = 0;
     frames(500);

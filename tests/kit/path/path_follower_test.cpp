@@ -108,10 +108,11 @@ TEST_F(FollowerTest, FacesAlongTheDirectionOfTravelBothWays) {
     make(PathMode::PingPong, 5);
     world.step(0.02f);
     run(0.5f);
-    const glm::vec3 front = follower->transform().rotation() * glm::vec3(0, 0, 1); // models face +Z
+    const glm::vec3 front = follower->transform().forward(); // where a model's front is
     EXPECT_GT(glm::dot(front, glm::vec3(1, 0, 0)), 0.99f) << "going out along +X";
+    EXPECT_GT(follower->transform().up().y, 0.99f) << "upright";
     run(3); // 15 m at 5 m/s: past the end and coming back
-    const glm::vec3 back = follower->transform().rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 back = follower->transform().forward();
     EXPECT_GT(glm::dot(back, glm::vec3(-1, 0, 0)), 0.99f) << "coming back along -X";
 }
 
