@@ -258,8 +258,8 @@ def hud_objects():
                      [("Fail Menu Button", "MENU", "OnMenuClick", -150, "#8C5A3A"),
                       ("Fail Restart Button", "RESTART", "OnRestartClick", 150, "#3A6B8C")])
     for panel, y in [("Level Complete Panel Card", 20), ("Level Fail Panel Card", 20)]:
-        out.append(ui(panel + " Coins", panel, (0.5, 0.5), (0.5, 0.5), (0, y), (700, 80),
-                      text("Coins from this hunt are in your purse", 40, "#E8D9B0")))
+        out.append(ui(panel + " Coins", panel, (0.5, 0.5), (0.5, 0.5), (0, y), (860, 80),
+                      text("No coins from this hunt", 40, "#E8D9B0")))  # the outcome writes what it paid
     # Loading, as every screen leaves.
     out.append(ui("Loading Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0),
                   comp("Image", sprite="white", color="#0B1A22F2"), active=False))
@@ -275,7 +275,9 @@ def hud_objects():
                                               levelFailPanel="Level Fail Panel", loadingPanel="Loading Panel",
                                               loadingBar="Loading Bar", ducksTargetText="Ducks Text",
                                               bulletsLeftText="Bullets Text", timerText="Timer Text",
-                                              coinsText="Coins Text")]))
+                                              coinsText="Coins Text",
+                                              completeCoinsText="Level Complete Panel Card Coins",
+                                              failCoinsText="Level Fail Panel Card Coins")]))
     return out
 
 

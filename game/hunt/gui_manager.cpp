@@ -45,6 +45,8 @@ void GUIManager::describe(engine::TypeBuilder<GUIManager>& t) {
         .field("bulletsLeftText", &GUIManager::bulletsLeftText)
         .field("timerText", &GUIManager::timerText)
         .field("coinsText", &GUIManager::coinsText)
+        .field("completeCoinsText", &GUIManager::completeCoinsText)
+        .field("failCoinsText", &GUIManager::failCoinsText)
         .method("LevelFailed", &GUIManager::LevelFailed)
         .method("LevelComplete", &GUIManager::LevelComplete)
         .method("OnPauseClick", &GUIManager::OnPauseClick)
@@ -178,7 +180,16 @@ void GUIManager::payOutcome(bool completed) {
     outcome.level = state::LevelsManager::currentLevel;
     outcome.completed = completed;
     outcome.coinsEarned = Kit::coinsOnHit;
-    saveLevelOutcome(coinPurse(*this), outcome); // a failed save is logged there; the panel still shows
+    // A failed save is logged there; the panel still shows, and says so.
+    const bool saved = saveLevelOutcome(coinPurse(*this), outcome).has_value();
+    if (engine::Text* line = (completed ? completeCoinsText : failCoinsText).get())
+        line->setText(paidText(outcome.coinsEarned, saved));
+}
+
+std::string GUIManager::paidText(int coins, bool saved) {
+    if (!saved) return "The coins from this hunt could not be saved";
+    if (coins <= 0) return "No coins from this hunt";
+    return std::to_string(coins) + " coins from this hunt are in your purse";
 }
 
 void GUIManager::LevelFailed() {

@@ -22,7 +22,9 @@
 // focus or is minimised: engine::Screen) comes back to the pause panel.
 //
 // Both outcomes pay the level's coins into the purse; completion also opens
-// the next level of the map, in the same save. The end panels' buttons leave
+// the next level of the map, in the same save. The end panel says what was
+// paid ("300 coins from this hunt are in your purse", "No coins from this
+// hunt"), or that it could not be saved. The end panels' buttons leave
 // for the menu, restart, or the next level (hidden after level 15), each
 // asking for an interstitial before the load.
 #include <string>
@@ -52,6 +54,9 @@ public:
     engine::Ref<engine::Text> bulletsLeftText;
     engine::Ref<engine::Text> timerText;
     engine::Ref<engine::Text> coinsText;
+    // On the end panels, what the level paid: written by each outcome (optional).
+    engine::Ref<engine::Text> completeCoinsText;
+    engine::Ref<engine::Text> failCoinsText;
 
     engine::Ref<engine::GameObject> currentGun; // set at start
 
@@ -88,6 +93,11 @@ private:
     void interstitial();
     void showPanels(bool play, bool pause, bool complete, bool fail);
     void payOutcome(bool completed);
+public:
+    // The end panel's line for a level's coins, saved or not.
+    static std::string paidText(int coins, bool saved);
+
+private:
     void leave(const char* scene);
     bool isSet(const char* key) const;
 

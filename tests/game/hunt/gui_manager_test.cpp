@@ -92,15 +92,16 @@ struct OutcomeCase {
     int successorBefore; // the next level's key before
     int successorAfter;
     bool nextShown;
+    const char* paid; // the end panel's line
 };
 
 TEST_F(HuntTest, BothOutcomesPayTheLevelsCoinsAndCompletionOpensTheNextLevel) {
     const OutcomeCase cases[] = {
-        {"a fail with hits", 4, false, 300, 0, 0, false},
-        {"a fail without hits", 4, false, 0, 0, 0, false},
-        {"a completion", 4, true, 200, 0, 1, true},
-        {"the last level", 15, true, 100, 0, 1, false},
-        {"an open successor", 4, true, 100, 1, 1, true},
+        {"a fail with hits", 4, false, 300, 0, 0, false, "300 coins from this hunt are in your purse"},
+        {"a fail without hits", 4, false, 0, 0, 0, false, "No coins from this hunt"},
+        {"a completion", 4, true, 200, 0, 1, true, "200 coins from this hunt are in your purse"},
+        {"the last level", 15, true, 100, 0, 1, false, "100 coins from this hunt are in your purse"},
+        {"an open successor", 4, true, 100, 1, 1, true, "100 coins from this hunt are in your purse"},
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +116,8 @@ TEST_F(HuntTest, BothOutcomesPayTheLevelsCoinsAndCompletionOpensTheNextLevel) {
         EXPECT_EQ(services.prefs->getInt("COINS"), 1000 + c.coins);
         EXPECT_EQ(services.prefs->getInt(next), c.successorAfter);
         EXPECT_EQ(shown(hud->nextBtn), c.nextShown);
+        EXPECT_EQ((c.complete ? hud->completeCoinsText : hud->failCoinsText)->text, c.paid);
+        EXPECT_EQ((c.complete ? hud->failCoinsText : hud->completeCoinsText)->text, "") << "the other panel's line";
         EXPECT_EQ(world.time().timeScale, 0.0f);
         world.destroy(hud->gameObject());
         world.destroy(*player);

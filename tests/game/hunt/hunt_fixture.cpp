@@ -111,6 +111,8 @@ void HuntTest::buildLevel(int map, int level, int target, int bullets, float tim
     hud->bulletsLeftText = text("Bullets");
     hud->timerText = text("Timer");
     hud->coinsText = text("Coins");
+    hud->completeCoinsText = text("Complete Coins");
+    hud->failCoinsText = text("Fail Coins");
     player->setActive(true);
     hudObject.setActive(true);
     frames(1);
