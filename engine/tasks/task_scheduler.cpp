@@ -92,20 +92,21 @@ Task::Handle taskOf(std::coroutine_handle<> h) { return Task::Handle::from_addre
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
     if (auto parent = h.promise().continuation) return parent;
+    if (TaskFiber* f = h.promise().fiber) f->afterStep |= TaskFiber::kFinished; // the outermost coroutine: the task is over
     return std::noop_coroutine();
 }
 
 void WaitForSeconds::await_suspend(Task::Handle h) const noexcept {
     TaskFiber& f = fiberOf(h);
     f.wait = TaskFiber::Wait::ScaledTime;
-    f.until = f.scheduler->clock().time + static_cast<double>(seconds);
+    f.until = TaskScheduler::coldOf(f).scheduler->clock().time + static_cast<double>(seconds);
     f.resumeAt = h;
 }
 
 void WaitForUnscaledSeconds::await_suspend(Task::Handle h) const noexcept {
     TaskFiber& f = fiberOf(h);
     f.wait = TaskFiber::Wait::UnscaledTime;
-    f.until = f.scheduler->clock().unscaledTime + static_cast<double>(seconds);
+    f.until = TaskScheduler::coldOf(f).scheduler->clock().unscaledTime + static_cast<double>(seconds);
     f.resumeAt = h;
 }
 
@@ -116,19 +117,20 @@ bool WaitUntil::await_suspend(Task::Handle h) {
         return false;
     }
     f.wait = TaskFiber::Wait::Condition;
-    f.cold->condition = std::move(condition); // the awaiter is not used again once suspended
+    TaskScheduler::coldOf(f).condition = std::move(condition); // the awaiter is not used again once suspended
     f.resumeAt = h;
     return true;
 }
 
 bool TaskEndAwaiter::await_suspend(Task::Handle h) const noexcept {
     TaskFiber& f = fiberOf(h);
-    if (!f.throughWait && !f.scheduler->isRunning(other)) { // already over: go straight on, once per step
+    TaskFiberCold& cold = TaskScheduler::coldOf(f);
+    if (!f.throughWait && !cold.scheduler->isRunning(other)) { // already over: go straight on, once per step
         f.throughWait = true;
         return false;
     }
     f.wait = TaskFiber::Wait::OtherTask;
-    f.cold->other = other;
+    cold.other = other;
     f.resumeAt = h;
     return true;
 }
@@ -138,18 +140,23 @@ bool TaskEndAwaiter::await_suspend(Task::Handle h) const noexcept {
 TaskScheduler::TaskScheduler(const Time& clock) : clock_(clock) {}
 
 TaskScheduler::~TaskScheduler() {
-    for (TaskFiber* f : fibers_)
-        if (!f->ended && f->root) f->root.destroy();
+    for (TaskFiber* f : fibers_) {
+        TaskFiberCold& cold = coldOf(*f);
+        if (!f->ended && cold.root) cold.root.destroy();
+    }
+}
+
+TaskFiberCold& TaskScheduler::coldOf(const TaskFiber& fiber) {
+    const auto at = reinterpret_cast<std::uintptr_t>(&fiber);
+    const Block* block = reinterpret_cast<const Block*>(at & ~std::uintptr_t{kBlockBytes - 1});
+    return block->cold[static_cast<size_t>(&fiber - block->records)];
 }
 
 TaskFiber& TaskScheduler::newRecord() {
     if (free_.empty()) {
-        chunks_.push_back(std::make_unique<Chunk>());
-        Chunk& chunk = *chunks_.back();
-        for (size_t i = kChunk; i > 0; --i) {
-            chunk.hot[i - 1].cold = &chunk.cold[i - 1];
-            free_.push_back(&chunk.hot[i - 1]);
-        }
+        Storage& storage = blocks_.emplace_back();
+        storage.hot->cold = storage.cold.get();
+        for (size_t i = kPerBlock; i > 0; --i) free_.push_back(&storage.hot->records[i - 1]);
     }
     TaskFiber* f = free_.back();
     free_.pop_back();
@@ -160,40 +167,43 @@ TaskHandle TaskScheduler::start(Task task, TaskOwner owner, std::string name) {
     Task::Handle root = task.release();
     if (!root) return {};
     TaskFiber& f = newRecord();
-    f.scheduler = this;
-    f.id = nextId_++;
-    f.cold->owner = owner;
-    f.cold->name = std::move(name);
-    f.root = root;
+    TaskFiberCold& cold = coldOf(f);
+    cold.scheduler = this;
+    cold.id = nextId_++;
+    cold.owner = owner;
+    cold.name = std::move(name);
+    cold.root = root;
     f.resumeAt = root;
     root.promise().fiber = &f;
-    const TaskHandle handle{f.id};
+    const TaskHandle handle{cold.id};
     fibers_.push_back(&f);
     resume(f); // may end it
+    if (f.wait == TaskFiber::Wait::Frame) f.wait = TaskFiber::Wait::FrameAfterStart; // it has run in this frame
     return handle;
 }
 
 void TaskScheduler::resume(TaskFiber& f) {
     f.steppedInFrame = clock_.frameCount;
     f.throughWait = f.wait != TaskFiber::Wait::None; // resumed from a wait: that was this step's one
-    if (f.wait == TaskFiber::Wait::Condition) f.cold->condition = nullptr;
+    if (f.wait == TaskFiber::Wait::Condition) coldOf(f).condition = nullptr;
     f.wait = TaskFiber::Wait::None;
     std::coroutine_handle<> at = f.resumeAt;
     f.inStep = true;
     at.resume();
     f.inStep = false;
-    if (f.root.done() || f.stopRequested) afterLastStep(f);
+    if (f.afterStep) afterLastStep(f);
 }
 
 void TaskScheduler::afterLastStep(TaskFiber& f) {
-    if (f.root.done()) {
-        if (const std::exception_ptr& error = taskOf(f.root).promise().error) {
+    TaskFiberCold& cold = coldOf(f);
+    if (f.afterStep & TaskFiber::kFinished) {
+        if (const std::exception_ptr& error = taskOf(cold.root).promise().error) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                logLine("frame task '" + f.cold->name + "' ended with an error: " + e.what());
+                logLine("frame task '" + cold.name + "' ended with an error: " + e.what());
             } catch (...) {
-                logLine("frame task '" + f.cold->name + "' ended with an unknown error");
+                logLine("frame task '" + cold.name + "' ended with an unknown error");
             }
         }
     }
@@ -203,43 +213,49 @@ void TaskScheduler::afterLastStep(TaskFiber& f) {
 void TaskScheduler::end(TaskFiber& f) {
     if (f.ended) return;
     if (f.inStep) { // it is running further up the stack: end it when its step returns
-        f.stopRequested = true;
+        f.afterStep |= TaskFiber::kStopRequested;
         return;
     }
     f.ended = true;
+    f.wait = TaskFiber::Wait::None;
     ++ended_;
-    f.cold->condition = nullptr;
-    if (f.root) f.root.destroy();
-    f.root = {};
+    TaskFiberCold& cold = coldOf(f);
+    cold.condition = nullptr;
+    if (cold.root) cold.root.destroy();
+    cold.root = {};
     if (!resuming_) compact();
 }
 
 void TaskScheduler::resumeDue() {
     resuming_ = true;
     const std::uint64_t frame = clock_.frameCount;
+    // Called again in the same frame, the tasks resumed in the first pass wait on Frame: check each in full.
+    const bool firstPass = frame != lastPassFrame_;
+    lastPassFrame_ = frame;
     const size_t count = fibers_.size(); // tasks started during this pass wait for the next
     for (size_t i = 0; i < count; ++i) {
         TaskFiber& f = *fibers_[i];
-        if (f.ended || f.inStep || f.steppedInFrame == frame) continue;
-        if (f.wait == TaskFiber::Wait::Frame) { // the common wait, resumed without the general checks
+        if (f.wait == TaskFiber::Wait::Frame && firstPass) [[likely]] { // the common wait (see task_fiber.h)
             f.steppedInFrame = frame;
             f.throughWait = true;
             f.wait = TaskFiber::Wait::None;
             f.inStep = true;
             f.resumeAt.resume();
             f.inStep = false;
-            if (f.root.done() || f.stopRequested) [[unlikely]]
+            if (f.afterStep) [[unlikely]]
                 afterLastStep(f);
             continue;
         }
+        if (f.ended || f.inStep || f.steppedInFrame == frame) continue;
         bool due = false;
         switch (f.wait) {
         case TaskFiber::Wait::None:
-        case TaskFiber::Wait::Frame: due = true; break;
+        case TaskFiber::Wait::Frame:
+        case TaskFiber::Wait::FrameAfterStart: due = true; break;
         case TaskFiber::Wait::ScaledTime: due = clock_.time >= f.until; break;
         case TaskFiber::Wait::UnscaledTime: due = clock_.unscaledTime >= f.until; break;
-        case TaskFiber::Wait::Condition: due = f.cold->condition(); break;
-        case TaskFiber::Wait::OtherTask: due = !isRunning(f.cold->other); break;
+        case TaskFiber::Wait::Condition: due = coldOf(f).condition(); break;
+        case TaskFiber::Wait::OtherTask: due = !isRunning(coldOf(f).other); break;
         }
         if (due && !f.ended) resume(f);
     }
@@ -251,10 +267,8 @@ void TaskScheduler::compact() {
     if (ended_ == 0) return; // the usual frame: nothing ended, nothing to sweep
     std::erase_if(fibers_, [this](TaskFiber* f) {
         if (!f->ended) return false;
-        TaskFiberCold* cold = f->cold;
-        *cold = TaskFiberCold{}; // lets go of its name and condition
+        coldOf(*f) = TaskFiberCold{}; // lets go of its name and condition
         *f = TaskFiber{};
-        f->cold = cold;
         free_.push_back(f);
         return true;
     });
@@ -265,8 +279,8 @@ TaskFiber* TaskScheduler::find(TaskHandle handle) const {
     if (!handle) return nullptr;
     // Records are listed in start order, so ids ascend: binary search.
     auto it = std::lower_bound(fibers_.begin(), fibers_.end(), handle.id,
-                               [](const TaskFiber* f, std::uint64_t id) { return f->id < id; });
-    if (it == fibers_.end() || (*it)->id != handle.id) return nullptr;
+                               [](const TaskFiber* f, std::uint64_t id) { return coldOf(*f).id < id; });
+    if (it == fibers_.end() || coldOf(**it).id != handle.id) return nullptr;
     return *it;
 }
 
@@ -279,7 +293,7 @@ void TaskScheduler::stop(TaskOwner owner, std::string_view name) {
     resuming_ = true;
     for (size_t i = 0; i < fibers_.size(); ++i) {
         TaskFiber& f = *fibers_[i];
-        if (!f.ended && f.cold->owner == owner && f.cold->name == name) end(f);
+        if (!f.ended && coldOf(f).owner == owner && coldOf(f).name == name) end(f);
     }
     resuming_ = wasResuming;
     if (!resuming_) compact();
@@ -290,7 +304,7 @@ void TaskScheduler::stopOwnedBy(TaskOwner owner) {
     resuming_ = true; // keep the list still while we walk it
     for (size_t i = 0; i < fibers_.size(); ++i) {
         TaskFiber& f = *fibers_[i];
-        if (!f.ended && f.cold->owner == owner) end(f);
+        if (!f.ended && coldOf(f).owner == owner) end(f);
     }
     resuming_ = wasResuming;
     if (!resuming_) compact();
@@ -306,17 +320,17 @@ void TaskScheduler::stopAll() {
 
 bool TaskScheduler::isRunning(TaskHandle handle) const {
     const TaskFiber* f = find(handle);
-    return f && !f->ended && !(f->stopRequested);
+    return f && !f->ended && !(f->afterStep & TaskFiber::kStopRequested);
 }
 
 size_t TaskScheduler::runningCount() const {
     return static_cast<size_t>(std::count_if(fibers_.begin(), fibers_.end(),
-                                             [](const auto& f) { return !f->ended && !f->stopRequested; }));
+                                             [](const auto& f) { return !f->ended && !(f->afterStep & TaskFiber::kStopRequested); }));
 }
 
 size_t TaskScheduler::runningCount(TaskOwner owner) const {
     return static_cast<size_t>(std::count_if(fibers_.begin(), fibers_.end(), [owner](const auto& f) {
-        return !f->ended && !f->stopRequested && f->cold->owner == owner;
+        return !f->ended && !(f->afterStep & TaskFiber::kStopRequested) && coldOf(*f).owner == owner;
     }));
 }
 

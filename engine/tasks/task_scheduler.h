@@ -7,10 +7,12 @@
 // tasks; the world calls it when a component is destroyed or deactivated.
 // Resume order is the order in which tasks were started.
 //
-// Storage: task records sit in chunks that never move (a record is reused
+// Storage: task records sit in blocks that never move (a record is reused
 // once its task has ended and been swept out), listed in start order; the
 // coroutine frames come from the tasks' frame pool. So resuming thousands of
-// tasks walks memory in order instead of hopping over the heap.
+// tasks walks memory in order instead of hopping over the heap. A record's
+// per-frame half is 32 bytes; the rest lives in an array beside its block,
+// found from the record's address (the block is aligned to its size).
 //
 // Callers must not resume coroutine handles themselves, and must not keep
 // references into the scheduler across frames (use TaskHandle).
@@ -67,20 +69,30 @@ private:
     void compact();
     TaskFiber* find(TaskHandle handle) const;
     TaskFiber& newRecord();
+    static TaskFiberCold& coldOf(const TaskFiber& fiber);
 
-    static constexpr size_t kChunk = 256; // records per chunk
-    struct Chunk {
-        TaskFiber hot[kChunk];
-        TaskFiberCold cold[kChunk];
+    // A block of records aligned to its own size: its first slot holds the
+    // address of the records' cold halves, the rest are records.
+    static constexpr size_t kBlockBytes = 4096;
+    static constexpr size_t kPerBlock = kBlockBytes / sizeof(TaskFiber) - 1;
+    struct alignas(kBlockBytes) Block {
+        TaskFiberCold* cold;
+        alignas(sizeof(TaskFiber)) TaskFiber records[kPerBlock];
+    };
+    static_assert(sizeof(Block) == kBlockBytes, "a block of task records is aligned to its size");
+    struct Storage {
+        std::unique_ptr<Block> hot = std::make_unique<Block>();
+        std::unique_ptr<TaskFiberCold[]> cold = std::make_unique<TaskFiberCold[]>(kPerBlock);
     };
 
     const Time& clock_;
-    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<Storage> blocks_;
     std::vector<TaskFiber*> free_;   // records to reuse, lowest address last
     std::vector<TaskFiber*> fibers_; // records in use, in start order (so ids ascend)
     size_t ended_ = 0;               // records in fibers_ whose task has ended
     std::uint64_t nextId_ = 1;
     bool resuming_ = false;
+    std::uint64_t lastPassFrame_ = UINT64_MAX; // the frame resumeDue() last ran in
 };
 
 } // namespace engine

@@ -532,3 +532,28 @@ TEST(TaskSchedulerTest, TimeIsPassedInNotReadFromAGlobal) {
 }
 
 } // namespace
+
+// The world runs one pass a frame, but the scheduler may be asked twice: the
+// second pass in a frame resumes what has come due since the first, never a
+// task that already ran in that frame.
+TEST(TaskSchedulerTest, ASecondPassInTheSameFrameRunsNoTaskTwice) {
+    engine::Time clock;
+    Trail trail;
+    trail.clock = &clock;
+    engine::TaskScheduler scheduler(clock);
+    const int owner = 0;
+    bool ready = false;
+    scheduler.start(everyFrame(trail, "loop"), &owner);
+    scheduler.start(waitThenSay(trail, WaitUntil{[&] { return ready; }}), &owner);
+    EXPECT_EQ(trail.take(), Lines{"loop@0"});
+    clock.frameCount = 1;
+    scheduler.resumeDue();
+    EXPECT_EQ(trail.take(), Lines{"loop@1"});
+    ready = true;
+    scheduler.resumeDue();
+    EXPECT_EQ(trail.take(), Lines{"done@1"});
+    clock.frameCount = 2;
+    scheduler.resumeDue();
+    scheduler.resumeDue();
+    EXPECT_EQ(trail.take(), Lines{"loop@2"});
+}
