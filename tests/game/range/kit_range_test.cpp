@@ -11,10 +11,12 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/view/camera_control.h"
 #include "game/shell/game_state.h"
 #include "game/world_setup.h"
 #include "kit/fps/fps_state.h"
 #include "kit/fps/player_weapons.h"
+#include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/weapon_behavior.h"
 
 namespace {
@@ -102,6 +104,41 @@ TEST_F(KitRange, ThePlayerFiresItsGunsOwnMagazineAndFallsIntoTheWaterPit) {
     frames(90);
     EXPECT_TRUE(kit::fps::state::FPSPlayer::isCollidedWithWater);
     EXPECT_LT(object("Player").transform().position().y, -1.0f) << "fell into the pit";
+}
+
+TEST_F(KitRange, TheCameraKeyGoesBehindTheShoulderAndTheWallKeepsTheCameraOnThePlayersSide) {
+    // Between the ramp and the wall, facing away from the wall (-X): the
+    // third-person camera's place, five metres behind, lies beyond the wall.
+    engine::GameObject& player = object("Player");
+    const engine::Transform& wall = object("Wall").transform();
+    const float wallFace = wall.position().x - wall.lossyScale().x / 2;
+    frames(2); // the look has started: its own pose is taken
+    player.transform().setPosition({wallFace - 2.8f, 0.1f, wall.position().z});
+    player.getComponentInChildren<kit::fps::SmoothMouseLook>()->setAngles(-90, 0);
+    frames(60);
+    auto* cam = object("FPS Camera").getComponent<game::CameraControl>();
+    ASSERT_NE(cam, nullptr);
+    auto* body = object("Visible Body").getComponent<engine::MeshRenderer>();
+    auto press = [&] {
+        services.input->inject(engine::InputEvent::keyEvent(engine::Key::V, true));
+        frame();
+        services.input->inject(engine::InputEvent::keyEvent(engine::Key::V, false));
+        frame();
+    };
+    press();
+    frames(120);
+    ASSERT_TRUE(cam->thirdPersonActive);
+    EXPECT_TRUE(body->enabled());
+    const glm::vec3 c = object("FPS Camera").transform().position(), p = player.transform().position();
+    EXPECT_GT(c.x, p.x + 1.0f) << "behind the player";
+    EXPECT_LT(c.x, wallFace - 0.3f) << "kept in front of the wall";
+    EXPECT_LT(cam->targetDistance, 0) << "pulled in by the wall";
+    // A second tap: back into the head.
+    press();
+    frames(90);
+    EXPECT_FALSE(cam->thirdPersonActive);
+    EXPECT_FALSE(body->enabled());
+    EXPECT_LT(glm::distance(object("FPS Camera").transform().position(), player.transform().position()), 1.8f);
 }
 
 } // namespace
