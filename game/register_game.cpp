@@ -58,6 +58,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<DogController>("DogController");
     registry.add<DestroyBlood>("DestroyBlood");
     registry.add<WaterSplashController>("WaterSplashController");
+    registry.add<CoinPop>("CoinPop");
     registry.add<DetectBullet>("DetectBullet");
     registry.add<HuntKitHooks>("HuntKitHooks");
     registry.add<FlyByPath>("FlyByPath");

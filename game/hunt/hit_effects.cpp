@@ -24,6 +24,10 @@ void WaterSplashController::start() {
     startTask(removeAfter(*this, kLifetime));
 }
 
+void CoinPop::start() { startTask(removeAfter(*this, kLifetime)); }
+
+void CoinPop::update() { transform().translate(glm::vec3(0.0f, riseSpeed * world().time().deltaTime, 0.0f), engine::Space::World); }
+
 void DetectBullet::onCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject) return;
     engine::logLine(collision.gameObject->name());

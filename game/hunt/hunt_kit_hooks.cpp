@@ -39,7 +39,7 @@ void tintCrosshair(WeaponBehavior& w, kit::fps::FPSPlayer* player, MainCameraLoo
     player->CrosshairGuiTexture->color = onDuck ? kRed : kWhite;
 }
 
-void handleHit(WeaponBehavior& w, const engine::RaycastHit& hit) {
+void handleHit(WeaponBehavior& w, const engine::RaycastHit& hit, const engine::Prefab& coinPop) {
     engine::GameObject& struck = hit.gameObject();
     const bool body = struck.compareTag("BodyShot");
     if (!body && !struck.compareTag("DontShoot")) return;
@@ -52,6 +52,8 @@ void handleHit(WeaponBehavior& w, const engine::RaycastHit& hit) {
         WeaponBehavior::enemyHit = true;
     }
     if (w.bloodSplash) engine::instantiate(w.world(), w.bloodSplash, hit.point);
+    if (body && coinPop)
+        engine::instantiate(w.world(), coinPop, hit.point + glm::vec3(0.0f, HuntKitHooks::kCoinPopHeight, 0.0f));
     if (DuckAnimationController* duck = struck.getComponentInParent<DuckAnimationController>()) {
         duck->stopAnimationLoop();
         w.startTask(duck->PlayDeathAnim());
@@ -89,7 +91,9 @@ void HuntKitHooks::awake() {
             w->addFrameHook([player, cameras = std::make_shared<MainCameraLookup>()](WeaponBehavior& weapon) {
                 tintCrosshair(weapon, player, *cameras);
             });
-            w->addHitHook(handleHit);
+            w->addHitHook([pop = coinPop](WeaponBehavior& weapon, const engine::RaycastHit& hit) {
+                handleHit(weapon, hit, pop);
+            });
         }
     }
     if (player)

@@ -13,7 +13,8 @@
 //                      the weapon's aim meets a "BodyShot" collider, white
 //                      otherwise (paused or not)
 //   ray hit            "BodyShot": "BODY SHOT", `isDead`, 100 coins, the
-//                      blood effect, the duck's loop stopped and its death
+//                      blood effect, the coins shown (`coinPop`, a little
+//                      above the hit), the duck's loop stopped and its death
 //                      started (a task of the weapon); "DontShoot": "Enemy
 //                      Hit...", `enemyHit`, the blood and the death, no coins
 //   player trigger     a trigger tagged "Water" sets `isCollidedWithWater`
@@ -24,12 +25,17 @@
 // that came here without the store) becomes gun 1, with one log line, before
 // anything reads it.
 #include "engine/core/component_type.h"
+#include "engine/core/field_codec.h"
 
 namespace game {
 
 class HuntKitHooks : public engine::Component {
 public:
     static constexpr int kCoinsPerHit = 100;
+    static constexpr float kCoinPopHeight = 0.6f; // metres above the hit point
+    engine::Prefab coinPop;                       // unset: no coins shown
+
+    static void describe(engine::TypeBuilder<HuntKitHooks>& t) { t.field("coinPop", &HuntKitHooks::coinPop); }
     void awake() override;
 };
 

@@ -2,7 +2,8 @@
 // death; a swimming duck hit twice counts twice; a flying duck counts once,
 // when it lands; a "DontShoot" bird pays nothing and lies uncounted; the
 // crosshair turns red over a duck, paused too; falling into water; the
-// weapon loaded with the level's bullets; and the effects' lifetimes.
+// weapon loaded with the level's bullets; the effects' lifetimes; and the
+// coins a body shot shows.
 #include "hunt_fixture.h"
 
 #include "engine/core/log.h"
@@ -157,6 +158,53 @@ TEST_F(DuckTest, BloodLastsAFifthOfASecondAndASplashTwoSeconds) {
     EXPECT_TRUE(s);
     frames(3);
     EXPECT_FALSE(s) << "gone after 2 s";
+}
+
+// The player's hooks with the game's own coin template, as the Player template sets them.
+class CoinPopTest : public HuntTest {
+protected:
+    void SetUp() override {
+        game::state::StoreManager::selectedGunNumber = 1;
+        std::string error;
+        coinPop = engine::Prefab{"CoinPop", services.scenes->templates().get("CoinPop", error)};
+        ASSERT_TRUE(coinPop) << error;
+        buildLevel(1, 1, 5, 10);
+    }
+    std::vector<game::CoinPop*> pops() { return world.findObjectsOfType<game::CoinPop>(); }
+};
+
+TEST_F(CoinPopTest, ABodyShotShowsItsCoinsTurningAndRisingAboveTheHitThenTheyGo) {
+    auto& d = duck("Swimmer", false);
+    frames(2);
+    aimAt(d.transform().position());
+    shoot();
+    ASSERT_EQ(pops().size(), 1u);
+    engine::Transform& pop = pops().front()->transform();
+    engine::GameObject* coin = world.find("Coin");
+    ASSERT_NE(coin, nullptr);
+    const glm::vec3 at = pop.position();
+    EXPECT_GT(at.y, d.transform().position().y + 0.3f) << "above the duck it paid for";
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(d.transform().position().x, d.transform().position().z)),
+              0.6f);
+    const glm::vec3 turnedFrom = coin->transform().eulerAngles();
+    const engine::Ref<engine::GameObject> shown(&pop.gameObject());
+    frames(25); // half a second
+    ASSERT_TRUE(shown);
+    EXPECT_GT(pop.position().y, at.y + 0.3f);
+    const glm::vec3 turned = coin->transform().eulerAngles();
+    EXPECT_GT(std::abs(turned.y - turnedFrom.y), 20.0f) << "the coin turns as it rises";
+    EXPECT_NEAR(turned.x, turnedFrom.x, 0.01f);
+    frames(40); // 1.3 s in all
+    EXPECT_FALSE(shown) << "gone after 1.2 s";
+}
+
+TEST_F(CoinPopTest, AProtectedBirdsHitPaysNothingAndShowsNoCoins) {
+    auto& bird = duck("Heron", true, 10, "DontShoot");
+    frames(2);
+    aimAt(bird.transform().position());
+    shoot();
+    EXPECT_TRUE(Kit::enemyHit);
+    EXPECT_TRUE(pops().empty());
 }
 
 } // namespace

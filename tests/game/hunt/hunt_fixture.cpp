@@ -65,7 +65,7 @@ void HuntTest::buildLevel(int map, int level, int target, int bullets, float tim
     player->addComponent<kit::fps::InputControl>()->setReader(&input);
     player->addComponent<kit::fps::FPSRigidBodyWalker>();
     player->addComponent<kit::fps::FPSPlayer>();
-    player->addComponent<game::HuntKitHooks>();
+    player->addComponent<game::HuntKitHooks>()->coinPop = coinPop;
     engine::GameObject& lean = world.createObject("Lean");
     lean.transform().setParent(&player->transform(), false);
     player->getComponent<kit::fps::FPSRigidBodyWalker>()->leanObj = engine::Ref<engine::GameObject>(&lean);

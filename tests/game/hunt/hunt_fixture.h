@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/field_codec.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -59,6 +60,7 @@ protected:
 
     engine::World world;
     game::WorldServices services;
+    engine::Prefab coinPop; // set before buildLevel: the player's hooks show a hit's coins with it
     TestInput input;
     engine::GameObject* player = nullptr;
     engine::GameObject* camera = nullptr;
