@@ -9,7 +9,7 @@
 // Each frame it reserves the banners' strips as the user interface's safe
 // insets: a banner at a top anchor takes the top strip, one at a bottom
 // anchor the bottom strip, so the game's widgets lay out around it. The
-// strip is kept from the banner view's first request on (AdScreen::
+// strip is kept from the moment the banner view is made (AdScreen::
 // bannerPlaces), so a screen does not shift when its banner arrives. A
 // centred banner sits over the middle of the screen: no strip can keep it
 // clear of the widgets, so it reserves nothing.

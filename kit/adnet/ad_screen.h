@@ -57,7 +57,8 @@ public:
     // Visible banners, oldest first.
     std::vector<BannerOnScreen> banners() const;
     // Where banners are or will be: the visible ones and the places of banner
-    // views waiting for their ad (a load in flight, or a retry after a no-fill),
+    // views waiting for their ad (made while online, a load in flight, or a
+    // retry after a no-fill; not after a load failed for want of a network),
     // each where it will show. The game's layout keeps clear of these, so
     // nothing moves when an ad arrives.
     std::vector<BannerOnScreen> bannerPlaces() const;

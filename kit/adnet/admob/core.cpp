@@ -92,6 +92,12 @@ std::shared_ptr<AdState> Core::createBanner(std::string adUnitId, AdSize size, B
     auto ad = std::make_shared<AdState>(Format::Banner, std::move(adUnitId));
     ad->size = size;
     ad->anchor = anchor;
+    // A view made while the device is online will show an ad: its place is
+    // kept from now on, before its first load is even asked for.
+    const bool reachable = internetReachable(config_); // may read a file: outside the lock
+    std::lock_guard lock(mutex_);
+    ad->awaited = reachable && !ad->adUnitId.empty();
+    syncBanner(*ad);
     return ad;
 }
 
@@ -138,6 +144,8 @@ void Core::finishLoad(const std::shared_ptr<AdState>& ad, std::uint64_t generati
         if (ad->loadGeneration != generation) return; // superseded, destroyed or disposed
         error = decideFill(ad->format, ad->adUnitId, reachable);
         ad->loaded = !error;
+        // Offline, no ad will come until the game asks again: give the place back.
+        if (error && error->code == ErrorCode::NetworkError) ad->awaited = false;
         if (!error) {
             ad->picture = pickPicture(*ad);
             ad->wantVisible = true; // a banner view is displayed as soon as it has loaded
@@ -246,9 +254,10 @@ void Core::show(const std::shared_ptr<AdState>& ad, std::function<void(const Rew
 
 // ---- banners -----------------------------------------------------------------
 
-// A banner view holds its place on the screen from its first load until it is
-// destroyed or hidden, shown or not, so the game's layout does not move when
-// the ad arrives (or when a no-fill leaves it waiting for the next try).
+// A banner view holds its place on the screen from when it is made (online)
+// or asks for an ad until it is destroyed, hidden or finds no network, shown
+// or not, so the game's layout does not move when the ad arrives (or when a
+// no-fill leaves it waiting for the next try).
 void Core::syncBanner(const AdState& ad) {
     const bool live = ad.wantVisible && !ad.disposed && !shutDown_;
     if (live && (ad.loaded || ad.awaited))

@@ -45,7 +45,7 @@ struct AdState {
     AdSize size = AdSize::banner();
     BannerAnchor anchor = BannerAnchor::Bottom;
     bool wantVisible = true;
-    bool awaited = false; // a banner view that asked for an ad and was not destroyed since
+    bool awaited = false; // a banner view made online, or that asked for an ad, not destroyed since
     std::function<void(const Reward&)> rewardCallback;
 
     Event<> loadedEvent;

@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == BannerAnchor::Top ? "_top" : "_bottom");
     });
 
-// The banner takes about a second to arrive after a screen opens: its strip is
-// kept from the screen's first frame on, so no button moves when it comes.
+// The banner arrives a second or two after a screen opens: its strip is kept
+// from the moment its view is made, so no button moves when it comes.
 TEST(ScreenLayout, NoButtonMovesWhenTheBannerArrives) {
     kit::adnet::AdsConfig slowBanner = game::testing::fastAdsConfig();
     slowBanner.admob.banner.latency = kit::adnet::Latency::fixed(600);
@@ -115,7 +115,9 @@ TEST(ScreenLayout, NoButtonMovesWhenTheBannerArrives) {
         w.screen->setActualSize(1280, 720);
         kit::adnet::installAdOverlay(w.world, *w.platform);
         w.open(scene);
-        ASSERT_TRUE(w.stepUntil([&] { return !w.adScreen().bannerPlaces().empty(); })) << "no banner was asked for";
+        // The ad manager makes its banner view, and asks for the first ad two
+        // seconds later: the screen is laid out as soon as the view exists.
+        ASSERT_TRUE(w.stepUntil([&] { return w.ads() && w.ads()->bannerView(); })) << "no banner view was made";
         w.frame();
         ASSERT_TRUE(w.adScreen().banners().empty()) << "the banner came too soon to see the screen without it";
         const auto buttonRects = [&] {
