@@ -1,8 +1,10 @@
 // --autoplay in the real program, headless and undrawn (--no-draw: the game,
 // its input and its layout run as drawn, without the frames' vertex work):
-// the bot wins level 1 of each map through the input alone, the win is saved
-// like a player's (the next level opened, the coins of its hits in the
-// purse), and it goes on to level 2 by the panel's "Next" button. Told to
+// the bot wins level 1 of each map, and a level where a protected bird flies
+// across its aim, through the input alone and hitting no protected bird; the
+// win is saved like a player's (the next level opened, the coins of its hits
+// in the purse), and it goes on to the next level by the panel's "Next"
+// button. Told to
 // lose first (--autoplay-plan), it loses the level the way it was told,
 // presses the failure panel's restart, and wins the same level after it.
 #include <gtest/gtest.h>
@@ -44,30 +46,44 @@ void expectPurseHoldsTheHitsPaid(const test_support::ProgramRunner& runner, cons
     EXPECT_EQ(coins.out, std::to_string(hits * game::HuntKitHooks::kCoinsPerHit) + "\n") << log;
 }
 
-class Autoplay : public ::testing::TestWithParam<int> {};
+struct WinningCase {
+    int map, level;
+    const char* seconds; // game seconds: the load, the level, its 1 s to the panel, a look, the next load
+};
 
-TEST_P(Autoplay, WinsLevelOneThroughTheInputAndTheWinIsSaved) {
-    const std::string map = std::to_string(GetParam());
+void PrintTo(const WinningCase& c, std::ostream* os) { *os << "map " << c.map << " level " << c.level; }
+
+class Autoplay : public ::testing::TestWithParam<WinningCase> {};
+
+TEST_P(Autoplay, WinsTheLevelThroughTheInputKeepsOffTheProtectedBirdsAndTheWinIsSaved) {
+    const WinningCase c = GetParam();
+    const std::string map = std::to_string(c.map), level = std::to_string(c.level);
     test_support::ProgramRunner runner("autoplay");
-    // Game seconds: the load, the level, its 1 s to the panel, a look, the next load.
-    const ProgramOutcome r = runBot(runner, {"--play", map, "1", "--autoplay", "--seconds", "8"});
+    const ProgramOutcome r = runBot(runner, {"--play", map, level, "--autoplay", "--seconds", c.seconds});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    const size_t won = r.out.find("autoplay: won map " + map + " level 1 after");
+    const size_t won = r.out.find("autoplay: won map " + map + " level " + level + " after");
     ASSERT_NE(won, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("autoplay: lost"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Enemy Hit..."), std::string::npos) << "a protected bird was shot:\n" << r.out;
-    EXPECT_EQ(countOf(r.out, "scene \"Gameplay\" loaded", won), 1) << "level 2 was not opened by its button:\n"
+    EXPECT_EQ(countOf(r.out, "scene \"Gameplay\" loaded", won), 1) << "the next level was not opened by its button:\n"
                                                                     << r.out;
 
-    const ProgramOutcome next = runner.prefsTool({"get", "MAP_" + map + "_LEVEL_2"});
+    const ProgramOutcome next = runner.prefsTool({"get", "MAP_" + map + "_LEVEL_" + std::to_string(c.level + 1)});
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.out, "1\n");
     expectPurseHoldsTheHitsPaid(runner, r.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMap, Autoplay, ::testing::Values(1, 2, 3),
-                         [](const auto& info) { return "Map" + std::to_string(info.param); });
+// Level 1 of each map, and map 3 level 10, where a protected bird crosses the
+// line to a duck the bot goes for (without its look along the line of fire it
+// hits the bird there and fails the level).
+INSTANTIATE_TEST_SUITE_P(EachMap, Autoplay,
+                         ::testing::Values(WinningCase{1, 1, "8"}, WinningCase{2, 1, "8"}, WinningCase{3, 1, "8"},
+                                           WinningCase{3, 10, "14"}),
+                         [](const auto& info) {
+                             return "Map" + std::to_string(info.param.map) + "Level" + std::to_string(info.param.level);
+                         });
 
 struct LosingCase {
     const char* plan;
