@@ -18,8 +18,9 @@ void SmoothMouseLook::describe(engine::TypeBuilder<SmoothMouseLook>& t) {
         .field("input", &SmoothMouseLook::input);
 }
 
+void SmoothMouseLook::awake() { originalRotation = transform().localRotation(); }
+
 void SmoothMouseLook::start() {
-    originalRotation = transform().localRotation();
     if (!input) input = engine::Ref<InputControl>(gameObject().getComponentInParent<InputControl>());
     targetX_ = rotationX;
     targetY_ = rotationY;

@@ -7,8 +7,9 @@
 //
 // The angles are the kit's shared language: the walker moves along the yaw
 // (rotationX), the camera control reads and writes rotationX / rotationY.
-// `originalRotation` is the pivot's local rotation at start; the look is laid
-// on top of it.
+// `originalRotation` is the pivot's local rotation when the component is
+// created (so a view placed by setAngles before the first frame is not
+// taken for the pivot's own pose); the look is laid on top of it.
 //
 // In third person (`thirdPerson`, set by the camera control) the angles still
 // follow the input and the walker still walks along them, but the pivot is
@@ -42,6 +43,7 @@ public:
     glm::quat xQuaternion{1, 0, 0, 0}, yQuaternion{1, 0, 0, 0};
 
     static void describe(engine::TypeBuilder<SmoothMouseLook>& t);
+    void awake() override;
     void start() override;
     void update() override;
     // Adds a kick to the view (degrees); the weapon calls it on every shot.

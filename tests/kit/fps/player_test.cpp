@@ -4,6 +4,8 @@
 // hooks, and damage.
 #include "fps_fixture.h"
 
+#include <cmath>
+
 #include "engine/physics/rigidbody.h"
 
 namespace fpstest {
@@ -63,6 +65,15 @@ TEST_F(FpsTest, LeansAndTheLookKeepsWithinItsLimits) {
     input.axes["Mouse Y"] = 40; // far more than the pitch limit in one go
     frames(5);
     EXPECT_FLOAT_EQ(look->rotationY, look->maximumY);
+}
+
+TEST_F(FpsTest, ALookTurnedBeforeItsFirstFrameFacesThatWayOnce) {
+    look->setAngles(90, 10); // a level placing the view before anything ran
+    frames(2);
+    const glm::vec3 f = cameraObject->transform().forward();
+    EXPECT_NEAR(f.x, std::cos(glm::radians(10.0f)), 1e-3f) << "turned right once, not twice";
+    EXPECT_NEAR(f.y, std::sin(glm::radians(10.0f)), 1e-3f);
+    EXPECT_NEAR(f.z, 0, 1e-3f);
 }
 
 TEST_F(FpsTest, NothingMovesAtTimeScaleZero) {
