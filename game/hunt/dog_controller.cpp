@@ -34,6 +34,16 @@ engine::Task DogController::DuckOnOff(bool isOn, float delay) {
     if (duckInMouth) duckInMouth->setActive(isOn);
 }
 
+void DogController::goTo(glm::vec3 point) {
+    // Asked again only when the point has moved or the agent has no way there
+    // (arrived, or refused): each request is a search of the mesh.
+    constexpr float kSamePoint = 0.05f;
+    if (!agent) return;
+    if (agent->hasPath() || agent->pathPending())
+        if (glm::distance(agent->destination(), point) < kSamePoint) return;
+    agent->setDestination(point);
+}
+
 void DogController::update() {
     engine::GameObject* camera = camera_.get(world());
     const glm::vec3 here = transform().position();
@@ -41,11 +51,11 @@ void DogController::update() {
         if (!camera) return;
         const glm::vec3 c = camera->transform().position();
         const glm::vec3 station(c.x + 1.0f, here.y, c.z + 7.0f); // world axes, not the camera's
-        if (agent) agent->setDestination(station);
         if (glm::distance(here, station) < 1.0f) {
             if (agent) agent->stop();
             idleAnimation();
         } else {
+            goTo(station);
             if (agent) agent->resume();
             runAnimation();
         }
@@ -54,7 +64,7 @@ void DogController::update() {
     if (agent) agent->resume();
     runAnimation();
     const glm::vec3 duck = target->transform().position();
-    if (agent) agent->setDestination(duck);
+    goTo(duck);
     const float toDuck = glm::distance(here, duck);
     if (toDuck < 1.0f && goingToTarget) {
         startTask(DuckOnOff(true, 0.0f));
@@ -65,7 +75,7 @@ void DogController::update() {
     if (goingToTarget) return;
     if (!camera) return;
     const glm::vec3 c = camera->transform().position();
-    if (agent) agent->setDestination(c);
+    goTo(c);
     if (glm::distance(here, c) < 3.0f) {
         startTask(DuckOnOff(false, 1.0f));
         target = {};

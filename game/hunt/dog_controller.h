@@ -11,6 +11,8 @@
 // Needs a NavMeshAgent and an Animator (states "Idle" and "Run", each entered
 // by the trigger of the same name) on its object, and a main camera; what is
 // missing is skipped, never crashed on.
+#include <glm/vec3.hpp>
+
 #include "engine/core/component_type.h"
 #include "engine/tasks/task.h"
 #include "game/hunt/main_camera.h"
@@ -38,6 +40,7 @@ public:
 private:
     void runAnimation();
     void idleAnimation();
+    void goTo(glm::vec3 point);
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* anim = nullptr;
     MainCameraLookup camera_;
