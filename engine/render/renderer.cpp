@@ -343,7 +343,7 @@ void Renderer::Pass::renderShadows() {
     }
     if (!shadows) {
         b.shadowParams = glm::vec4(0.0f);
-        b.shadowFilter = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        b.shadowFilter = glm::vec4(0.0f); // no taps: the shaders' shadow loop does not run
         glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
         glBindTexture(GL_TEXTURE_2D, 0);
         return;

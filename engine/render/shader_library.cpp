@@ -17,6 +17,8 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
+out vec3 v_shadow;
+out vec3 v_shadowNormal;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     if (_Sway > 0.0) {
@@ -30,6 +32,8 @@ void main() {
     }
     v_world = world.xyz;
     v_normal = u_normalMatrix * a_normal;
+    v_shadow = rw_shadowCoord(world.xyz);
+    v_shadowNormal = rw_shadowNormal(v_normal);
     v_uv = a_uv;
     v_colour = a_colour;
     rw_clip(world.xyz);
@@ -46,12 +50,16 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
+in vec3 v_shadow;
+in vec3 v_shadowNormal;
 void main() {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
+    // The normal made unit length and turned towards the viewer on back
+    // faces; its push into the shadow map scaled the same way.
+    float side = (gl_FrontFacing ? 1.0 : -1.0) * inversesqrt(dot(v_normal, v_normal));
+    vec3 n = v_normal * side;
     vec4 albedo = _Color * v_colour * texture(_MainTex, v_uv * _TexScale);
     float ndl = max((dot(n, u_lightDirection.xyz) + _Wrap) / (1.0 + _Wrap), 0.0) * u_lightDirection.w;
-    float shadow = ndl > 0.0 ? rw_shadow(v_world, n) : 1.0;
+    float shadow = ndl > 0.0 ? rw_shadowAt(v_shadow + v_shadowNormal * side, v_world) : 1.0;
     vec3 colour = albedo.rgb * (rw_ambient(n) + u_lightColor.rgb * (ndl * shadow));
     o_colour = vec4(rw_fog(colour, v_world), albedo.a);
 }
@@ -142,9 +150,11 @@ void main() {
 constexpr const char* kWaterVertex = R"(
 out vec3 v_world;
 out vec3 v_scaledWorld;
+out vec3 v_shadow;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
+    v_shadow = rw_shadowCoord(world.xyz) + rw_shadowNormal(vec3(0.0, 1.0, 0.0));
     // The mirror hands _ProjMatrix with the water's scale divided out, so the
     // lookup point carries that scale.
     v_scaledWorld = world.xyz * vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
@@ -168,6 +178,7 @@ uniform sampler2D _ReflectionTex;
 uniform mat4 _ProjMatrix;
 in vec3 v_world;
 in vec3 v_scaledWorld;
+in vec3 v_shadow;
 
 void main() {
     vec3 toEye = u_cameraPosition.xyz - v_world;
@@ -191,7 +202,7 @@ void main() {
     vec3 r = reflect(-v, n);
     vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
 #endif
-    float shadow = rw_shadow(v_world, vec3(0.0, 1.0, 0.0));
+    float shadow = rw_shadowAt(v_shadow, v_world);
     float sunUp = max(u_lightDirection.y, 0.0) * u_lightDirection.w;
     vec3 body = _Color.rgb * (rw_ambient(vec3(0.0, 1.0, 0.0)) + u_lightColor.rgb * (sunUp * 0.4 * shadow));
     vec3 colour = mix(body, reflected, fresnel);

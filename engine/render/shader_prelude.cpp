@@ -40,6 +40,17 @@ uniform mat3 u_normalMatrix;
 void rw_clip(vec3 world) {
     gl_ClipDistance[0] = dot(vec4(world, 1.0), u_clipPlane);
 }
+
+// Where a world point falls in the shadow map (u, v, depth), and how far one
+// unit of normal moves it there. The light's projection is orthographic, so
+// both are affine in the point: worked out per vertex, they interpolate to
+// exactly what a per-pixel product would give, for a fraction of the price.
+vec3 rw_shadowCoord(vec3 world) {
+    return (u_shadowMatrix * vec4(world, 1.0)).xyz;
+}
+vec3 rw_shadowNormal(vec3 normal) {
+    return mat3(u_shadowMatrix) * normal * u_shadowFilter.z;
+}
 )";
 
 constexpr const char* kFragment = R"(
@@ -47,24 +58,26 @@ uniform sampler2DShadow u_shadowMap;
 out vec4 o_colour;
 
 // Light reaching a point from the directional light: 1 lit, 0 fully shadowed
-// (scaled by the light's shadow strength), fading out towards the shadow distance.
-float rw_shadow(vec3 world, vec3 normal) {
-    if (u_shadowParams.x < 0.5) return 1.0;
+// (scaled by the light's shadow strength), fading out towards the shadow
+// distance. `coord` is the point's place in the map, already pushed along its
+// normal (rw_shadowCoord and rw_shadowNormal, from the vertex stage).
+// The software rasteriser runs both sides of a branch for every pixel, so
+// the taps are a loop whose count (0 without shadows, 1, or 4) stops it:
+// a loop is the one construct whose unused passes cost nothing.
+float rw_shadowAt(vec3 coord, vec3 world) {
+    int taps = int(u_shadowFilter.x + 0.5);
     float dist = length(world - u_cameraPosition.xyz);
     float fade = clamp((dist - u_shadowParams.z) / max(u_shadowParams.w - u_shadowParams.z, 0.001), 0.0, 1.0);
-    if (fade >= 1.0) return 1.0;
-    vec4 s = u_shadowMatrix * vec4(world + normal * u_shadowFilter.z, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
+    vec3 c = coord;
+    if (fade >= 1.0 || c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) taps = 0;
     c.z -= u_shadowFilter.y;
-    float lit;
-    if (u_shadowFilter.x > 1.5) {
-        float t = u_shadowParams.y;
-        lit = 0.25 * (texture(u_shadowMap, c + vec3(-t, -t, 0.0)) + texture(u_shadowMap, c + vec3(t, -t, 0.0)) +
-                      texture(u_shadowMap, c + vec3(-t, t, 0.0)) + texture(u_shadowMap, c + vec3(t, t, 0.0)));
-    } else {
-        lit = texture(u_shadowMap, c);
+    float t = taps > 1 ? u_shadowParams.y : 0.0;
+    float sum = 0.0;
+    for (int i = 0; i < taps; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -t : t, i < 2 ? -t : t);
+        sum += texture(u_shadowMap, c + vec3(o, 0.0));
     }
+    float lit = taps > 0 ? sum / float(taps) : 1.0;
     lit = mix(lit, 1.0, fade);
     return mix(1.0, lit, u_lightColor.w);
 }
@@ -74,18 +87,15 @@ vec3 rw_ambient(vec3 n) {
     return mix(u_ambientGround.rgb, u_ambientSky.rgb, n.y * 0.5 + 0.5);
 }
 
+// Both sides of every branch are paid for (see rw_shadowAt), so the three
+// fog curves share one exponential, and no fog is a factor of 1.
 vec3 rw_fog(vec3 colour, vec3 world) {
     int mode = int(u_fogParams.x + 0.5);
-    if (mode == 0) return colour;
     float d = length(world - u_cameraPosition.xyz);
-    float f;
-    if (mode == 1) {
-        f = (u_fogParams.w - d) / max(u_fogParams.w - u_fogParams.z, 0.0001);
-    } else {
-        float k = u_fogParams.y * max(d - u_fogParams.z, 0.0);
-        f = mode == 2 ? exp(-k) : exp(-k * k);
-    }
-    return mix(u_fogColor.rgb, colour, clamp(f, 0.0, 1.0));
+    float k = u_fogParams.y * max(d - u_fogParams.z, 0.0);
+    float e = exp(-(mode == 3 ? k * k : k));
+    float f = mode == 1 ? (u_fogParams.w - d) / max(u_fogParams.w - u_fogParams.z, 0.0001) : e;
+    return mode == 0 ? colour : mix(u_fogColor.rgb, colour, clamp(f, 0.0, 1.0));
 }
 )";
 

@@ -22,7 +22,7 @@ struct FrameBlock {
     glm::vec4 fogColor;
     glm::vec4 fogParams;           // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
     glm::vec4 shadowParams;        // x 1 when shadows on, y map texel size, z fade start, w fade end
-    glm::vec4 shadowFilter;        // x taps (1 or 4), y depth bias, z normal offset (world units)
+    glm::vec4 shadowFilter;        // x taps (0 without shadows, 1 or 4), y depth bias, z normal offset (world units)
     glm::vec4 clipPlane;           // world plane for gl_ClipDistance[0]
 };
 

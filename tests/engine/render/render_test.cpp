@@ -348,6 +348,33 @@ TEST_F(ShadowTest, ABoxDarkensTheFloorBelowIt) {
     EXPECT_EQ(renderer().stats().shadowCasters, 0);
 }
 
+// A two-sided sheet (a reed blade) lit on the side the camera sees is not
+// shadowed by itself, whichever of its faces that is: on a back face the
+// normal turns round, and so must the push that keeps a surface out of its
+// own shadow.
+TEST_F(ShadowTest, ATwoSidedSheetIsLitOnTheSideFacingTheLightWhicheverFaceThatIs) {
+    auto sheet = Material::create(renderer().shaders().find("lit"), "sheet", {CullMode::Off});
+    ASSERT_TRUE(sheet);
+    // Light from behind the camera, a little above: the lit side faces the
+    // camera, and without a bias a push the wrong way lands in the sheet's own shadow.
+    settings.light.direction = {0.0f, -0.35f, -1.0f};
+    settings.light.shadowBias = 0.0f;
+    camera.farClip = 100.0f;
+    const glm::mat4 facingCamera = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, -6}), glm::radians(90.0f), {1, 0, 0});
+    for (int level : {1, 3})
+        for (bool backFace : {false, true}) {
+            SCOPED_TRACE(std::string(backFace ? "back face" : "front face") + ", quality " + std::to_string(level));
+            renderer().setQuality(level);
+            items.clear();
+            const glm::mat4 model = backFace ? glm::rotate(facingCamera, glm::radians(180.0f), {1, 0, 0}) : facingCamera;
+            add(*floor, *sheet, model);
+            const Image image = render();
+            const int centre = image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2).r;
+            // Ambient 0.2 plus 0.8 of the light at about 20 degrees off the normal.
+            EXPECT_GT(centre, 200);
+        }
+}
+
 TEST_F(ShadowTest, QualityLevelsDifferInShadowMapSizeAndReach) {
     struct Case {
         int level;
