@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const engine::RenderSystemStats& s = hunt.services.render->stats();
-    std::printf("map %d, quality %d: %d draw items, %d draw calls, %zu triangles in camera passes, %d shadow casters, "
-                "%d culled by distance, %d by frustum\n",
-                map, s.quality, s.drawItems, s.renderer.drawCalls, s.renderer.triangles, s.renderer.shadowCasters,
+    std::printf("map %d, quality %d: %d draw items, %d draw calls (%d copies instanced), %zu triangles in camera passes, "
+                "%d shadow casters, %d culled by distance, %d by frustum\n",
+                map, s.quality, s.drawItems, s.renderer.drawCalls, s.renderer.instances, s.renderer.triangles,
+                s.renderer.shadowCasters,
                 s.renderer.culledByDistance, s.renderer.culledByFrustum);
 
     const std::string what = "hunt frame, map " + std::to_string(map) + ", quality 1 / clear-and-present";

@@ -65,6 +65,16 @@ int main(int argc, char** argv) {
     engine::SceneManager& scenes = *menu.services.scenes;
     if (!menu.render->ready() || !scenes.loadScene("MainMenu")) return 1;
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f); // models built, shaders warm
+    // What the renderer drew in one frame at each level, the figures the frame is budgeted by.
+    for (int level : {0, 1, 3}) {
+        menu.services.quality->setLevel(level);
+        for (int i = 0; i < 3; ++i) world.step(1.0f / 60.0f);
+        const engine::RenderSystemStats& s = menu.render->stats();
+        std::printf("quality %d: %d draw items, %d draw calls (%d copies instanced), %zu triangles in camera passes, "
+                    "%d shadow casters, %d culled by distance, %d by frustum\n",
+                    level, s.drawItems, s.renderer.drawCalls, s.renderer.instances, s.renderer.triangles,
+                    s.renderer.shadowCasters, s.renderer.culledByDistance, s.renderer.culledByFrustum);
+    }
 
     bench::RatioLines reporter(bench::consoleOptions(),
                                {{"menu frame, quality 0 / clear-and-present", "BM_MenuFrame/0/min_time:1.000",

@@ -36,7 +36,52 @@ struct Visible {
     float distance;
     const Material* material;
     const Mesh* mesh;
+    float order = 0.0f;              // opaque: the distance of the nearest copy of this mesh in this material
+    std::uint32_t copies = 1;        // on the first of a run of copies: how many one instanced call draws
+    std::uint32_t firstInstance = 0; // and where their matrices start in the instance buffer
 };
+
+// One copy's matrices, as the instanced attributes read them.
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+};
+constexpr size_t kInstanceNormalOffset = sizeof(glm::mat4);
+static_assert(sizeof(Instance) == sizeof(float) * 25, "instance attributes are tightly packed floats");
+
+// The per-draw matrices of a single (not instanced) draw: the generic values
+// of the matrix attributes, which every vertex read sees while their arrays are off.
+void setDrawMatrices(const glm::mat4& model, const glm::mat3& normal) {
+    for (int c = 0; c < 4; ++c) glVertexAttrib4fv(detail::kModelAttribute + c, glm::value_ptr(model[c]));
+    for (int c = 0; c < 3; ++c) glVertexAttrib3fv(detail::kNormalMatrixAttribute + c, glm::value_ptr(normal[c]));
+}
+
+// Copies of the mesh bound now, with their matrices from `buffer` starting at
+// instance `first`; the matrix arrays are switched off again afterwards, so the
+// next single draw of this mesh reads the generic values.
+void drawCopies(const Mesh& mesh, GLuint buffer, std::uint32_t first, std::uint32_t count) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    auto at = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    for (GLuint c = 0; c < 4; ++c) {
+        const GLuint loc = detail::kModelAttribute + c;
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, at(base + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        const GLuint loc = detail::kNormalMatrixAttribute + c;
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride, at(base + kInstanceNormalOffset + c * sizeof(glm::vec3)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(detail::kModelAttribute + c);
+    for (GLuint c = 0; c < 3; ++c) glDisableVertexAttribArray(detail::kNormalMatrixAttribute + c);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
 struct Planes {
     glm::vec4 p[5]; // left, right, bottom, top, near; the far plane is left to the draw distance
@@ -92,6 +137,13 @@ struct Renderer::Impl {
     size_t firstTransparent = 0;               // in visible
     std::vector<std::uint32_t> stillCasters;   // item indices, this frame's shadow casters
     std::vector<std::uint32_t> movingCasters;
+    // Matrices of instanced copies. Every upload of a frame goes to its own
+    // buffer (two sets, by the frame's parity): the software rasteriser would
+    // otherwise wait for the draws still queued on a buffer before refilling it.
+    std::vector<Instance> instances;
+    std::vector<GLuint> instanceBuffers[2];
+    int frameParity = 0;
+    size_t uploads = 0; // this frame's
     bool warnedBadItem = false;
     bool warnedNotReady = false;
 
@@ -132,6 +184,29 @@ struct Renderer::Impl {
         msaaSize = size;
         msaaSamples = samples;
         return true;
+    }
+
+    // Sends `instances` to a buffer of its own for this frame; returns it.
+    GLuint uploadInstances() {
+        std::vector<GLuint>& set = instanceBuffers[frameParity];
+        if (uploads == set.size()) {
+            GLuint b = 0;
+            glGenBuffers(1, &b);
+            set.push_back(b);
+        }
+        const GLuint buffer = set[uploads++];
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return buffer;
+    }
+
+    void releaseInstanceBuffers() {
+        for (std::vector<GLuint>& set : instanceBuffers) {
+            if (!set.empty()) glDeleteBuffers(static_cast<GLsizei>(set.size()), set.data());
+            set.clear();
+        }
     }
 
     void upload() {
@@ -192,6 +267,7 @@ void Renderer::shutdown() {
     impl_->shadow.resize(0, false);
     impl_->shadowLevel = -1;
     impl_->releaseMsaa();
+    impl_->releaseInstanceBuffers();
     if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
     if (impl_->frameBuffer) glDeleteBuffers(1, &impl_->frameBuffer);
     impl_->emptyVao = impl_->frameBuffer = 0;
@@ -234,6 +310,7 @@ struct Renderer::Pass {
     glm::ivec2 screenSize;
     RenderStats& stats;
     bool msaa = false;
+    GLuint instanceBuffer = 0; // the camera's copies, from gatherCopies()
 
     void prepareItems();
     void orderCameras();
@@ -243,6 +320,7 @@ struct Renderer::Pass {
     void renderCamera(const Camera& cam);
     bool beginCamera(const Camera& cam);
     void cullAndSort(const Camera& cam, const glm::vec3& eye);
+    GLuint gatherCopies();
     void renderOpaque(const Camera& cam);
     void renderSky(const Camera& cam);
     void renderTransparent(const Camera& cam);
@@ -253,7 +331,9 @@ struct Renderer::Pass {
         const DirectionalLight& light = settings.light;
         return glm::length(light.direction) > 0.0f ? glm::normalize(light.direction) : glm::vec3(0.0f, -1.0f, 0.0f);
     }
-    void drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling);
+    void drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling,
+                  GLuint instanceBuffer = 0);
+    void drawCasters(std::vector<std::uint32_t>& list);
 };
 
 void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
@@ -267,6 +347,8 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     if (!frame.cameras.empty() && !ensureShaders()) return;
     static const RenderSettings kDefaults{};
     Pass pass{*this, m, frame, frame.settings ? *frame.settings : kDefaults, qualitySettings(), screenSize, stats_};
+    m.frameParity ^= 1;
+    m.uploads = 0;
     pass.prepareItems();
     pass.orderCameras();
     pass.renderShadows();
@@ -395,20 +477,10 @@ void Renderer::Pass::renderShadows() {
     glPolygonOffset(1.5f, 2.0f);
     const Shader& caster = *r.shaders_.shadowCaster();
     glUseProgram(caster.program(0));
-    const GLint modelLoc = caster.modelLocation(0);
-    auto draw = [&](const std::vector<std::uint32_t>& list) {
-        for (std::uint32_t i : list) {
-            const DrawItem& item = frame.items[i];
-            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-            glBindVertexArray(item.mesh->vertexArray());
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-        }
-    };
     if (m.shadow.stillKey() != key) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.stillFramebuffer());
         glClear(GL_DEPTH_BUFFER_BIT);
-        draw(m.stillCasters);
+        drawCasters(m.stillCasters);
         m.shadow.setStillKey(key);
         stats.shadowMapRedrawn = true;
     }
@@ -416,7 +488,7 @@ void Renderer::Pass::renderShadows() {
     if (!m.movingCasters.empty()) {
         m.shadow.copyStillToLive();
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
-        draw(m.movingCasters);
+        drawCasters(m.movingCasters);
         sampled = m.shadow.texture();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -425,6 +497,34 @@ void Renderer::Pass::renderShadows() {
                       1.5f * 2.0f * fit.radius / static_cast<float>(mapSize), 0.0f};
     glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, sampled);
+}
+
+// Copies of one mesh (a scatter's trees) go into the map by one instanced
+// call; the order does not matter to a depth map.
+void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
+    std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Mesh* ma = frame.items[a].mesh;
+        const Mesh* mb = frame.items[b].mesh;
+        return ma != mb ? ma < mb : a < b;
+    });
+    m.instances.clear();
+    for (std::uint32_t i : list) m.instances.push_back({frame.items[i].model, glm::mat3(1.0f)});
+    const GLuint buffer = list.size() > 1 ? m.uploadInstances() : 0;
+    for (size_t i = 0; i < list.size();) {
+        const Mesh& mesh = *frame.items[list[i]].mesh;
+        size_t j = i + 1;
+        while (j < list.size() && frame.items[list[j]].mesh == &mesh) ++j;
+        glBindVertexArray(mesh.vertexArray());
+        if (j - i > 1) {
+            drawCopies(mesh, buffer, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i));
+            stats.instances += static_cast<int>(j - i);
+        } else {
+            setDrawMatrices(frame.items[list[i]].model, glm::mat3(1.0f));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr);
+        }
+        ++stats.drawCalls;
+        i = j;
+    }
 }
 
 // ---------------------------------------------------------------- lighting and the screen target
@@ -454,6 +554,7 @@ void Renderer::Pass::prepareScreen() {
 void Renderer::Pass::renderCamera(const Camera& cam) {
     if (!beginCamera(cam)) return;
     cullAndSort(cam, glm::vec3(m.block.cameraPosition));
+    instanceBuffer = gatherCopies();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (cam.clipPlane) glEnable(GL_CLIP_DISTANCE0);
@@ -539,6 +640,28 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
                              item.material->renderState().queue, transparent, distance, item.material, item.mesh});
     }
+    // Copies of one mesh in one material are drawn together by one instanced
+    // call, where the nearest of them falls in the near-to-far order: first
+    // they are brought together to find that distance, then everything is
+    // put in drawing order with it.
+    std::sort(m.visible.begin(), m.visible.end(), [](const Visible& a, const Visible& c) {
+        if (a.transparent != c.transparent) return !a.transparent;
+        if (a.queue != c.queue) return a.queue < c.queue;
+        if (a.program != c.program) return a.program < c.program;
+        if (a.material != c.material) return a.material < c.material;
+        if (a.mesh != c.mesh) return a.mesh < c.mesh;
+        return a.distance < c.distance;
+    });
+    for (size_t i = 0; i < m.visible.size();) {
+        size_t j = i + 1;
+        const Visible& first = m.visible[i];
+        if (!first.transparent)
+            while (j < m.visible.size() && m.visible[j].material == first.material && m.visible[j].mesh == first.mesh &&
+                   m.visible[j].program == first.program && !m.visible[j].transparent)
+                ++j;
+        for (size_t k = i; k < j; ++k) m.visible[k].order = first.distance;
+        i = j;
+    }
     std::sort(m.visible.begin(), m.visible.end(), [](const Visible& a, const Visible& c) {
         if (a.transparent != c.transparent) return !a.transparent; // opaque first
         if (a.queue != c.queue) return a.queue < c.queue;
@@ -546,8 +669,10 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         // Opaque: by shader, then near to far so hidden pixels are rejected
         // by the depth test before they are shaded.
         if (a.program != c.program) return a.program < c.program;
-        if (a.distance != c.distance) return a.distance < c.distance;
-        return a.material < c.material;
+        if (a.order != c.order) return a.order < c.order;
+        if (a.material != c.material) return a.material < c.material;
+        if (a.mesh != c.mesh) return a.mesh < c.mesh;
+        return a.distance < c.distance;
     });
     // Where the transparent items start.
     m.firstTransparent = static_cast<size_t>(
@@ -555,9 +680,31 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         m.visible.begin());
 }
 
-void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling) {
+// Marks each run of two or more opaque copies (same mesh, material and
+// shader, next to each other after cullAndSort) and sends their matrices in
+// one upload; returns the buffer (0 when there are no copies).
+GLuint Renderer::Pass::gatherCopies() {
+    m.instances.clear();
+    for (size_t i = 0; i < m.firstTransparent;) {
+        Visible& first = m.visible[i];
+        size_t j = i + 1;
+        while (j < m.firstTransparent && m.visible[j].material == first.material && m.visible[j].mesh == first.mesh &&
+               m.visible[j].program == first.program)
+            ++j;
+        first.copies = static_cast<std::uint32_t>(j - i);
+        if (j - i > 1) {
+            first.firstInstance = static_cast<std::uint32_t>(m.instances.size());
+            for (size_t k = i; k < j; ++k)
+                m.instances.push_back({frame.items[m.visible[k].item].model, m.info[m.visible[k].item].normalMatrix});
+        }
+        i = j;
+    }
+    return m.instances.empty() ? 0 : m.uploadInstances();
+}
+
+void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling,
+                              GLuint copiesFrom) {
     const DrawItem& item = frame.items[v.item];
-    const Shader& shader = v.material->shader();
     if (v.program != program) {
         glUseProgram(v.program);
         program = v.program;
@@ -568,18 +715,27 @@ void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*
         detail::applyRenderState(v.material->renderState(), v.material->transparent(), invertCulling);
         material = v.material;
     }
-    glUniformMatrix4fv(shader.modelLocation(v.variant), 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(shader.normalMatrixLocation(v.variant), 1, GL_FALSE, glm::value_ptr(m.info[v.item].normalMatrix));
     glBindVertexArray(v.mesh->vertexArray());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    if (copiesFrom && v.copies > 1) {
+        drawCopies(*v.mesh, copiesFrom, v.firstInstance, v.copies);
+        stats.instances += static_cast<int>(v.copies);
+        stats.triangles += v.mesh->triangleCount() * v.copies;
+        return;
+    }
+    setDrawMatrices(item.model, m.info[v.item].normalMatrix);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
     stats.triangles += v.mesh->triangleCount();
 }
 
 void Renderer::Pass::renderOpaque(const Camera& cam) {
     GLuint program = 0;
     const Material* material = nullptr;
-    for (size_t i = 0; i < m.firstTransparent; ++i) drawItem(m.visible[i], program, material, cam.invertCulling);
+    for (size_t i = 0; i < m.firstTransparent;) {
+        const Visible& v = m.visible[i];
+        drawItem(v, program, material, cam.invertCulling, instanceBuffer);
+        i += instanceBuffer ? v.copies : 1;
+    }
 }
 
 void Renderer::Pass::renderSky(const Camera& c) {

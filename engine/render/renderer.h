@@ -11,7 +11,10 @@
 // Per camera: clear by its flags, draw opaque items sorted by queue, shader
 // and distance (near first, so the depth test rejects hidden pixels before
 // they are shaded), then the sky behind whatever is not covered, then
-// transparent items far to near. An item is left out
+// transparent items far to near. Opaque copies of one mesh in one material
+// (a scatter's reeds, the trees along a shore) are drawn by one instanced
+// call, at the place of their nearest copy in that order; the shadow map's
+// casters likewise. An item is left out
 // when its layer is not in the camera's mask, it lies beyond the quality's
 // draw distance, or outside the view. The shadow map covers the view of the
 // last camera that paints the screen, up to the quality's shadow distance;
@@ -39,7 +42,8 @@ namespace engine::render {
 
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;          // item draws, sky and shadow draws included
+    int drawCalls = 0;          // item draws, sky and shadow draws included; an instanced call counts once
+    int instances = 0;          // copies drawn by instanced calls (shadow passes included)
     std::size_t triangles = 0;  // submitted in camera passes
     int culledByMask = 0;
     int culledByDistance = 0;

@@ -121,8 +121,6 @@ std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
         Variant& added = shader->variants_.back();
         const GLuint block = glGetUniformBlockIndex(added.program, "Frame");
         if (block != GL_INVALID_INDEX) glUniformBlockBinding(added.program, block, detail::kFrameBlockBinding);
-        added.modelLocation = glGetUniformLocation(added.program, "u_model");
-        added.normalMatrixLocation = glGetUniformLocation(added.program, "u_normalMatrix");
 
         // Declared properties must match the GLSL types; a property a variant
         // does not use simply has no location there.

@@ -12,8 +12,9 @@
 // Variants: each has a level of detail; the active one is the one with the
 // highest lod not above maximumLod() (the lowest one when none qualifies).
 // Vertex shaders start after a prelude that declares the vertex attributes,
-// the per-draw matrices and the frame block (camera, light, fog, shadow); see
-// shader_library.cpp for what it holds.
+// the per-draw matrices (attributes too, so one program draws single items
+// and instanced copies alike) and the frame block (camera, light, fog,
+// shadow); see shader_prelude.cpp for what it holds.
 // Callers must not: create or destroy shaders without the GL context current.
 #include <cstdint>
 #include <memory>
@@ -80,8 +81,6 @@ public:
     // For the renderer and materials.
     std::uint32_t program(size_t v) const { return variants_[v].program; }
     int propertyLocation(size_t v, size_t property) const { return variants_[v].locations[property]; }
-    int modelLocation(size_t v) const { return variants_[v].modelLocation; }
-    int normalMatrixLocation(size_t v) const { return variants_[v].normalMatrixLocation; }
     // Texture unit of a texture property (unit 0 is the shadow map).
     int textureUnit(size_t property) const { return textureUnits_[property]; }
     const std::shared_ptr<Texture>& defaultTexture(size_t property) const { return defaults_[property]; }
@@ -96,8 +95,6 @@ private:
         int lod = 100;
         bool blend = false;
         std::uint32_t program = 0;
-        int modelLocation = -1;
-        int normalMatrixLocation = -1;
         std::vector<int> locations;
     };
     Shader() = default;

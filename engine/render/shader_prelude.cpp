@@ -32,8 +32,13 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_colour;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
+// The model and normal matrices are vertex attributes: one value for a
+// single draw, one per copy for an instanced draw (copies of one mesh in one
+// material drawn by one call). Shaders use the names below either way.
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normalMatrix;
+#define u_model a_model
+#define u_normalMatrix a_normalMatrix
 
 // Every vertex shader calls this so a camera's clip plane (the water mirror's)
 // works whatever is drawn.

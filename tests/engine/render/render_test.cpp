@@ -375,6 +375,59 @@ TEST_F(ShadowTest, ATwoSidedSheetIsLitOnTheSideFacingTheLightWhicheverFaceThatIs
         }
 }
 
+// Copies of one mesh in one material are drawn by one instanced call (in the
+// view and into the shadow map); the picture must be the one separate draws
+// give, lighting (turned and stretched copies) and shadows included, also
+// after a copy moves, and a single draw of the same mesh after the copies
+// must still land where its own matrix puts it.
+TEST_F(ShadowTest, CopiesOfOneMeshDrawnTogetherLookAsSeparateDraws) {
+    renderer().setQuality(3);
+    settings.light.direction = {0.5f, -1.0f, 0.3f};
+    lookAt(camera, glm::vec3(0, 22, 8), glm::vec3(0));
+    camera.fieldOfView = 50.0f;
+    camera.farClip = 200.0f;
+    auto red = Material::create(renderer().shaders().find("lit"), "red");
+    red->setColor("_Color", {1, 0.2f, 0.2f, 1});
+    auto pose = [](glm::vec3 p, float yaw, glm::vec3 scale) {
+        return glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), glm::radians(yaw), {0, 1, 0}), scale);
+    };
+    std::vector<glm::mat4> copies = {pose({-6, 1, -3}, 0, {1, 2, 1}), pose({-2, 1.5f, 2}, 30, {2, 1, 1}),
+                                     pose({3, 1, -4}, 60, {1, 1, 3}), pose({6, 2, 3}, 15, {1.5f, 1.5f, 1.5f}),
+                                     pose({0, 3, 0}, 45, {3, 0.3f, 3})};
+    const glm::mat4 single = pose({-5, 1, 5}, 10, {1, 1, 1});
+    std::vector<std::shared_ptr<Mesh>> ownMeshes;
+    for (size_t i = 0; i < copies.size(); ++i) ownMeshes.push_back(Mesh::create(makeBox({1, 1, 1}), "own box"));
+    auto draw = [&](bool together) {
+        items.clear();
+        items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+        for (size_t i = 0; i < copies.size(); ++i)
+            items.push_back({together ? box.get() : ownMeshes[i].get(), lit.get(), copies[i], 0, true, i % 2 == 0});
+        items.push_back({box.get(), red.get(), single, 0, true, false});
+        return render();
+    };
+    for (const char* step : {"as placed", "after one copy moved"}) {
+        SCOPED_TRACE(step);
+        const Image separate = draw(false);
+        const RenderStats separateStats = renderer().stats();
+        const Image together = draw(true);
+        const RenderStats togetherStats = renderer().stats();
+        EXPECT_EQ(separateStats.instances, 0);
+        EXPECT_GE(togetherStats.instances, static_cast<int>(copies.size())); // the view's, and the casters'
+        EXPECT_LT(togetherStats.drawCalls, separateStats.drawCalls);
+        EXPECT_EQ(togetherStats.triangles, separateStats.triangles);
+        int differing = 0;
+        for (int y = 0; y < testing::kScreenHeight; ++y)
+            for (int x = 0; x < testing::kScreenWidth; ++x) {
+                const glm::u8vec4 a = separate.pixel(x, y), b = together.pixel(x, y);
+                for (int c = 0; c < 3; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 1;
+            }
+        EXPECT_EQ(differing, 0);
+        const glm::ivec2 px = pixelOf(glm::vec3(single[3]) + glm::vec3(0, 0.5f, 0));
+        EXPECT_GT(together.pixel(px.x, px.y).r, 2 * together.pixel(px.x, px.y).g) << "the red box is not in its place";
+        copies[1] = pose({1, 1.5f, 5}, 80, {2, 1, 1});
+    }
+}
+
 TEST_F(ShadowTest, QualityLevelsDifferInShadowMapSizeAndReach) {
     struct Case {
         int level;
