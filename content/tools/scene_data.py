@@ -56,6 +56,7 @@ HUNT_BUTTONS = [
     ("Zoom Control", "ZOOM", (-430, -150), (150, 150), "Zoom"),
     ("Reload Control", "R", (-150, -470), (130, 130), "Reload"),
     ("Jump Control", "JUMP", (-400, -380), (130, 130), "Jump"),
+    ("Camera Control", "CAM", (-290, -600), (110, 110), "Toggle Camera"),
 ]
 
 
