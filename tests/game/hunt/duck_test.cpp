@@ -121,8 +121,8 @@ TEST_F(DuckTest, WalkingIntoWaterFailsTheLevel) {
 
 TEST_F(DuckTest, AFlyingDuckFallingIntoWaterWithoutASplashIsNeitherHiddenNorCounted) {
     auto& d = duck("Flyer", true, 10); // the fixture's ducks carry no splash template
-    // Water under it and all along where the shot throws it (it slides on), over a bed
-    // that is not "Terrain", so only the water could count it.
+    // Water under it and well round where it falls, over a bed that is not "Terrain",
+    // so only the water could count it.
     engine::GameObject& bed = world.createObject("Bed");
     bed.transform().setPosition({0, 0.25f, -40});
     bed.addComponent<engine::BoxCollider>()->size = {20, 0.5f, 70};
