@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/input/sdl_input_source.h"
 #include "tests/engine/ui/ui_test_world.h"
 
 namespace {
@@ -156,6 +159,44 @@ TEST(FocusKeys, WhileTheCursorIsCapturedForLookingTheWidgetsTakeNoKeys) {
     in.setCursorCaptured(false);
     r.key(Key::Right);
     EXPECT_EQ(r.focused(), "Middle") << "released, the keys move the focus again";
+}
+
+// The same through SDL's own controller layer, as a plugged-in pad arrives:
+// a virtual pad's d-pad and A reach the focus through the real event source.
+TEST(FocusKeys, APadThatSdlOpensMovesAndPressesTheFocus) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    {
+        Row r;
+        engine::SdlInputSource source(*r.ui.input, nullptr);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        r.ui.step(); // the device arrives and the source opens it as a controller
+        const auto tap = [&](SDL_GameControllerButton b) {
+            SDL_JoystickSetVirtualButton(pad, b, 1);
+            SDL_JoystickUpdate();
+            r.ui.step();
+            SDL_JoystickSetVirtualButton(pad, b, 0);
+            SDL_JoystickUpdate();
+            r.ui.step();
+        };
+        tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        EXPECT_EQ(r.focused(), "Middle");
+        tap(SDL_CONTROLLER_BUTTON_A);
+        EXPECT_EQ(r.clicks[1], 1);
+        SDL_JoystickClose(pad);
+        SDL_JoystickDetachVirtual(index);
+        r.ui.step();
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
 } // namespace
