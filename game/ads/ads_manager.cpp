@@ -124,6 +124,10 @@ void AdsManager::start() {
     startTask(LoadOrvoAds(), "LoadOrvoAds");
 }
 
+void AdsManager::onDestroy() {
+    if (!duplicate_ && platform_) platform_->screen().clearBannerPlace();
+}
+
 void AdsManager::startRepeating(const char* method) {
     InvokeRepeating(method, 2.0f, static_cast<float>(timeToLoadAds));
 }
@@ -135,11 +139,14 @@ kit::adnet::orvo::Network* AdsManager::orvoNetwork() const { return platform_ ? 
 
 void AdsManager::update() {
     if (duplicate_ || !platform_) return;
+    const bool wasConnected = isNetConnected;
     if (platform_->internetReachable()) {
         isNetConnected = true;
+        if (!wasConnected) keepBannerPlace(); // online: the banner will come
         return;
     }
     isNetConnected = false;
+    if (wasConnected) keepBannerPlace(); // offline: none will, the strip is given back
     if (isBannerLoaded) {
         if (bannerAd) bannerAd->destroy();
         isBannerLoaded = false;
@@ -165,6 +172,7 @@ void AdsManager::ChangeBannerPosition(BannerAnchor bannerPosition) {
     if (!bannerAd) return; // not remembered either: the banner is made at the editor's position
     selectedBannerPosition = bannerPosition;
     bannerAd->moveTo(bannerPosition);
+    keepBannerPlace();
 }
 
 void AdsManager::ShowMediumRectBanner() {

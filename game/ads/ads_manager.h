@@ -115,6 +115,7 @@ public:
     void awake() override;  // "RemoveAds", first manager wins
     void start() override;  // test ids, the two start-up frame tasks
     void update() override; // the connectivity check
+    void onDestroy() override; // the banner's kept place is given back
 
     static void describe(engine::TypeBuilder<AdsManager>& t);
 
@@ -174,6 +175,17 @@ private:
     // Pays what currentRewardAdType says (100 coins for FixedCoins, nothing
     // else) through the store's purse. The caller logs its own line after it.
     void applyRewardRule();
+    // The banner the settings ask for: its id, the line logged when that id is
+    // empty, and its size; nullopt for a type that names no banner (logged).
+    struct BannerChoice {
+        const std::string* id;
+        const char* emptyMessage;
+        kit::adnet::AdSize size;
+    };
+    std::optional<BannerChoice> bannerChoice() const;
+    // Tells the ad screen where the banner will be (or that none will come),
+    // so the screens lay out around it before the banner view exists.
+    void keepBannerPlace();
     // Starts a repeating loader: first call after 2 s, then every timeToLoadAds s.
     void startRepeating(const char* method);
     void markAdsInitialized();

@@ -40,35 +40,40 @@ engine::Task AdsManager::InitializeAdmobAds() {
 
 // ---- banner --------------------------------------------------------------------------
 
+std::optional<AdsManager::BannerChoice> AdsManager::bannerChoice() const {
+    switch (selectedBannerType) {
+    case BannerType::AdaptiveBanner:
+        return BannerChoice{&admobAdaptiveBannerId, "Admob Adaptive Banner ID Cannot Be Empty...",
+                            AdSize::anchoredAdaptive(AdSize::kFullWidth)};
+    case BannerType::SmartBanner:
+        return BannerChoice{&admobSmartBannerId, "Admob Smart Banner ID Cannot Be Empty...", AdSize::smartBanner()};
+    case BannerType::NormalBanner:
+        return BannerChoice{&admobNormalBannerId, "Admob Normal Banner ID Cannot Be Empty...", AdSize::banner()};
+    }
+    return std::nullopt;
+}
+
+void AdsManager::keepBannerPlace() {
+    if (!platform_) return;
+    kit::adnet::AdScreen& screen = platform_->screen();
+    const std::optional<BannerChoice> choice = bannerChoice();
+    if (isAdsRemoved || !isNetConnected || !choice || choice->id->empty()) screen.clearBannerPlace();
+    else screen.keepBannerPlace(choice->size, bannerAd ? bannerAd->anchor() : selectedBannerPosition);
+}
+
 void AdsManager::InitialzeAdmobBannerAd() {
     if (isAdsRemoved) return;
     engine::logLine("Initializing Admob Banner Ad...");
 
-    const std::string* id = nullptr;
-    const char* emptyMessage = nullptr;
-    std::optional<AdSize> size;
-    switch (selectedBannerType) {
-    case BannerType::AdaptiveBanner:
-        id = &admobAdaptiveBannerId;
-        emptyMessage = "Admob Adaptive Banner ID Cannot Be Empty...";
-        size = AdSize::anchoredAdaptive(AdSize::kFullWidth);
-        break;
-    case BannerType::SmartBanner:
-        id = &admobSmartBannerId;
-        emptyMessage = "Admob Smart Banner ID Cannot Be Empty...";
-        size = AdSize::smartBanner();
-        break;
-    case BannerType::NormalBanner:
-        id = &admobNormalBannerId;
-        emptyMessage = "Admob Normal Banner ID Cannot Be Empty...";
-        size = AdSize::banner();
-        break;
-    }
-    if (!id) {
+    const std::optional<BannerChoice> choice = bannerChoice();
+    if (!choice) {
         engine::logLine("AdsManager: selectedBannerType " + std::to_string(static_cast<int>(selectedBannerType)) +
                         " is not a banner type (0 to 2); no banner");
         return;
     }
+    const std::string* id = choice->id;
+    const char* emptyMessage = choice->emptyMessage;
+    const std::optional<AdSize> size = choice->size;
     if (*id == "") {
         engine::logLine(emptyMessage);
         return;

@@ -15,6 +15,14 @@ void AdScreen::setScreenSize(int widthPx, int heightPx) { state_->setScreenSize(
 PixelSize AdScreen::screenSize() const { return state_->screenSize(); }
 std::vector<BannerOnScreen> AdScreen::banners() const { return state_->banners(); }
 std::vector<BannerOnScreen> AdScreen::bannerPlaces() const { return state_->bannerPlaces(); }
+void AdScreen::keepBannerPlace(AdSize size, BannerAnchor anchor) {
+    detail::BannerEntry place;
+    place.size = size;
+    place.anchor = anchor;
+    place.shown = false;
+    state_->keepPlace(place);
+}
+void AdScreen::clearBannerPlace() { state_->keepPlace(std::nullopt); }
 std::optional<FullScreenOnScreen> AdScreen::fullScreen() const { return state_->fullScreen(); }
 bool AdScreen::blocksInput() const { return state_->fullScreen().has_value(); }
 void AdScreen::advance(double unscaledSeconds) { state_->advance(unscaledSeconds); }

@@ -62,6 +62,12 @@ public:
     // each where it will show. The game's layout keeps clear of these, so
     // nothing moves when an ad arrives.
     std::vector<BannerOnScreen> bannerPlaces() const;
+    // The game's own word for where its banner will be (its ad manager's
+    // settings), kept until changed or cleared and listed by bannerPlaces():
+    // the screens then lay out around it from the game's first frame, before
+    // any network has made the banner view.
+    void keepBannerPlace(AdSize size, BannerAnchor anchor);
+    void clearBannerPlace();
     std::optional<FullScreenOnScreen> fullScreen() const;
     // True while a full-screen ad is up: the game under it takes no input.
     bool blocksInput() const;

@@ -18,6 +18,11 @@ void ScreenState::putBanner(std::uint64_t key, BannerEntry entry) {
     banners_[key] = std::move(entry);
 }
 
+void ScreenState::keepPlace(std::optional<BannerEntry> place) {
+    std::lock_guard lock(mutex_);
+    kept_ = std::move(place);
+}
+
 void ScreenState::removeBanner(std::uint64_t key) {
     std::lock_guard lock(mutex_);
     banners_.erase(key);
@@ -68,9 +73,13 @@ std::vector<BannerOnScreen> ScreenState::bannerPlaces() const { return placed(tr
 std::vector<BannerOnScreen> ScreenState::placed(bool awaitedToo) const {
     std::lock_guard lock(mutex_);
     std::vector<BannerOnScreen> out;
-    out.reserve(banners_.size());
-    for (const auto& [key, e] : banners_) {
-        if (!e.shown && !awaitedToo) continue;
+    out.reserve(banners_.size() + 1);
+    std::vector<const BannerEntry*> entries;
+    for (const auto& [key, e] : banners_)
+        if (e.shown || awaitedToo) entries.push_back(&e);
+    if (kept_ && awaitedToo) entries.push_back(&*kept_);
+    for (const BannerEntry* entry : entries) {
+        const BannerEntry& e = *entry;
         BannerOnScreen b;
         b.network = e.network;
         b.anchor = e.anchor;

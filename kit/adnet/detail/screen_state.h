@@ -63,6 +63,9 @@ public:
     // presented an interstitial; nullopt when it never has. For frequency caps.
     std::optional<double> secondsSinceInterstitial(OwnerToken owner) const;
 
+    // Game side (AdScreen::keepBannerPlace).
+    void keepPlace(std::optional<BannerEntry> place);
+
     // Player side (AdScreen).
     void setScreenSize(int width, int height);
     PixelSize screenSize() const;
@@ -88,6 +91,7 @@ private:
     int width_;
     int height_;
     std::map<std::uint64_t, BannerEntry> banners_;
+    std::optional<BannerEntry> kept_; // where the game says its banner will be
     std::optional<Active> active_;
     double playClock_ = 0.0;                       // every second advance() was given
     std::map<OwnerToken, double> lastInterstitial_; // playClock_ at each owner's last interstitial

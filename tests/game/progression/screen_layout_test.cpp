@@ -103,10 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == BannerAnchor::Top ? "_top" : "_bottom");
     });
 
-// The banner arrives a second or two after a screen opens: its strip is kept
-// from the moment its view is made, so no button moves when it comes.
+// The banner arrives a few seconds after a screen opens: its strip is kept
+// from the screen's first frame (the ad manager says where its banner will
+// be as it starts), so no button moves when it comes.
 TEST(ScreenLayout, NoButtonMovesWhenTheBannerArrives) {
     kit::adnet::AdsConfig slowBanner = game::testing::fastAdsConfig();
+    slowBanner.admob.init.latency = kit::adnet::Latency::fixed(300); // the banner view is made after this
     slowBanner.admob.banner.latency = kit::adnet::Latency::fixed(600);
     for (const char* scene : {"MainMenu", "Store", "LevelSelection"}) {
         SCOPED_TRACE(scene);
@@ -115,9 +117,8 @@ TEST(ScreenLayout, NoButtonMovesWhenTheBannerArrives) {
         w.screen->setActualSize(1280, 720);
         kit::adnet::installAdOverlay(w.world, *w.platform);
         w.open(scene);
-        // The ad manager makes its banner view, and asks for the first ad two
-        // seconds later: the screen is laid out as soon as the view exists.
-        ASSERT_TRUE(w.stepUntil([&] { return w.ads() && w.ads()->bannerView(); })) << "no banner view was made";
+        // The screen's first frame: the networks have not even made the banner
+        // view yet (the first ad is asked for two seconds after it is made).
         w.frame();
         ASSERT_TRUE(w.adScreen().banners().empty()) << "the banner came too soon to see the screen without it";
         const auto buttonRects = [&] {
