@@ -84,7 +84,7 @@ Difference compare(const engine::render::Image& with, const engine::render::Imag
 }
 
 TEST(ThirdPerson, TheHuntersBodyStandsInTheViewBehindTheShoulder) {
-    const glm::ivec2 size(480, 270);
+    const glm::ivec2 size(320, 180); // the size the other pictures of this program use: the window is shared
     RangeWorld r(size);
     ASSERT_NE(r.window, nullptr) << "no OpenGL 3.3 context could be made offscreen";
     ASSERT_TRUE(r.w.services.scenes->loadScene("KitRange"));
