@@ -147,7 +147,8 @@ void GUIManager::update() {
         const bool lookedAway = screen->focusChanges() != focusChangesSeen_ && !screen->hasFocus();
         focusChangesSeen_ = screen->focusChanges();
         if (lookedAway && inPlay && time.timeScale > 0) {
-            OnPauseClick();
+            // No advert for looking away: the player comes back to the pause panel itself.
+            pause(false);
             return;
         }
     }
@@ -211,12 +212,14 @@ void GUIManager::LevelComplete() {
     world().time().timeScale = 0;
 }
 
-void GUIManager::OnPauseClick() {
+void GUIManager::OnPauseClick() { pause(true); }
+
+void GUIManager::pause(bool withInterstitial) {
     duckCalls(false);
     musicToMenu();
     showPanels(false, true, false, false);
     moveBanner(kBannerTop);
-    interstitial();
+    if (withInterstitial) interstitial();
     world().time().timeScale = 0;
 }
 

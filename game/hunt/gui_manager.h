@@ -19,7 +19,8 @@
 // first to come due stops the game, which holds the others back for good);
 // then the back key: pause during play, resume from the pause panel, nothing
 // on the end panels. A player who looks away in play (the window loses the
-// focus or is minimised: engine::Screen) comes back to the pause panel.
+// focus or is minimised: engine::Screen) comes back to the pause panel, with
+// no interstitial in front of it.
 //
 // Both outcomes pay the level's coins into the purse; completion also opens
 // the next level of the map, in the same save. The end panel says what was
@@ -92,6 +93,8 @@ private:
     void click();
     void interstitial();
     void showPanels(bool play, bool pause, bool complete, bool fail);
+    // The pause button's work; a pause for looking away asks for no interstitial.
+    void pause(bool withInterstitial);
     void payOutcome(bool completed);
 public:
     // The end panel's line for a level's coins, saved or not.
