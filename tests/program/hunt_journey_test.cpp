@@ -5,7 +5,8 @@
 // leaves the failure panel of level 2 for the menu; the bot holds the mouse
 // in play, winning the first level and letting the second one's time run
 // out. Undrawn and headless, every frame is 1/60 s and every load takes the
-// same frames, so the run is the same however busy the machine is.
+// same frames, and offline no advert's arrival hangs on the machine's speed,
+// so the run is the same however busy the machine is.
 //
 // Then the program's prefs tool lists the whole store: the first launch's
 // keys, the level 1 coins paid once, level 2 unlocked, and nothing else.
@@ -43,7 +44,7 @@ TEST(HuntJourney, WinsLevelOnePressesNextLosesLevelTwoByTimeAndTheStoreHoldsExac
         {"--headless", "--no-draw", "--size", "1280x720", "--seconds", "150", "--seed", "3", "--prefs",
          runner.prefs(), "--autoplay-plan", "win,idle", "--replay",
          std::string(REEDWATER_TEST_DATA_DIR) + "/hunt_journey.txt", "--ads-config",
-         std::string(REEDWATER_CONTENT_DIR) + "/ads/never_fill.json"});
+         std::string(REEDWATER_CONTENT_DIR) + "/ads/offline.json"});
     const std::string& log = r.out;
     ASSERT_EQ(r.exitCode, 0) << r.err << log;
 
