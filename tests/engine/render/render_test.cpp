@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
 #include "engine/render/screen_target.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -149,6 +150,35 @@ TEST_F(RenderTest, FogMovesADistantPixelTowardsTheFogColour) {
         const Image image = render();
         const glm::u8vec4 expected = toBytes({c.expectedClear, 0.0f, 1.0f - c.expectedClear, 1.0f});
         expectNear(image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), expected, 2, c.name);
+    }
+}
+
+// Materials that leave "_MainTex" unset draw with programs that skip the
+// texture; one that sets it must show it, also when it is set or cleared
+// after the material has been drawn.
+TEST_F(RenderTest, ATextureShowsOnlyWhereAMaterialSetsIt) {
+    auto green = Texture::create(Image::filled(2, 2, {0, 255, 0, 255}), "green");
+    ASSERT_TRUE(green);
+    for (const char* shader : {"lit", "unlit"}) {
+        SCOPED_TRACE(shader);
+        auto m = Material::create(renderer().shaders().find(shader), "probe");
+        ASSERT_TRUE(m);
+        m->setColor("_Color", {1, 1, 0, 1});
+        items.clear();
+        add(*box, *m, at({0, 0, -4}));
+        struct Step {
+            const char* what;
+            std::shared_ptr<Texture> texture;
+            glm::u8vec4 expected;
+        };
+        const Step steps[] = {{"no texture", nullptr, {255, 255, 0, 255}},
+                              {"a green texture", green, {0, 255, 0, 255}},
+                              {"the texture cleared", nullptr, {255, 255, 0, 255}}};
+        for (const Step& st : steps) {
+            ASSERT_TRUE(m->setTexture("_MainTex", st.texture));
+            EXPECT_EQ(m->plain(), st.texture == nullptr) << st.what;
+            expectNear(render().pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), st.expected, 2, st.what);
+        }
     }
 }
 
