@@ -11,6 +11,7 @@
 // --play opens it (after the splash's second frame), against the level's own
 // median frame.
 // A stall shows as one huge frame; several runs' medians are what count.
+// LOAD_STALL_FRAMES=1 prints each run's frames around the load.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt]
 #include <epoxy/gl.h>
 
@@ -91,6 +92,10 @@ RunResult runOnce(engine::Window& window, bool hunt) {
     out.worstRatio = out.worstMs / out.menuMedianMs;
     const std::vector<double> next(frames.begin() + menuActive + 2, frames.begin() + menuActive + 122);
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
+    if (std::getenv("LOAD_STALL_FRAMES")) // which frames around the load are long
+        for (int f = std::max(loadStart - 2, 0); f <= menuActive + 8; ++f)
+            std::printf("  frame %d%s: %.1f ms\n", f, f == menuActive ? " (the scene becomes active)" : "",
+                        frames[static_cast<size_t>(f)]);
     out.ok = true;
     return out;
 }

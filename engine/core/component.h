@@ -30,6 +30,7 @@ enum HookBits : std::uint32_t {
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookGui = 1u << 3,
+    kHookPrepare = 1u << 4,
 };
 
 class Component : public Object {
@@ -48,6 +49,14 @@ public:
     template <class T> T* getComponent() const;
 
     // ---- hooks ----
+    // Heavy preparation before the component's scene first becomes active
+    // (meshes built, pictures painted), for components loaded from a scene
+    // file: a load across frames does it in slices while the current scene
+    // still runs. It may use the component's own fields and the world's
+    // services only: no other object has woken yet, and it must not start
+    // tasks or calls. Whatever it prepares must also be made on first use,
+    // since objects made at run time are never prepared.
+    virtual void prepare() {}
     virtual void awake() {}              // when created (in a running scene) or first activated
     virtual void onEnable() {}
     virtual void start() {}              // before the first update
@@ -103,6 +112,7 @@ constexpr std::uint32_t hookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>) m |= kHookGui;
+    if constexpr (!std::is_same_v<decltype(&T::prepare), void (Component::*)()>) m |= kHookPrepare;
     return m;
 }
 

@@ -23,6 +23,9 @@
 //                  onDestroy and are freed; components added during the frame join the
 //                  hook lists
 //
+// prepare() runs before any of these for components built from a scene file,
+// before their scene is first activated (across the frames of an asynchronous
+// load, in the SceneLoad phase; just before activation for an immediate one).
 // awake() and onEnable() run at once when a component is added to a running
 // scene, when its object is activated, or when its scene is activated.
 // Lists are never changed while they are iterated: additions wait for step 13.

@@ -59,13 +59,30 @@ SceneBuilder::SceneBuilder(World& world, const SceneDesc& desc, Scene& target, T
     : world_(world), desc_(desc), target_(target), templates_(std::move(templates)), index_(desc) {
     built_.reserve(desc.objects.size());
     if (desc.objects.empty()) phase_ = Phase::Done;
+    for (const ObjectDesc& o : desc.objects)
+        for (const ComponentDesc& c : o.components)
+            if (c.type->hooks & kHookPrepare) ++toPrepare_;
 }
 
 float SceneBuilder::progress() const {
     if (phase_ == Phase::Done || desc_.objects.empty()) return 1.0f;
+    // Objects made, fields set and components prepared each take an equal share.
+    const float passes = toPrepare_ ? 3.0f : 2.0f;
     const float n = static_cast<float>(desc_.objects.size());
-    const float pass = static_cast<float>(next_) / n;
-    return phase_ == Phase::Create ? 0.5f * pass : 0.5f + 0.5f * pass;
+    switch (phase_) {
+    case Phase::Create: return static_cast<float>(next_) / n / passes;
+    case Phase::Fields: return (1.0f + static_cast<float>(next_) / n) / passes;
+    default: return (2.0f + static_cast<float>(prepared_) / static_cast<float>(toPrepare_)) / passes;
+    }
+}
+
+bool SceneBuilder::nextToPrepare() {
+    for (; next_ < desc_.objects.size(); ++next_, nextComponent_ = 0) {
+        const auto& components = desc_.objects[next_].components;
+        for (; nextComponent_ < components.size(); ++nextComponent_)
+            if (components[nextComponent_].type->hooks & kHookPrepare) return true;
+    }
+    return false;
 }
 
 bool SceneBuilder::step(size_t maxUnits) {
@@ -76,12 +93,21 @@ bool SceneBuilder::step(size_t maxUnits) {
                 phase_ = Phase::Fields;
                 next_ = 0;
             }
-        } else {
+        } else if (phase_ == Phase::Fields) {
             if (!applyFields(next_++)) {
                 phase_ = Phase::Done;
                 break;
             }
-            if (next_ == desc_.objects.size()) phase_ = Phase::Done;
+            if (next_ == desc_.objects.size()) {
+                phase_ = toPrepare_ ? Phase::Prepare : Phase::Done;
+                next_ = nextComponent_ = 0;
+                if (phase_ == Phase::Prepare && !nextToPrepare()) phase_ = Phase::Done;
+            }
+        } else {
+            built_[next_]->components()[nextComponent_]->prepare();
+            ++prepared_;
+            ++nextComponent_;
+            if (!nextToPrepare()) phase_ = Phase::Done;
         }
     }
     return phase_ == Phase::Done;

@@ -12,6 +12,7 @@ struct SceneManager::Pending {
     Scene* scene = nullptr;
     std::unique_ptr<SceneBuilder> builder;
     bool built = false;
+    bool held = false; // its activation was held back at some frame
 };
 
 SceneManager& SceneManager::install(World& world, std::string contentDir) {
@@ -125,8 +126,11 @@ void SceneManager::update() {
     }
     if (!async_) return;
     Pending& p = *async_;
+    if (!p.op->allowSceneActivation) p.held = true;
+    // A load that was held back and is wanted now: what is left of it is done in this frame.
+    const bool now = p.held && p.op->allowSceneActivation;
     if (!p.desc) {
-        if (waitForParse_) p.parsing.wait();
+        if (waitForParse_ || now) p.parsing.wait();
         if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         SceneParseResult parsed = p.parsing.get();
         if (!parsed.scene) {
@@ -138,12 +142,14 @@ void SceneManager::update() {
         p.scene = &world_.createScene(p.name);
         p.builder = std::make_unique<SceneBuilder>(world_, *p.desc, *p.scene, templates_.source());
         p.op->progress_ = 0.1f;
-        return;
+        if (!now) return;
     }
     if (!p.built) {
         // Build a slice; once all is built the progress stands at 0.9 for one
-        // frame, so a loading bar shows full before the new scene replaces it.
-        const bool finished = p.builder->step(objectsPerFrame_);
+        // frame (or for as long as activation is held back), so a loading bar
+        // shows full before the new scene replaces it.
+        if (now) p.builder->buildAll();
+        const bool finished = p.builder->finished() || p.builder->step(objectsPerFrame_);
         p.op->progress_ = 0.1f + 0.8f * p.builder->progress();
         if (!finished) return;
         if (p.builder->failed()) {
@@ -153,8 +159,9 @@ void SceneManager::update() {
         }
         p.built = true;
         p.op->progress_ = 0.9f;
-        return;
+        if (!now) return;
     }
+    if (!p.op->allowSceneActivation) return;
     std::unique_ptr<Pending> done = std::move(async_);
     activate(*done);
 }

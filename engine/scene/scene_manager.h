@@ -4,9 +4,11 @@
 // loadScene(name)       checks the file at once; the scene replaces the current
 //                       ones (except objects marked to survive) in this frame's
 //                       SceneLoad phase, or at once when called between frames.
-// loadSceneAsync(name)  parses off the main thread, builds a slice per frame,
+// loadSceneAsync(name)  parses off the main thread, builds a slice per frame
+//                       (objects, their fields, their components' prepare()),
 //                       reports progress 0..1, and activates the scene as soon
-//                       as it is built; isDone() is true once it is active.
+//                       as it is built, or when allowed (allowSceneActivation);
+//                       isDone() is true once it is active.
 //
 // A missing or bad file logs one line naming the problem and the current scene
 // keeps running: loadScene returns false, the async operation ends as failed.
@@ -28,6 +30,12 @@ namespace engine {
 class AsyncOperation {
 public:
     virtual ~AsyncOperation() = default;
+    // Cleared, the load parses, builds and prepares its scene but leaves it
+    // waiting at progress 0.9 instead of activating it; set again, the scene
+    // becomes active in that frame's SceneLoad phase, what was left of the
+    // load being done there at once (a splash loads its next scene while it
+    // shows, then switches on the dot).
+    bool allowSceneActivation = true;
     virtual float progress() const { return progress_; }
     virtual bool isDone() const { return done_; }
     bool failed() const { return !error_.empty(); }

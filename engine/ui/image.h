@@ -36,6 +36,8 @@ public:
     bool preserveAspect = false; // fit the picture's proportions inside the rect
 
     void setFillAmount(float amount) { fillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
+    // Paints (and uploads) the picture before the scene shows, not on its first frame.
+    void prepare() override;
 
     static void describe(TypeBuilder<Image>& t) {
         t.field("sprite", &Image::sprite)

@@ -136,6 +136,13 @@ void UiSystem::detachRenderer() {
     renderer_.reset();
 }
 
+void UiSystem::prepareSprite(const std::string& name) {
+    const Sprite* sprite = sprites_.find(name);
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0 || !renderer_) return;
+    ContextScope scope(context_);
+    renderer_->texture(*sprite);
+}
+
 ImDrawData* UiSystem::lastDrawData() const {
     if (!frameDrawn_) return nullptr;
     ContextScope scope(context_);

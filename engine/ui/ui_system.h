@@ -94,6 +94,9 @@ public:
 
     // ---- pieces ----
     SpriteRegistry& sprites() { return sprites_; }
+    // Paints a sprite now (and uploads it when there is a renderer), so that
+    // its first frame on screen does not (Image::prepare).
+    void prepareSprite(const std::string& name);
     const UiFonts& fonts() const { return fonts_; }
     // A text's unwrapped width and height in layout units.
     glm::vec2 measureText(const Text& text) const;

@@ -2,6 +2,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -10,6 +11,10 @@ ENGINE_NAMED_ENUM_CODEC(FillMethod, "Horizontal", "Vertical")
 ENGINE_NAMED_ENUM_CODEC(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
 ENGINE_NAMED_ENUM_CODEC(FontStyle, "Normal", "Bold")
+
+void Image::prepare() {
+    if (auto* ui = world().service<UiSystem>(); ui && !sprite.empty()) ui->prepareSprite(sprite);
+}
 
 glm::vec4 Button::tint() const {
     switch (state()) {

@@ -18,9 +18,24 @@ void SplashManager::start() {
         engine::logLine("splash: the saved progress could not be reset; it is kept as it was");
     screen(*this).setResolution(1920, 1080, true);
     world().setTimeScale(1);
+    // Another load in flight keeps the scene manager busy: then the next
+    // scene is loaded when the time is up, all in that frame.
+    engine::SceneManager& scenes = sceneManager(*this);
+    if (!scenes.loading()) {
+        next_ = scenes.loadSceneAsync(gameSceneName);
+        next_->allowSceneActivation = false;
+    }
     Invoke("LoadScene", loadingTime);
 }
 
-void SplashManager::LoadScene() { sceneManager(*this).loadScene(gameSceneName); }
+void SplashManager::LoadScene() {
+    if (!next_) {
+        sceneManager(*this).loadScene(gameSceneName);
+        return;
+    }
+    // A scene that could not be loaded was reported when its load began.
+    next_->allowSceneActivation = true;
+    next_.reset();
+}
 
 } // namespace game

@@ -1,9 +1,14 @@
 #pragma once
 // The splash screen: clears the progress when asked to, asks for the game's
-// resolution, starts time, and after `loadingTime` seconds loads the main menu.
+// resolution, starts time, and after `loadingTime` seconds shows the main menu.
+// The menu loads while the splash shows (parsed on a worker, built and
+// prepared a slice a frame) and is switched on when the time is up, in that
+// frame, as if loaded then; the frame that shows it no longer builds it.
+#include <memory>
 #include <string>
 
 #include "engine/core/component_type.h"
+#include "engine/scene/scene_manager.h"
 
 namespace game {
 
@@ -14,10 +19,13 @@ public:
     bool ResetData = false;    // clear the whole preference store at start-up
 
     void start() override;
-    // Reached only by the delayed call: loads gameSceneName at once, replacing the splash.
+    // Reached only by the delayed call: shows gameSceneName at once, replacing the splash.
     void LoadScene();
 
     static void describe(engine::TypeBuilder<SplashManager>& t);
+
+private:
+    std::shared_ptr<engine::AsyncOperation> next_; // the scene after the splash, held back until its time
 };
 
 } // namespace game

@@ -36,6 +36,10 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
         .field("castShadows", &Terrain::castShadows);
 }
 
+void Terrain::prepare() {
+    if (auto* rs = world().service<RenderSystem>()) resolve(*rs);
+}
+
 void Terrain::onEnable() {
     if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
 }

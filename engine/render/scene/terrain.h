@@ -25,6 +25,9 @@ public:
     bool castShadows = true;
 
     static void describe(TypeBuilder<Terrain>& t);
+    // Builds the meshes before the scene shows (the noise behind a shape is
+    // the heaviest thing on a scene's first frame).
+    void prepare() override;
     void onEnable() override;
     void onDisable() override;
 

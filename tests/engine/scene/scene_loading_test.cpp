@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -253,6 +254,140 @@ TEST_F(SceneLoadingTest, WaitingForTheParseALoadTakesTheSameFramesHoweverLongThe
         ++n;
     }
     EXPECT_EQ(n, frames[0]);
+}
+
+// Waits (a frame at a time) until the load has reached `progress`.
+#define RUN_UNTIL_PROGRESS(op, at)                                                      \
+    for (int i = 0; i < 2000 && (op)->progress() < (at); ++i) {                         \
+        frame();                                                                        \
+        if ((op)->progress() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1)); \
+    }
+
+TEST_F(SceneLoadingTest, AHeldLoadWaitsBuiltUntilAllowedAndThenActivatesInThatFrame) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    writeBigScene("Many", 40);
+    scenes->setObjectsPerFrame(4);
+    Marker& keeper = marker("Keeper");
+    takeJournal();
+
+    auto op = scenes->loadSceneAsync("Many");
+    op->allowSceneActivation = false;
+    RUN_UNTIL_PROGRESS(op, 0.9f);
+    ASSERT_EQ(op->progress(), 0.9f) << "built";
+    const int updates = keeper.updates;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(activeName(), "Current");
+    EXPECT_EQ(keeper.updates, updates + 30) << "the current scene runs on while the next one waits";
+    EXPECT_EQ(world.find("Obj0"), nullptr);
+    EXPECT_TRUE(takeJournal().empty()) << "nothing of the waiting scene woke";
+
+    // Allowed from inside a frame: active in that frame's SceneLoad phase.
+    std::string atRender;
+    world.addSystem(engine::FramePhase::Render, [&] { atRender = activeName(); });
+    world.addSystem(engine::FramePhase::Input, [&] { op->allowSceneActivation = true; });
+    frame();
+    EXPECT_EQ(atRender, "Many");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->progress(), 1.0f);
+    const Lines journal = takeJournal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.ends_with(".awake"); }),
+              40);
+    EXPECT_THAT(journal, testing::Contains("Keeper.destroy"));
+}
+
+TEST_F(SceneLoadingTest, AHeldLoadAllowedBeforeItIsBuiltIsFinishedInThatFrame) {
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    writeBigScene("Many", 40);
+    scenes->setObjectsPerFrame(1);
+    auto op = scenes->loadSceneAsync("Many");
+    op->allowSceneActivation = false;
+    RUN_UNTIL_PROGRESS(op, 0.2f);
+    ASSERT_LT(op->progress(), 0.5f) << "a good part of it is still to build";
+    takeJournal();
+
+    op->allowSceneActivation = true;
+    frame();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_EQ(activeName(), "Many");
+    ASSERT_NE(world.find("Obj39"), nullptr);
+    EXPECT_EQ(world.find("Obj39")->getComponent<Probe>()->count, 39) << "its fields are set";
+    EXPECT_EQ(world.find("Obj7")->getComponent<Probe>()->target.get(), world.find("Obj0"));
+    const Lines journal = takeJournal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.ends_with(".awake"); }),
+              40);
+    frame();
+    const Lines next = takeJournal();
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 40)
+        << "start() the frame after, as for any activation";
+}
+
+// Six Warmed objects (levels 0..5) and a plain Marker between them.
+void writeWarmScene(scenetest::ScratchContent& content) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < 6; ++i) {
+        text += std::string(i ? "," : "") + "{\"name\": \"W" + std::to_string(i) +
+                "\", \"components\": [{\"type\": \"Warmed\", \"fields\": {\"level\": " + std::to_string(i) + "}}]}";
+        if (i == 2) text += ",{\"name\": \"Plain\", \"components\": [{\"type\": \"Marker\"}]}";
+    }
+    content.writeScene("Warm", text + "]}");
+}
+
+TEST_F(SceneLoadingTest, ComponentsArePreparedOnceWithTheirFieldsBeforeAnythingOfTheirSceneWakes) {
+    writeWarmScene(content);
+    const Lines prepares = {"W0.prepare 0", "W1.prepare 1", "W2.prepare 2",
+                            "W3.prepare 3", "W4.prepare 4", "W5.prepare 5"};
+    const auto prepareLines = [](const Lines& j) {
+        Lines out;
+        for (const std::string& l : j)
+            if (l.find(".prepare") != std::string::npos) out.push_back(l);
+        return out;
+    };
+    const auto firstWake = [](const Lines& j) {
+        return std::find_if(j.begin(), j.end(), [](const std::string& l) { return l.ends_with(".awake"); }) - j.begin();
+    };
+
+    // At once: every prepare, then the awake/enable pairs in creation order.
+    ASSERT_TRUE(scenes->loadScene("Warm"));
+    Lines journal = takeJournal();
+    EXPECT_EQ(prepareLines(journal), prepares);
+    EXPECT_EQ(firstWake(journal), 6);
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 6, journal.begin() + 10),
+              (Lines{"W0.awake", "W0.enable", "W1.awake", "W1.enable"}));
+    EXPECT_EQ(world.find("W4")->getComponent<scenetest::Warmed>()->prepared, 1);
+
+    // Across frames, one unit a frame: at most one prepare a frame, the running
+    // scene updating between them, and nothing woken until all are prepared.
+    ASSERT_TRUE(scenes->loadScene("Current"));
+    frame();
+    takeJournal();
+    Marker& keeper = marker("Keeper");
+    scenes->setObjectsPerFrame(1);
+    auto op = scenes->loadSceneAsync("Warm");
+    std::vector<size_t> preparesPerFrame;
+    journal.clear();
+    int keeperUpdates = keeper.updates;
+    runUntilDone(*op, [&] {
+        const Lines j = takeJournal();
+        preparesPerFrame.push_back(prepareLines(j).size());
+        if (!op->isDone()) {
+            EXPECT_EQ(keeper.updates, ++keeperUpdates);
+            EXPECT_EQ(firstWake(j), static_cast<std::ptrdiff_t>(j.size())) << "woken before the activation";
+        }
+        journal.insert(journal.end(), j.begin(), j.end());
+    });
+    EXPECT_EQ(prepareLines(journal), prepares);
+    EXPECT_EQ(*std::max_element(preparesPerFrame.begin(), preparesPerFrame.end()), 1u) << "sliced";
+    EXPECT_EQ(preparesPerFrame.back(), 0u) << "the activating frame prepares nothing";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(world.find("W" + std::to_string(i))->getComponent<scenetest::Warmed>()->prepared, 1);
+    frame();
+    const Lines next = takeJournal();
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 7);
 }
 
 TEST_F(SceneLoadingTest, ASecondRequestWhileLoadingGetsTheOperationInFlight) {

@@ -37,6 +37,7 @@ void Probe::describe(engine::TypeBuilder<Probe>& t) {
 
 void registerTypes(engine::ComponentRegistry& types) {
     types.add<Marker>("Marker");
+    types.add<Warmed>("Warmed");
     types.add<Buddy>("Buddy");
     types.add<Probe>("Probe");
 }

@@ -38,8 +38,21 @@ public:
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
 
-private:
-    void note(const char* hook) { markerJournal().push_back(gameObject().name() + "." + hook); }
+protected:
+    void note(const std::string& hook) { markerJournal().push_back(gameObject().name() + "." + hook); }
+};
+
+// A Marker with heavy work to prepare: prepare() goes in the journal too,
+// with the field value it saw.
+class Warmed : public Marker {
+public:
+    int level = 0;
+    int prepared = 0;
+    void prepare() override {
+        ++prepared;
+        note("prepare " + std::to_string(level));
+    }
+    static void describe(engine::TypeBuilder<Warmed>& t) { t.field("level", &Warmed::level); }
 };
 
 class Buddy : public engine::Component {

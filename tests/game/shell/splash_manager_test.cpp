@@ -20,6 +20,7 @@ TEST(SplashManager, LoadsTheMainMenuAfterTheLoadingTime) {
 
     w.runFor(1.95);
     EXPECT_EQ(w.activeScene(), "Splash") << "left the splash before its two seconds";
+    EXPECT_TRUE(w.scenes->loading()) << "the menu loads while the splash shows";
     EXPECT_FLOAT_EQ(w.world.time().timeScale, 1.0f);
     w.runFor(0.1);
     EXPECT_EQ(w.activeScene(), "MainMenu");
