@@ -158,7 +158,10 @@ struct NavSystem::Impl {
         const std::string name = sn.scene->name();
         const std::uint64_t hash = sn.hash;
         const std::vector<std::string> dirsCopy = dirs;
-        auto work = [job, geometry = std::move(geometry), settings, name, hash, dirsCopy, progress] {
+        std::function<void()> before = sync ? nullptr : options.beforeBake;
+        auto work = [job, geometry = std::move(geometry), settings, name, hash, dirsCopy, progress,
+                     before = std::move(before)] {
+            if (before) before();
             job->ok = bakeNavMesh(geometry, settings, job->data, job->error, [&](float f) {
                 job->progress = f;
                 if (progress) progress(f);

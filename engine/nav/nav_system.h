@@ -40,6 +40,9 @@ struct NavOptions {
     std::string contentDir;
     std::vector<std::string> cacheDirs; // empty: defaultNavCacheDirs(contentDir)
     int maxAgentsPerScene = 128;
+    // Runs on a bake's worker thread before the bake starts (not for
+    // prepareNow). Tests hold a bake with it to see the frames go on.
+    std::function<void()> beforeBake;
 };
 
 enum class NavMeshSource { None, Baking, Cache, Baked, Failed };

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <future>
 
 #include "engine/nav/nav_cache.h"
 #include "nav_fixture.h"
@@ -24,9 +25,15 @@ std::vector<std::filesystem::path> cacheFiles(const std::filesystem::path& dir) 
 TEST_F(NavTest, AMeshIsBakedOnceThenLoadedFromTheCacheWithoutABake) {
     std::string firstPath;
     {
-        Yard first({cache.string()});
+        // The bake is held on its worker until the frame has been seen to go
+        // on without it (a fast worker could otherwise finish within the frame).
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        Yard first({cache.string()}, 0.0f, [released] { released.wait(); });
         first.frames(1);
         EXPECT_EQ(first.nav->source(*first.scene), NavMeshSource::Baking);
+        EXPECT_LT(first.nav->bakeProgress(*first.scene), 1.0f);
+        release.set_value();
         first.nav->waitForBakes();
         EXPECT_EQ(first.nav->source(*first.scene), NavMeshSource::Baked);
         EXPECT_EQ(first.nav->bakesRun(), 1);

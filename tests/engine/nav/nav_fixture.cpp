@@ -9,12 +9,13 @@
 
 namespace navtest {
 
-Yard::Yard(const std::vector<std::string>& cacheDirs, float wallX) {
+Yard::Yard(const std::vector<std::string>& cacheDirs, float wallX, std::function<void()> beforeBake) {
     engine::registerPhysicsComponents(world.types());
     engine::registerNavComponents(world.types());
     engine::PhysicsSystem::install(world);
     engine::NavOptions options;
     options.cacheDirs = cacheDirs;
+    options.beforeBake = std::move(beforeBake);
     nav = &engine::NavSystem::install(world, options);
     scene = &world.createScene("Yard");
     world.activateScene(*scene);

@@ -3,6 +3,7 @@
 // (x = 0, z from -4 to 4), a NavMeshSurface, in a world of its own with
 // physics and navigation; the mesh cache lives in a scratch folder.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@
 namespace navtest {
 
 struct Yard {
-    explicit Yard(const std::vector<std::string>& cacheDirs, float wallX = 0.0f);
+    explicit Yard(const std::vector<std::string>& cacheDirs, float wallX = 0.0f,
+                  std::function<void()> beforeBake = {});
     engine::NavMeshAgent& agent(const std::string& name, glm::vec3 at);
     void frames(int n, float dt = 1.0f / 50);
 
