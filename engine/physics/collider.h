@@ -12,9 +12,14 @@
 // in the object's local space and follow its world scale.
 //
 // Which body a collider belongs to: the solid colliders of an object with a
-// Rigidbody make up that body; a solid collider on an object without one is
-// static (moved only when its transform is moved by code); a trigger is always
-// a volume of its own that follows its transform.
+// Rigidbody, and those of its descendants down to (not through) another
+// Rigidbody, make up that one body (its parts: they move together and never
+// push each other; moving a part within the tree moves its shape in the body);
+// a solid collider under no Rigidbody is static (moved only when its transform
+// is moved by code); a trigger is always a volume of its own that follows its
+// transform, and one on a body's part never meets that body. Enabling,
+// disabling or destroying a part, adding or removing the Rigidbody, or moving
+// a collider's object into or out of a body's tree rebuilds that body.
 //
 // Owns: its fields. The Bullet objects belong to the PhysicsSystem, which
 // builds them on the fixed step after the collider is enabled. Fields changed

@@ -45,6 +45,71 @@ btTransform poseOf(const Transform& t, glm::vec3 localOffset) {
     return btTransform(toBt(r), toBt(p));
 }
 
+// `point`, in `from`'s local space, carried up to `unit`'s local space (before
+// the unit's own scale), with the rotation and scale between the two; false
+// when `from` is no longer under `unit`. Built from the local values alone, so
+// an unmoved part gives the very same figures however the body has moved.
+bool chainTo(const Transform& from, const GameObject& unit, glm::vec3& point, glm::quat& rotation,
+             glm::vec3& scale) {
+    rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    scale = glm::vec3(1.0f);
+    const Transform* x = &from;
+    while (&x->gameObject() != &unit) {
+        point = x->localPosition() + x->localRotation() * (x->localScale() * point);
+        rotation = x->localRotation() * rotation;
+        scale *= x->localScale();
+        x = x->parent();
+        if (!x) return false;
+    }
+    return true;
+}
+
+std::vector<const Transform*> ancestorsOf(const Transform& t) {
+    std::vector<const Transform*> out;
+    for (const Transform* p = t.parent(); p; p = p->parent()) out.push_back(p);
+    out.push_back(nullptr);
+    return out;
+}
+
+// Compares only the pointers kept, dereferencing the live parents alone (a kept
+// one may since have been destroyed).
+bool ancestorsChanged(const Transform& t, const std::vector<const Transform*>& kept) {
+    const Transform* x = &t;
+    for (const Transform* p : kept) {
+        if (x->parent() != p) return true;
+        x = p;
+    }
+    return false;
+}
+
+// Follows a compound's colliders on descendants that code or an animation moved
+// within the body; true when the body must be built again instead (a part left
+// the body or was rescaled, or there is no compound to move it in).
+bool partsRebuild(Body& b) {
+    bool moved = false;
+    for (size_t i = 0; i < b.colliders.size(); ++i) {
+        const GameObject& m = b.colliders[i]->gameObject();
+        if (&m == b.object) continue;
+        physics::Part& part = b.parts[i];
+        glm::vec3 p = part.origin, scale;
+        glm::quat r;
+        if (!chainTo(m.transform(), *b.object, p, r, scale) || scale != part.chainScale) return true;
+        p *= b.lastScale;
+        if (p == part.position && r == part.rotation) continue;
+        if (!b.compound) return true;
+        part.position = p;
+        part.rotation = r;
+        b.compound->updateChildTransform(static_cast<int>(i), btTransform(toBt(r), toBt(p)), false);
+        moved = true;
+    }
+    if (moved) {
+        b.compound->recalculateLocalAabb();
+        b.world->world->updateSingleAabb(b.bt.get());
+        b.bt->activate(true);
+    }
+    return false;
+}
+
 std::string logName(const GameObject& o, const char* what) {
     return "physics: object \"" + o.name() + "\", " + what;
 }
@@ -60,7 +125,7 @@ PhysicsSystem::Impl::~Impl() {
 }
 
 bool PhysicsSystem::Impl::pairAllowed(const Body& a, const Body& b) const {
-    if (a.object == b.object) return false;
+    if (a.unit == b.unit) return false;
     if (!matrix.collides(a.object->layer(), b.object->layer())) return false;
     return ignores.empty() || !ignored(a, b);
 }
@@ -226,12 +291,51 @@ std::unique_ptr<btCollisionShape> PhysicsSystem::Impl::makeShape(Collider& c, Bo
     return nullptr;
 }
 
+// The unit an object's colliders are built in: its nearest ancestor-or-self
+// with a working Rigidbody, or itself when there is none.
+GameObject& PhysicsSystem::Impl::unitOf(GameObject& o) const {
+    for (Transform* t = &o.transform(); t; t = t->parent()) {
+        auto* rb = t->gameObject().getComponent<Rigidbody>();
+        if (rb && rb->isActiveAndEnabled()) return t->gameObject();
+    }
+    return o;
+}
+
+// The other objects whose colliders are in the unit's bodies.
+std::vector<GameObject*> PhysicsSystem::Impl::membersOf(const GameObject& unit) const {
+    std::vector<GameObject*> out;
+    auto it = byObject.find(&unit);
+    if (it == byObject.end()) return out;
+    for (const Body* b : it->second)
+        for (Collider* c : b->colliders) {
+            GameObject* m = &c->gameObject();
+            if (m != &unit && std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
+        }
+    return out;
+}
+
+// Drops a unit's bodies now (its colliders may be about to go) and builds it
+// and its members again, each wherever it belongs by then.
+void PhysicsSystem::Impl::dropUnit(GameObject& unit) {
+    for (GameObject* m : membersOf(unit)) markPending(*m);
+    dropBodies(unit);
+    markPending(unit);
+}
+
 void PhysicsSystem::Impl::buildPending() {
-    if (pending.empty()) return;
-    std::vector<Ref<GameObject>> list;
-    list.swap(pending);
-    for (const Ref<GameObject>& r : list)
-        if (GameObject* o = r.get()) build(*o);
+    // A build may hand members to another unit; a few rounds settle any change
+    // (more would mean a fault, and the rest waits for the next sync).
+    for (int round = 0; round < 4 && !pending.empty(); ++round) {
+        std::vector<Ref<GameObject>> list;
+        list.swap(pending);
+        std::vector<GameObject*> units;
+        for (const Ref<GameObject>& r : list)
+            if (GameObject* o = r.get()) {
+                GameObject* u = o->destroying() ? o : &unitOf(*o);
+                if (std::find(units.begin(), units.end(), u) == units.end()) units.push_back(u);
+            }
+        for (GameObject* u : units) build(*u);
+    }
 }
 
 void PhysicsSystem::Impl::build(GameObject& o) {
@@ -245,56 +349,96 @@ void PhysicsSystem::Impl::build(GameObject& o) {
                 linear = rb->getLinearVelocity();
                 angular = rb->getAngularVelocity();
             }
+    const std::vector<GameObject*> before = membersOf(o);
     dropBodies(o);
-    if (o.destroying() || !o.activeInHierarchy() || !o.scene().isLoaded()) return;
-    Rigidbody* rb = o.getComponent<Rigidbody>();
+    const bool live = !o.destroying() && o.activeInHierarchy() && o.scene().isLoaded();
+    Rigidbody* rb = live ? o.getComponent<Rigidbody>() : nullptr;
     if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+
+    // This unit's colliders: its own, and with a Rigidbody those of its
+    // descendants down to (not through) another working Rigidbody.
+    std::vector<Collider*> mine;
+    if (live) {
+        std::vector<const Transform*> stack{&o.transform()};
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            GameObject& m = t->gameObject();
+            if (&m != &o) {
+                if (m.destroying() || !m.activeInHierarchy()) continue;
+                auto* nested = m.getComponent<Rigidbody>();
+                if (nested && nested->isActiveAndEnabled()) continue;
+            }
+            for (Collider* c : m.getComponents<Collider>())
+                if (c->isActiveAndEnabled()) mine.push_back(c);
+            if (rb)
+                for (auto ci = t->children().rbegin(); ci != t->children().rend(); ++ci) stack.push_back(*ci);
+        }
+    }
+    // Colliders still in another unit's bodies (moved under this body, or a
+    // Rigidbody added here inside another's tree) leave it: that unit is built again.
+    for (Collider* c : mine)
+        if (auto* old = static_cast<Body*>(c->physicsBody); old && old->unit != &o) dropUnit(*old->unit);
+    // Members that left (moved out, or this body is gone) are built where they belong now.
+    for (GameObject* m : before) {
+        bool stays = false;
+        for (Collider* c : mine) stays = stays || &c->gameObject() == m;
+        if (!stays) markPending(*m);
+    }
+    if (mine.empty()) return;
+
     std::vector<Collider*> solids;
     std::vector<Body*>& list = byObject[&o];
     SceneWorld& sw = worldFor(o.scene());
     const Transform& t = o.transform();
 
-    auto makeBody = [&](BodyKind kind) {
+    auto makeBody = [&](BodyKind kind, GameObject& follows) {
         auto b = std::make_unique<Body>();
         b->id = nextId++;
         b->kind = kind;
-        b->object = &o;
+        b->object = &follows;
+        b->unit = &o;
         b->world = &sw;
         Body* raw = b.get();
         bodies[raw->id] = std::move(b);
         return raw;
     };
     auto finish = [&](Body& b, int group, int mask) {
+        const Transform& ft = b.object->transform();
         b.bt->setUserPointer(&b);
-        b.lastMatrix = t.localToWorld();
-        b.lastScale = t.lossyScale();
-        b.previous = b.current = physics::Pose{t.position(), t.rotation()};
+        b.lastMatrix = ft.localToWorld();
+        b.lastScale = ft.lossyScale();
+        b.previous = b.current = physics::Pose{ft.position(), ft.rotation()};
         if (auto* body = btRigidBody::upcast(b.bt.get())) sw.world->addRigidBody(body, group, mask);
         else sw.world->addCollisionObject(b.bt.get(), group, mask);
         sw.bodies += 1;
         list.push_back(&b);
     };
 
-    for (Collider* c : o.getComponents<Collider>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    // Statics, and triggers (also a body's: a trigger volume of its own that
+    // follows its object, never pushes and never meets its own body).
+    for (Collider* c : mine) {
         if (!c->isTrigger && rb) {
             solids.push_back(c);
             continue;
         }
-        Body* b = makeBody(c->isTrigger ? BodyKind::Trigger : BodyKind::Static);
+        GameObject& m = c->gameObject();
+        const Transform& mt = m.transform();
+        Body* b = makeBody(c->isTrigger ? BodyKind::Trigger : BodyKind::Static, m);
         std::string error;
         std::unique_ptr<btCollisionShape> shape = makeShape(*c, *b, error);
         if (!shape) {
-            logLine(logName(o, "collider: ") + error);
+            logLine(logName(m, "collider: ") + error);
             bodies.erase(b->id);
             continue;
         }
         b->offset += c->center;
-        shape->setLocalScaling(shape->getLocalScaling() * toBt(t.lossyScale()));
+        b->ancestors = ancestorsOf(mt);
+        shape->setLocalScaling(shape->getLocalScaling() * toBt(mt.lossyScale()));
         b->colliders.push_back(c);
         b->bt = std::make_unique<btCollisionObject>();
         b->bt->setCollisionShape(shape.get());
-        b->bt->setWorldTransform(poseOf(t, b->offset));
+        b->bt->setWorldTransform(poseOf(mt, b->offset));
         b->shapes.push_back(std::move(shape));
         c->physicsBody = b;
         c->physicsChild = 0;
@@ -312,28 +456,37 @@ void PhysicsSystem::Impl::build(GameObject& o) {
         return;
     }
     const bool kinematic = rb->isKinematic;
-    Body* b = makeBody(kinematic ? BodyKind::Kinematic : BodyKind::Dynamic);
+    const glm::vec3 unitScale = t.lossyScale();
+    Body* b = makeBody(kinematic ? BodyKind::Kinematic : BodyKind::Dynamic, o);
     b->rigidbody = rb;
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
     for (Collider* c : solids) {
+        GameObject& m = c->gameObject();
         std::string error;
         if (!kinematic && (c->shape() == ColliderShape::Mesh || c->shape() == ColliderShape::Heightfield)) {
-            logLine(logName(o, "collider: a dynamic Rigidbody cannot use a mesh or heightfield collider "
+            logLine(logName(m, "collider: a dynamic Rigidbody cannot use a mesh or heightfield collider "
                                  "(make it kinematic, or use boxes, spheres and capsules)"));
             continue;
         }
         const glm::vec3 before = b->offset;
         std::unique_ptr<btCollisionShape> shape = makeShape(*c, *b, error);
         if (!shape) {
-            logLine(logName(o, "collider: ") + error);
+            logLine(logName(m, "collider: ") + error);
             continue;
         }
-        const glm::vec3 local = c->center + (b->offset - before);
+        physics::Part part;
+        part.origin = c->center + (b->offset - before);
         b->offset = before;
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(local)), shape.get());
+        glm::vec3 p = part.origin;
+        chainTo(m.transform(), o, p, part.rotation, part.chainScale); // m is under o: collected so
+        part.position = unitScale * p;
+        shape->setLocalScaling(shape->getLocalScaling() * toBt(&m == &o ? unitScale : m.transform().lossyScale()));
+        compound->addChildShape(btTransform(toBt(part.rotation), toBt(part.position)), shape.get());
         c->physicsBody = b;
         c->physicsChild = static_cast<int>(b->colliders.size());
         b->colliders.push_back(c);
+        b->parts.push_back(part);
+        b->hasParts = b->hasParts || &m != &o;
         b->shapes.push_back(std::move(shape));
     }
     if (b->colliders.empty()) {
@@ -343,12 +496,14 @@ void PhysicsSystem::Impl::build(GameObject& o) {
     }
     // One collider at the origin needs no compound around it (a cheaper shape for every test).
     btCollisionShape* top = compound.get();
-    if (b->colliders.size() == 1 && compound->getChildTransform(0).getOrigin().isZero()) {
+    const physics::Part& first = b->parts.front();
+    if (b->colliders.size() == 1 && first.position == glm::vec3(0.0f) &&
+        first.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         top = b->shapes.back().get();
-        top->setLocalScaling(top->getLocalScaling() * toBt(t.lossyScale()));
         compound.reset();
     } else {
-        compound->setLocalScaling(toBt(t.lossyScale()));
+        compound->recalculateLocalAabb();
+        b->compound = compound.get();
     }
     const float mass = kinematic ? 0.0f : std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -383,7 +538,7 @@ void PhysicsSystem::Impl::build(GameObject& o) {
 }
 
 // Moves what follows its transform; notices transforms moved by code, scale
-// changes, objects that changed scene and Rigidbody switches.
+// changes, objects that changed scene or parent, and Rigidbody switches.
 void PhysicsSystem::Impl::syncTransforms() {
     for (auto& [id, bp] : bodies) {
         Body& b = *bp;
@@ -394,6 +549,14 @@ void PhysicsSystem::Impl::syncTransforms() {
         }
         if (b.rigidbody && (b.rigidbody->isKinematic != b.kinematic)) {
             markPending(*b.object);
+            continue;
+        }
+        if (!b.ancestors.empty() && ancestorsChanged(t, b.ancestors)) { // moved under or out of a body
+            markPending(*b.object);
+            continue;
+        }
+        if (b.hasParts && partsRebuild(b)) {
+            markPending(*b.unit);
             continue;
         }
         auto* body = btRigidBody::upcast(b.bt.get());

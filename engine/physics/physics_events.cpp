@@ -31,7 +31,13 @@ struct Event {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     glm::vec3 relativeVelocity{0.0f};
+    Ref<GameObject> body; // self's Rigidbody object when self sits on a descendant of it, told as well
 };
+
+// The Rigidbody's object of a collider that is a part of it from a descendant.
+GameObject* bodyObjectOf(const Body& b, const Collider& c) {
+    return b.unit != &c.gameObject() ? b.unit : nullptr;
+}
 
 // Who hears of a new pair first: the one that moved into the other (a body
 // before a static, anything before a trigger), then the older body.
@@ -81,20 +87,22 @@ void PhysicsSystem::Impl::collectAndDispatchEvents() {
             }
             const std::uint64_t key = physics::pairKey(a->id, b->id);
             const bool trigger = a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger;
+            // A body of several parts has a manifold per part: one event for the pair of bodies.
+            const bool seen = touchingNext.count(key) > 0;
             touchingNext[key] = Touch{a->id, b->id, trigger};
-            if (touching.count(key)) continue;
+            if (seen || touching.count(key)) continue;
             Collider* ca = a->colliderAt(indexA);
             Collider* cb = b->colliderAt(indexB);
             if (!ca || !cb) continue;
             if (trigger) {
-                events.push_back(Event{EventKind::TriggerEnter, ca, cb});
-                events.push_back(Event{EventKind::TriggerEnter, cb, ca});
+                events.push_back(Event{EventKind::TriggerEnter, ca, cb, {}, {}, {}, bodyObjectOf(*a, *ca)});
+                events.push_back(Event{EventKind::TriggerEnter, cb, ca, {}, {}, {}, bodyObjectOf(*b, *cb)});
             } else {
                 // Halfway between the two surfaces: the same point whichever object is asked.
                 const glm::vec3 point = 0.5f * (toGlm(touch->getPositionWorldOnA()) + toGlm(touch->getPositionWorldOnB()));
                 const glm::vec3 rel = velocityOf(*a) - velocityOf(*b);
-                events.push_back(Event{EventKind::Collision, ca, cb, point, normalOnB, rel});
-                events.push_back(Event{EventKind::Collision, cb, ca, point, -normalOnB, -rel});
+                events.push_back(Event{EventKind::Collision, ca, cb, point, normalOnB, rel, bodyObjectOf(*a, *ca)});
+                events.push_back(Event{EventKind::Collision, cb, ca, point, -normalOnB, -rel, bodyObjectOf(*b, *cb)});
             }
         }
     }
@@ -106,28 +114,32 @@ void PhysicsSystem::Impl::collectAndDispatchEvents() {
         Collider* ca = ia->second->colliderAt(0);
         Collider* cb = ib->second->colliderAt(0);
         if (!ca || !cb) continue;
-        events.push_back(Event{EventKind::TriggerExit, ca, cb});
-        events.push_back(Event{EventKind::TriggerExit, cb, ca});
+        events.push_back(Event{EventKind::TriggerExit, ca, cb, {}, {}, {}, bodyObjectOf(*ia->second, *ca)});
+        events.push_back(Event{EventKind::TriggerExit, cb, ca, {}, {}, {}, bodyObjectOf(*ib->second, *cb)});
     }
     touching.swap(touchingNext);
 
     for (const Event& e : events) {
-        Collider* self = e.self.get();
-        Collider* other = e.other.get();
-        if (!self || !other) continue;
-        switch (e.kind) {
-        case EventKind::Collision: {
-            Collision c;
-            c.collider = other;
-            c.gameObject = &other->gameObject();
-            c.point = e.point;
-            c.normal = e.normal;
-            c.relativeVelocity = e.relativeVelocity;
-            world.dispatchCollisionEnter(self->gameObject(), c);
-            break;
-        }
-        case EventKind::TriggerEnter: world.dispatchTriggerEnter(self->gameObject(), *other); break;
-        case EventKind::TriggerExit: world.dispatchTriggerExit(self->gameObject(), *other); break;
+        for (int told = 0; told < 2; ++told) {
+            Collider* self = e.self.get();
+            Collider* other = e.other.get();
+            if (!self || !other) break;
+            GameObject* to = told == 0 ? &self->gameObject() : e.body.get();
+            if (!to) break;
+            switch (e.kind) {
+            case EventKind::Collision: {
+                Collision c;
+                c.collider = other;
+                c.gameObject = &other->gameObject();
+                c.point = e.point;
+                c.normal = e.normal;
+                c.relativeVelocity = e.relativeVelocity;
+                world.dispatchCollisionEnter(*to, c);
+                break;
+            }
+            case EventKind::TriggerEnter: world.dispatchTriggerEnter(*to, *other); break;
+            case EventKind::TriggerExit: world.dispatchTriggerExit(*to, *other); break;
+            }
         }
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Private to engine/physics: the PhysicsSystem's state and its Bullet objects.
 //
-// A Body is one Bullet collision object with what it stands for: the solid
-// colliders of one object (a static collider alone, or all of a Rigidbody's),
-// or one trigger. Bodies are rebuilt per object: when anything about an
-// object's colliders or body changes, all its bodies are dropped and the object
-// goes on the pending list, built again at the next sync.
+// A Body is one Bullet collision object with what it stands for: a static
+// collider alone, one trigger, or the solid colliders of a Rigidbody's object
+// and its descendants (down to, not through, another Rigidbody) as one
+// compound. Bodies are built per unit: a Rigidbody's object with the colliders
+// of its descendants, or an object under no Rigidbody with its own colliders.
+// When anything about a unit's colliders, body or hierarchy changes, all its
+// bodies are dropped and the unit goes on the pending list, built again at the
+// next sync.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,12 +41,28 @@ struct Pose {
 
 struct SceneWorld;
 
+// Where a collider of a descendant sits in its body's compound, and what it
+// was made from, so a moved part is noticed (see Impl::partMoved).
+struct Part {
+    glm::vec3 origin{0.0f};   // the shape's origin in its own object's local space (its centre)
+    glm::vec3 position{0.0f}; // in the body's frame
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 chainScale{1.0f}; // local scales multiplied from the part up to the body's object
+};
+
 struct Body {
     std::uint64_t id = 0;
     BodyKind kind = BodyKind::Static;
-    GameObject* object = nullptr;
+    GameObject* object = nullptr; // whose transform the Bullet object follows (or moves)
+    GameObject* unit = nullptr;   // the object whose build made it: nothing of one unit meets itself
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders; // child order for a compound, else one
+    std::vector<Part> parts;          // a compound's, parallel to colliders
+    bool hasParts = false;            // some collider sits on a descendant of the body's object
+    btCompoundShape* compound = nullptr; // the top shape when it is one
+    // A static's or trigger's parents up to the root (nullptr last) as built:
+    // a collider moved under or out of a Rigidbody changes body.
+    std::vector<const Transform*> ancestors;
     SceneWorld* world = nullptr;
     std::unique_ptr<btCollisionObject> bt;
     std::unique_ptr<btStridingMeshInterface> meshInterface; // a mesh collider's triangles, as Bullet reads them
@@ -121,7 +140,10 @@ struct PhysicsSystem::Impl {
     void dropBodies(GameObject& o);
     void removeBody(physics::Body& b);
     void buildPending();
-    void build(GameObject& o);
+    void build(GameObject& unit);
+    GameObject& unitOf(GameObject& o) const;
+    void dropUnit(GameObject& unit);
+    std::vector<GameObject*> membersOf(const GameObject& unit) const;
     void syncTransforms();
     void writeBack();
     void dropUnloadedWorlds();

@@ -24,8 +24,15 @@ struct CastFilter {
         auto* b = static_cast<const Body*>(obj->getUserPointer());
         if (!b) return false;
         if (b->kind == BodyKind::Trigger && !triggers) return false;
+        if (b->hasParts) { // parts on descendants keep their own layers
+            for (const Collider* c : b->colliders)
+                if (mask & layerBit(c->gameObject().layer())) return true;
+            return false;
+        }
         return (mask & layerBit(b->object->layer())) != 0;
     }
+    // A hit on a part of a body whose other parts passed the broadphase.
+    bool accepts(const Collider* c) const { return c && (mask & layerBit(c->gameObject().layer())) != 0; }
 };
 
 // Which collider of a body a hit belongs to: a compound's child index comes
@@ -43,13 +50,15 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        Collider* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo);
+        if (!filter.accepts(c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hit.normal = glm::normalize(toGlm(n));
         hit.point = toGlm(from.lerp(to, r.m_hitFraction));
-        hit.collider = colliderOf(r.m_collisionObject, r.m_localShapeInfo);
+        hit.collider = c;
         return r.m_hitFraction;
     }
 };
@@ -65,13 +74,15 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo);
+        if (!filter.accepts(c)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         Found f{r.m_hitFraction, {}};
         f.hit.normal = glm::normalize(toGlm(n));
         f.hit.point = toGlm(from.lerp(to, r.m_hitFraction));
-        f.hit.collider = colliderOf(r.m_collisionObject, r.m_localShapeInfo);
+        f.hit.collider = c;
         found->push_back(f);
         return m_closestHitFraction; // stays 1: keep looking
     }
@@ -82,12 +93,14 @@ struct AllSweep final : btCollisionWorld::ConvexResultCallback {
     std::vector<Found>* found;
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Collider* c = colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!filter.accepts(c)) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         Found f{r.m_hitFraction, {}};
         f.hit.normal = glm::normalize(toGlm(n));
         f.hit.point = toGlm(r.m_hitPointLocal); // Bullet gives the world point here
-        f.hit.collider = colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo);
+        f.hit.collider = c;
         found->push_back(f);
         return m_closestHitFraction;
     }

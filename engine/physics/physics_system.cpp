@@ -118,13 +118,14 @@ void PhysicsSystem::delist(Collider& c) {
         }
         impl_->ignores.erase(&c);
     }
+    // Its body goes now (the collider may be about to be destroyed); the unit
+    // it was part of is built again without it.
+    if (auto* b = static_cast<Body*>(c.physicsBody)) impl_->dropUnit(*b->unit);
     impl_->dropBodies(c.gameObject());
     impl_->markPending(c.gameObject());
 }
 
-void PhysicsSystem::delist(Rigidbody& r) {
-    impl_->dropBodies(r.gameObject());
-    impl_->markPending(r.gameObject());
-}
+// The body's colliders, its own and its descendants', become whatever they are without it.
+void PhysicsSystem::delist(Rigidbody& r) { impl_->dropUnit(r.gameObject()); }
 
 } // namespace engine

@@ -12,8 +12,11 @@
 // enabled since the last step, moves statics, triggers and kinematic bodies to
 // their transforms, steps Bullet by fixedDeltaTime, writes dynamic bodies'
 // poses back to their transforms, then delivers onCollisionEnter,
-// onTriggerEnter and onTriggerExit to the components of both objects, after the
-// step (a callback may destroy or disable anything). A time scale of 0 runs no
+// onTriggerEnter and onTriggerExit to the components of both colliders'
+// objects, after the step (a callback may destroy or disable anything). A
+// collider that is a part of a body on a descendant is heard by its own object
+// and by the body's object too. Events are per pair of bodies: a body of
+// several parts touching something reports once, naming the part that touched. A time scale of 0 runs no
 // fixed steps, so nothing moves. Drawn poses of interpolated bodies are set in
 // the Render phase, before drawing when physics is installed before the render
 // system.
@@ -23,12 +26,16 @@
 // kinematics; triggers not against statics or other triggers. On top, the
 // collision matrix of layers, and pairs of colliders told to ignore each other
 // (the pair is forgotten when either collider is disabled). Ignoring a collider
-// that is part of a body of several colliders ignores the whole body.
+// that is part of a body of several colliders ignores the whole body. Nothing
+// of one body meets the rest of it (its parts, the triggers on its parts).
+// Contacts use the layer of the body's object.
 //
 // Casts see bodies where the last fixed step left them, or where their
 // transforms were at the first cast of the frame; bodies enabled since are
 // built first. Triggers are ignored unless TriggerQuery::Collide. The all-hits
-// casts return one hit per collider (its nearest), nearest first.
+// casts return one hit per collider (its nearest), nearest first. A hit on a
+// body's part names that part's collider, and the layer mask is tested against
+// the layer of the part's own object.
 //
 // Owns: the Bullet worlds, bodies and shapes, and the models loaded for mesh
 // colliders. Main thread only.

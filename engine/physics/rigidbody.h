@@ -1,5 +1,8 @@
 #pragma once
-// Rigidbody: makes the solid colliders of its object one moving body.
+// Rigidbody: makes the solid colliders of its object and of its descendants
+// (down to, not through, another Rigidbody) one moving body with its mass: a
+// duck built of parts falls as one. Its pose is its object's; the parts sit in
+// it where their transforms put them (collider.h).
 //
 //   {"type": "Rigidbody", "fields": {"mass": 2, "useGravity": false}}
 //   {"type": "Rigidbody", "fields": {"isKinematic": true}}

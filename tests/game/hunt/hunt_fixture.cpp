@@ -7,7 +7,6 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/physics_system.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/ui/text.h"
 #include "game/hunt/hunt_kit_hooks.h"
@@ -127,8 +126,7 @@ game::DuckAnimationController& HuntTest::duck(const std::string& name, bool flyi
     engine::GameObject& body = world.createObject(name + " Body");
     body.setTag(tag);
     body.transform().setParent(&d.transform(), false);
-    auto* sphere = body.addComponent<engine::SphereCollider>();
-    sphere->radius = 0.4f;
+    body.addComponent<engine::SphereCollider>()->radius = 0.4f; // a part of the flying duck's body
     auto* anim = d.addComponent<engine::Animation>();
     anim->clips = flying ? std::vector<std::string>{"duck_fly_flap", "duck_fly_glide", "duck_fly_death"}
                          : std::vector<std::string>{"duck_swim_paddle", "duck_swim_look", "duck_swim_death"};
@@ -144,10 +142,6 @@ game::DuckAnimationController& HuntTest::duck(const std::string& name, bool flyi
         auto* box = d.addComponent<engine::BoxCollider>();
         box->size = glm::vec3(0.5f);
         box->setEnabled(false);
-        // The body's sphere sits on a child without a Rigidbody, so it is a collider of its own that
-        // moves with the duck: kept from pushing the duck's own box away (the real template has both
-        // on one object, which never collide), else the falling duck would slide off sideways.
-        if (auto* physics = world.service<engine::PhysicsSystem>()) physics->ignoreCollision(*sphere, *box);
     }
     auto* c = d.addComponent<game::DuckAnimationController>();
     c->isSwim = !flying;
