@@ -12,9 +12,14 @@ void Underwater::describe(engine::TypeBuilder<Underwater>& t) {
         .field("FogMode", &Underwater::FogMode);
 }
 
-engine::RenderSettings* Underwater::settings() const {
+engine::RenderSettings* Underwater::settings() {
+    if (engine::RenderSettings* kept = settings_.get(); kept && kept->isActiveAndEnabled()) return kept;
+    settings_ = nullptr;
     for (engine::RenderSettings* s : world().findObjectsOfType<engine::RenderSettings>())
-        if (s->isActiveAndEnabled()) return s;
+        if (s->isActiveAndEnabled()) {
+            settings_ = engine::Ref<engine::RenderSettings>(s);
+            return s;
+        }
     return nullptr;
 }
 

@@ -62,6 +62,20 @@ TEST_F(UnderwaterTest, FogChangesOnlyWhileStrictlyBelowTheLevelAndComesBackAsItW
     }
 }
 
+TEST_F(UnderwaterTest, SettingsSwitchedOffAreLeftAloneAndTheNextEnabledOnesTakeTheFog) {
+    eye->transform().setPosition({0.0f, -1.0f, 0.0f});
+    world.step(1.0f / 60.0f);
+    ASSERT_EQ(settings->fogMode, Underwater::Exponential);
+    engine::RenderSettings* next = world.createObject("Night Sky").addComponent<engine::RenderSettings>();
+    next->fogMode = 0;
+    settings->setEnabled(false); // the scene's settings change under a camera already in the water
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(next->fogMode, Underwater::Exponential) << "the enabled settings are found again, not the kept ones";
+    settings->fogMode = Underwater::Linear;
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(settings->fogMode, Underwater::Linear) << "switched-off settings are no longer written";
+}
+
 TEST_F(UnderwaterTest, ASceneWithoutFogGetsNoneBackAboveTheWater) {
     settings->fogMode = 0;
     engine::World& w = world;
