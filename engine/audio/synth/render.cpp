@@ -32,7 +32,7 @@ void renderLayers(const Recipe& r, std::span<float> out, const std::atomic<bool>
             on.startFrame = static_cast<int64_t>(std::llround(start * r.sampleRate));
             on.seed = rng.next();
             if (!r.loop && on.startFrame >= static_cast<int64_t>(out.size())) continue;
-            renderVoice(voice, on, out, r.sampleRate, r.loop);
+            renderVoice(voice, on, out, r.sampleRate, r.loop, cancel);
         }
     }
 }

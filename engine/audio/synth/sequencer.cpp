@@ -56,7 +56,7 @@ void renderSequence(const Sequence& seq, std::span<float> out, int sampleRate, u
                 on.velocity = velocity * track.gain;
                 on.startFrame = static_cast<int64_t>(std::llround(start * sampleRate));
                 on.seed = rng.next();
-                renderVoice(voice, on, out, sampleRate, true);
+                renderVoice(voice, on, out, sampleRate, true, cancel);
             }
         }
     }

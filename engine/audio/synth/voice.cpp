@@ -23,7 +23,7 @@ double expLerp(double a, double b, double x) {
 } // namespace
 
 void renderVoice(const VoiceParams& v, const NoteOn& note, std::span<float> out, int sampleRate,
-                 bool wrap) {
+                 bool wrap, const std::atomic<bool>* cancel) {
     if (out.empty() || sampleRate <= 0) return;
     const double rate = sampleRate;
     const double gate = std::max(note.gate, 0.0);
@@ -53,6 +53,7 @@ void renderVoice(const VoiceParams& v, const NoteOn& note, std::span<float> out,
     const double level = v.gain * note.velocity;
 
     for (int64_t i = 0; i < frames; ++i) {
+        if ((i & 4095) == 0 && cancel && cancel->load(std::memory_order_relaxed)) return;
         int64_t idx = note.startFrame + i;
         if (wrap) {
             idx %= n;

@@ -7,6 +7,7 @@
 //
 // Owns: nothing beyond the parameters; rendering keeps its state on the stack.
 // Callers must not: render into a buffer another thread is reading.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -65,8 +66,11 @@ struct NoteOn {
 
 // Adds the voice into `out`. With `wrap`, frames past the end continue at the
 // start (a loop's tail rings into its head); without, they are dropped.
+// `cancel`, when given, is read every 4096 frames: once it is true the voice
+// stops where it is (a long pad note takes tens of milliseconds, which a
+// program quitting would otherwise wait for).
 void renderVoice(const VoiceParams& voice, const NoteOn& note, std::span<float> out,
-                 int sampleRate, bool wrap);
+                 int sampleRate, bool wrap, const std::atomic<bool>* cancel = nullptr);
 
 // Seconds the voice sounds for a gate: gate + release.
 double voiceLength(const VoiceParams& voice, double gate);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -39,6 +41,20 @@ TEST(Voice, PitchGlidesFromStartToEnd) {
     // The first tenth of a second is still near 400 Hz; after the glide it holds 800 Hz.
     EXPECT_NEAR(static_cast<double>(risingZeroCrossings(window(out, 0.0, 0.1))), 41.0, 4.0);
     EXPECT_NEAR(static_cast<double>(risingZeroCrossings(window(out, 0.6, 0.9))), 240.0, 2.0);
+}
+
+TEST(Voice, AVoiceToldToStopAddsNothingMoreAndOneNotToldSoundsAsWithoutTheFlag) {
+    VoiceParams v = plainSine();
+    v.freq = 220.0;
+    NoteOn on;
+    on.gate = 2.0; // a long note: the kind a quitting program would wait for
+    std::vector<float> plain(2 * kRate, 0.0f), go(2 * kRate, 0.0f), stop(2 * kRate, 0.0f);
+    renderVoice(v, on, plain, kRate, false);
+    const std::atomic<bool> no{false}, yes{true};
+    renderVoice(v, on, go, kRate, false, &no);
+    EXPECT_TRUE(go == plain);
+    renderVoice(v, on, stop, kRate, false, &yes);
+    EXPECT_TRUE(std::all_of(stop.begin(), stop.end(), [](float x) { return x == 0.0f; }));
 }
 
 TEST(Voice, UsesTheNotePitchUnlessFixed) {
