@@ -302,9 +302,9 @@ def main():
                     "components": [comp("DogController", playerPos="Map 3 Dog Place")]})
     objects += hud_objects()
     # The frame rate in the corner, turned on and off with F3.
-    objects.append(obj("Frame Rate", None, [comp("FPS", shown=False)]))
+    objects.append(obj("Frame Rate", None, [comp("FPS", shown=False, corner=[0.012, 0.30])]))
     # The water and reflection panel, turned on and off with F4.
-    objects.append(obj("Water Panel", None, [comp("FrameCount", shown=False)]))
+    objects.append(obj("Water Panel", None, [comp("FrameCount", shown=False, corner=[0.008, 0.34])]))
     # The settings panel's switches for the two, read as the hunt loads.
     objects.append(obj("Display Switches", None, [comp("DisplaySwitches", frameRate="Frame Rate",
                                                        waterPanel="Water Panel")]))

@@ -8,12 +8,14 @@
 #include "engine/render/scene/light_component.h"
 #include "engine/render/scene/mirror_reflection.h"
 #include "engine/render/scene/render_system.h"
+#include "kit/visual/screen_corner.h"
 
 namespace kit::visual {
 
 void FrameCount::describe(engine::TypeBuilder<FrameCount>& t) {
     t.field("directLight", &FrameCount::directLight)
         .field("shown", &FrameCount::shown)
+        .field("corner", &FrameCount::corner)
         .method("GetFrameCount", &FrameCount::GetFrameCount);
 }
 
@@ -63,6 +65,10 @@ void FrameCount::onGUI() {
     if (!shown) return;
     if (!mirrorReflection || !mirrorReflection->isActiveAndEnabled()) findMirror(); // another marsh is on
     engine::MirrorReflection* m = mirrorReflection.get(); // a hidden panel leaves the water as the scene has it
+    const glm::vec2 at = screenPixels(world(), corner);
+    const engine::Screen* screen = world().service<engine::Screen>();
+    const glm::vec2 size = screen ? glm::vec2(screen->width(), screen->height()) - at : glm::vec2(0.0f);
+    gui::beginArea({at.x, at.y, size.x, size.y});
     {
         std::ostringstream rate;
         rate << frameCount;
@@ -87,6 +93,7 @@ void FrameCount::onGUI() {
             }
         }
     }
+    gui::endArea();
     // With the reflection on or off, the mirror takes the panel's transparency.
     if (m) m->alpha = alpha;
 }

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Light> directLight;
     engine::Ref<engine::MirrorReflection> mirrorReflection;
     bool shown = true;
+    glm::vec2 corner{0.0f, 0.0f}; // the panel's top-left, a share of the screen
 
     static void describe(engine::TypeBuilder<FrameCount>& t);
     void awake() override;

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "kit/visual/action_cam.h"
 #include "kit/visual/fps_counter.h"
+#include "kit/visual/screen_corner.h"
 #include "kit/visual/rotate.h"
 
 namespace kit::visual {
@@ -37,7 +38,8 @@ void FPS::update() {
 
 void FPS::onGUI() {
     if (!shown) return;
-    engine::gui::label({0, 0, 30, 30}, "FPS: " + std::to_string(static_cast<int>(fps)), guiStyleHeader);
+    const glm::vec2 at = screenPixels(world(), corner);
+    engine::gui::label({at.x, at.y, 120, 30}, "FPS: " + std::to_string(static_cast<int>(fps)), guiStyleHeader);
 }
 
 } // namespace kit::visual

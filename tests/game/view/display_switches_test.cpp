@@ -1,11 +1,14 @@
 // The settings panel's display switches as the hunt meets them: the real
 // "Gameplay" scene loaded over a store holding the switches, and F3 / F4
-// still turning the two on and off in play.
+// still turning the two on and off in play, and both panels clear of the
+// hunt's own counters at every window size.
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "engine/app/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "game/shell/game_state.h"
 #include "kit/visual/fps_counter.h"
 #include "kit/visual/frame_count.h"
@@ -74,6 +77,43 @@ TEST(DisplaySwitches, F3AndF4StillTurnThemOnAndOffForThisHuntOnly) {
     EXPECT_TRUE(h.frameRate().shown);
     EXPECT_EQ(h.w.prefs->getInt("SHOW_FPS"), 1);
     EXPECT_FALSE(h.w.prefs->hasKey("SHOW_WATER_PANEL"));
+}
+
+// The two panels are drawn in screen pixels from a corner given as a share of
+// the screen; the counters are laid out by the canvas. Drawn at the top-left
+// corner they covered the ducks, bullets and coins counters.
+TEST(DisplaySwitches, BothPanelsStartBelowTheHuntsCountersAtEveryWindowSize) {
+    for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1280, 720), glm::ivec2(800, 600),
+                                  glm::ivec2(1600, 600)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+        ShellWorld w{REEDWATER_CONTENT_DIR, [size](game::WorldSetup& s) {
+                         s.engine.input = true;
+                         s.engine.ui = true;
+                         s.engine.uiSize = [size] { return glm::vec2(size); };
+                         s.engine.screenSize = size;
+                     }};
+        w.screen->setActualSize(size.x, size.y);
+        game::state::LevelsManager::currentMap = 1;
+        game::state::LevelsManager::currentLevel = 1;
+        game::state::StoreManager::selectedGunNumber = 1;
+        ASSERT_TRUE(w.scenes->loadScene("Gameplay"));
+        w.world.step(1.0f / 60);
+        const engine::UiLayout layout = w.world.service<engine::UiSystem>()->layout();
+        float countersBottom = 0;
+        for (const char* box : {"Ducks Box", "Bullets Box", "Coins Box"}) {
+            const engine::GameObject* o = w.world.find(box);
+            ASSERT_NE(o, nullptr) << box;
+            const engine::UiNode* n = layout.find(*o);
+            ASSERT_NE(n, nullptr) << box;
+            countersBottom = std::max(countersBottom, n->rect.max.y);
+        }
+        ASSERT_GT(countersBottom, 0.0f);
+        const auto* fps = w.world.findObjectOfType<kit::visual::FPS>();
+        const auto* panel = w.world.findObjectOfType<kit::visual::FrameCount>();
+        EXPECT_GE(fps->corner.y * size.y, countersBottom) << "the frame rate's label";
+        EXPECT_GE(panel->corner.y * size.y, countersBottom + 20) << "the water panel, below the frame rate";
+        EXPECT_LT(panel->corner.y, 0.5f) << "and still room below it for its controls";
+    }
 }
 
 } // namespace
