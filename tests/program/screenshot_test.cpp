@@ -92,11 +92,14 @@ TEST_P(MenuScreenshot, IsNotBlankAndTheButtonsAreWhereTheLayoutPutsThem) {
 }
 
 // --screenshot takes the last frame of either limit: one second headless is 60 frames.
+// Offline: the ad networks answer by the wall clock, so whether a banner (and
+// its strip) is in frame 60 would depend on how busy the machine is.
 TEST(ScreenshotLimits, AfterSecondsItIsTheLastFrameOfThem) {
     const fs::path dir = fs::temp_directory_path() / ("reedwater-shot-limits-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string prefs = (dir / "prefs.db").string();
-    const std::string common = "--headless --seed 3 --size 640x360 --prefs '" + prefs + "' ";
+    const std::string common = "--headless --seed 3 --size 640x360 --prefs '" + prefs +
+                               "' --ads-config '" REEDWATER_CONTENT_DIR "/ads/offline.json' ";
     ASSERT_EQ(run(common + "--seconds 1 --screenshot '" + (dir / "seconds.png").string() + "'"), 0);
     ASSERT_EQ(run(common + "--frames 60 --screenshot '" + (dir / "frames.png").string() + "'"), 0);
     const Pixels bySeconds = loadPng((dir / "seconds.png").string()), byFrames = loadPng((dir / "frames.png").string());
