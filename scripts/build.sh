@@ -16,8 +16,12 @@ kind="${1:-release}"
 # sanitizer builds keep line tables so reports name lines, leave out the content
 # tools and samples, and insist on GoogleTest; the tests' ASan + UBSan build is
 # optimised at -O1, which costs a third less to compile than -O2 and finds the same faults.
+# The sanitizer builds are unity builds (files compiled in batches of eight,
+# see CMakeLists.txt), which CI builds from scratch; the player's build, the
+# one developers rebuild file by file, is not.
 release=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
-checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_TESTS=ON -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF)
+checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEDWATER_TESTS=ON -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF
+         -DCMAKE_UNITY_BUILD=ON)
 case "$kind" in
   release) dir=build;      flags=("${release[@]}") ;;
   bench)   dir=build;      flags=("${release[@]}" -DREEDWATER_BENCH=ON) ;;

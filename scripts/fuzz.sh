@@ -37,15 +37,20 @@ targets=(
 each=$(( seconds / ${#targets[@]} ))
 [ "$each" -ge 5 ] || each=5
 
+# Optimised at -O1 with line tables, as the tests' sanitizer build, and a
+# unity build: the targets are built from scratch for a one-minute run.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON \
   -DREEDWATER_FUZZ=ON \
   -DREEDWATER_SANITIZE=address,undefined \
   -DREEDWATER_BENCH=OFF -DREEDWATER_TOOLS=OFF >/dev/null
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}_fuzz"); done
-cmake --build "$build" -j "$jobs" --target "${names[@]}"
+TIMEFORMAT="fuzz: build: %0R s wall, %0U s user + %0S s system"
+time cmake --build "$build" -j "$jobs" --target "${names[@]}"
+started=$SECONDS
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
@@ -67,3 +72,4 @@ for t in "${targets[@]}"; do
     -artifact_prefix="$build/$name-" \
     "${dirs[@]}"
 done
+echo "fuzz: ran ${#targets[@]} targets in $((SECONDS - started)) s"

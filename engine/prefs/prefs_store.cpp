@@ -14,6 +14,7 @@
 namespace engine {
 
 using prefs_detail::describeSqlite;
+using prefs_detail::clampToInt32;
 using prefs_detail::quoted;
 
 namespace {
@@ -50,11 +51,6 @@ int bindKey(sqlite3_stmt* s, std::string_view key) {
     return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-int32_t clampToInt32(sqlite3_int64 v) {
-    // The table's CHECK keeps values in range; this only guards a file edited by hand.
-    return static_cast<int32_t>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
-}
 
 // A failed statement in autocommit mode rolls itself back; this makes sure no
 // half-open transaction could hold the write lock if SQLite ever left one.

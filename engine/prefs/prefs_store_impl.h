@@ -6,6 +6,9 @@
 // Callers must not: include this outside engine/prefs.
 #include "engine/prefs/prefs_store.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +56,13 @@ std::unique_ptr<PrefsStore::Impl> standInFor(const std::string& path, std::strin
 // of open()'s checks; nullptr (and the reason) when it cannot be had.
 std::unique_ptr<PrefsStore::Impl> reopenForWriting(const std::string& path, const PrefsOpenOptions& options,
                                                    std::string& reason);
+
+// An integer read back from the file, as the store's values are. The table's
+// CHECK keeps values in range; this only guards a file edited by hand.
+inline std::int32_t clampToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 } // namespace prefs_detail
 

@@ -14,14 +14,7 @@ namespace engine {
 using prefs_detail::describeSqlite;
 using prefs_detail::quoted;
 
-namespace {
-
-int32_t clampToInt32(sqlite3_int64 v) {
-    return static_cast<int32_t>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
-}
-
-} // namespace
+using prefs_detail::clampToInt32;
 
 // One use of one of the store's own statements: bound, stepped to its end
 // and reset, its result code kept.

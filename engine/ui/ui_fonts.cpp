@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "engine/ui/imgui_colour.h"
 
 namespace engine {
 
@@ -24,9 +25,7 @@ std::vector<char> readFile(const std::string& path) {
     return bytes;
 }
 
-ImU32 toColour(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
-}
+using ui_detail::toColour;
 
 // Lines of one paragraph (no '\n' inside), wrapped at wrapWidth when > 0.
 void breakParagraph(const ImFont& font, float px, std::string_view text, size_t offset, float wrapWidth,

@@ -15,6 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/font_bake.h"
 #include "engine/ui/gui_pass.h"
+#include "engine/ui/imgui_colour.h"
 #include "engine/ui/image_geometry.h"
 #include "engine/ui/focus_keys.h"
 #include "engine/ui/keyboard_focus.h"
@@ -33,10 +34,7 @@ private:
     ImGuiContext* previous_;
 };
 
-ImU32 toColour(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
-}
+using ui_detail::toColour;
 
 // The mouse's pointer id; fingers use their own (non-negative) ids.
 constexpr int kMousePointer = std::numeric_limits<int>::min();

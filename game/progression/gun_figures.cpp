@@ -12,6 +12,7 @@
 #include "engine/data/json_reader.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
+#include "game/shell/widget_refs.h"
 #include "kit/fps/weapon_behavior.h"
 
 namespace game {
@@ -50,9 +51,6 @@ const GunFigure* figureFor(const engine::Component& c, int gunNumber) {
     return &(*all)[static_cast<size_t>(gunNumber - 1)];
 }
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& value) {
-    if (engine::Text* x = t.get()) x->setText(value);
-}
 void setFill(const engine::Ref<engine::Image>& i, double share) {
     if (engine::Image* x = i.get()) x->fillAmount = static_cast<float>(std::clamp(share, 0.0, 1.0));
 }

@@ -12,18 +12,9 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/services.h"
 #include "game/shell/sound_manager.h"
+#include "game/shell/widget_refs.h"
 
 namespace game {
-
-namespace {
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-bool shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-void setUsable(const engine::Ref<engine::Button>& b, bool on) {
-    if (engine::Button* x = b.get()) x->setInteractable(on);
-}
-} // namespace
 
 void LevelsManager::describe(engine::TypeBuilder<LevelsManager>& t) {
     t.field("mapSelectionPanel", &LevelsManager::mapSelectionPanel)

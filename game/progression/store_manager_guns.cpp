@@ -14,20 +14,9 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/services.h"
 #include "game/shell/sound_manager.h"
+#include "game/shell/widget_refs.h"
 
 namespace game {
-
-namespace {
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-void setText(const engine::Ref<engine::Text>& t, std::string value) {
-    if (engine::Text* x = t.get()) x->setText(std::move(value));
-}
-void setUsable(const engine::Ref<engine::Button>& b, bool on) {
-    if (engine::Button* x = b.get()) x->setInteractable(on);
-}
-} // namespace
 
 void StoreManager::describeGunStore(engine::TypeBuilder<StoreManager>& t) {
     t.field("gunNameText", &StoreManager::gunNameText)

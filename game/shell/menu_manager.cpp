@@ -11,14 +11,11 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/services.h"
 #include "game/shell/sound_manager.h"
+#include "game/shell/widget_refs.h"
 
 namespace game {
 
 namespace {
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (auto* g = o.get()) g->setActive(on);
-}
-bool shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
 void setPicture(const engine::Ref<engine::Image>& image, const std::string& picture) {
     if (auto* i = image.get()) i->sprite = picture;
 }

@@ -32,7 +32,7 @@ std::map<std::string, int> listed(const std::string& text) {
     return values;
 }
 
-int countOf(const std::string& text, const std::string& what, size_t to) {
+int countBefore(const std::string& text, const std::string& what, size_t to) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos && at < to; at = text.find(what, at + 1)) ++n;
     return n;
@@ -60,9 +60,9 @@ TEST(HuntJourney, WinsLevelOnePressesNextLosesLevelTwoByTimeAndTheStoreHoldsExac
     const size_t lost = log.find("autoplay: lost map 1 level 2 after 51 s, 0 shots", won);
     EXPECT_NE(lost, std::string::npos) << "level 2 ran its whole 51 s with no shot:\n" << log;
     EXPECT_EQ(log.find("Enemy Hit..."), std::string::npos) << log;
-    const int hits = countOf(log, "BODY SHOT", won);
+    const int hits = countBefore(log, "BODY SHOT", won);
     EXPECT_GE(hits, 2) << "both ducks of level 1:\n" << log;
-    EXPECT_EQ(countOf(log, "BODY SHOT", std::string::npos), hits) << "nothing hit in level 2:\n" << log;
+    EXPECT_EQ(countBefore(log, "BODY SHOT", std::string::npos), hits) << "nothing hit in level 2:\n" << log;
 
     const ProgramOutcome tool = runner.prefsTool({"list"});
     ASSERT_EQ(tool.exitCode, 0) << tool.err;

@@ -10,6 +10,9 @@
 
 namespace engine::audio::testing {
 
+// The sample rate the synthesiser renders at unless a recipe says otherwise.
+inline constexpr int kRate = 44100;
+
 inline synth::Pcm tone(double seconds, double freq = 440.0, int rate = 44100) {
     synth::Pcm p;
     p.sampleRate = rate;

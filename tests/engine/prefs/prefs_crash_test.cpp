@@ -28,9 +28,7 @@ using engine::PrefsOpenStatus;
 using engine::PrefsStore;
 
 constexpr int kKills = 50;
-constexpr int64_t kKeys = 24;
-
-std::string keyFor(int64_t counter) { return "K" + std::to_string(counter % kKeys); }
+using prefs_test::rotatingKey;
 int32_t valueFor(int64_t counter) { return static_cast<int32_t>(counter); }
 
 [[noreturn]] void writeForever(const std::string& path, int reportFd, int64_t counter) {
@@ -39,7 +37,7 @@ int32_t valueFor(int64_t counter) { return static_cast<int32_t>(counter); }
     auto opened = PrefsStore::open(path);
     if (opened.status != PrefsOpenStatus::Opened && opened.status != PrefsOpenStatus::Created) _exit(3);
     for (;; ++counter) {
-        if (!opened.store.setInt(keyFor(counter), valueFor(counter))) _exit(4);
+        if (!opened.store.setInt(rotatingKey(counter), valueFor(counter))) _exit(4);
         if (write(reportFd, &counter, sizeof counter) != static_cast<ssize_t>(sizeof counter)) _exit(5);
     }
 }
@@ -80,7 +78,7 @@ TEST(PrefsCrash, EveryConfirmedWriteSurvivesSigkill) {
         int64_t counter = 0;
         while (read(fds[0], &counter, sizeof counter) == static_cast<ssize_t>(sizeof counter)) {
             ASSERT_EQ(counter, next) << "reports arrive in order";
-            expected[keyFor(counter)] = valueFor(counter);
+            expected[rotatingKey(counter)] = valueFor(counter);
             ++next;
             ++reportedTotal;
         }
@@ -98,12 +96,12 @@ TEST(PrefsCrash, EveryConfirmedWriteSurvivesSigkill) {
 
         for (const auto& [key, value] : expected) {
             ASSERT_TRUE(actual.count(key)) << key << " was confirmed but is gone";
-            const bool inFlight = key == keyFor(next) && actual[key] == valueFor(next);
+            const bool inFlight = key == rotatingKey(next) && actual[key] == valueFor(next);
             ASSERT_TRUE(actual[key] == value || inFlight)
                 << key << " holds " << actual[key] << ", confirmed " << value;
         }
         for (const auto& [key, value] : actual)
-            ASSERT_TRUE(expected.count(key) || (key == keyFor(next) && value == valueFor(next)))
+            ASSERT_TRUE(expected.count(key) || (key == rotatingKey(next) && value == valueFor(next)))
                 << key << " = " << value << " was never written";
         expected = actual; // an unreported write that made it counts from now on
     }

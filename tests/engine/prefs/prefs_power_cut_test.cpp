@@ -25,9 +25,7 @@ using engine::PrefsStore;
 using test_support::FaultVfs;
 
 constexpr int kCuts = 1000;
-constexpr int64_t kKeys = 24;
-
-std::string keyFor(int64_t counter) { return "K" + std::to_string(counter % kKeys); }
+using prefs_test::rotatingKey;
 
 // One writer under test: opens the file, writes one key, reads everything.
 struct Writer {
@@ -132,7 +130,7 @@ CutResults runCuts(const Writer& w, const std::string& path, unsigned seed, int 
         vfs.cutPowerAfter(opsBeforeCut(rng));
         inFlight.reset();
         while (!vfs.powerIsCut()) {
-            const std::string key = keyFor(counter);
+            const std::string key = rotatingKey(counter);
             const int32_t value = static_cast<int32_t>(++counter);
             const bool ok = w.write(key, value);
             if (ok && !vfs.powerIsCut()) {

@@ -4,6 +4,7 @@
 // ignores file permissions, so read-only cases would otherwise pass vacuously).
 #include "engine/prefs/prefs_store.h"
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,6 +30,11 @@ public:
 private:
     std::string path_;
 };
+
+// The keys the crash and power-cut writers cycle through: write number N
+// goes to key "K<N mod kRotatingKeys>", so every key is written again and again.
+constexpr int64_t kRotatingKeys = 24;
+inline std::string rotatingKey(int64_t counter) { return "K" + std::to_string(counter % kRotatingKeys); }
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

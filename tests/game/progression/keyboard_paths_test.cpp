@@ -34,7 +34,7 @@ bool active(ProgressionWorld& w, const char* name) { return w.world.find(name) !
 
 game::MenuManager& menu(ProgressionWorld& w) { return *w.world.findObjectOfType<game::MenuManager>(); }
 
-struct Panel {
+struct FocusPanel {
     const char* name;
     const char* scene;
     std::function<void(ProgressionWorld&)> open;
@@ -42,7 +42,7 @@ struct Panel {
 };
 
 TEST(KeyboardPaths, TabVisitsEveryButtonOfTheTopmostPanelInReadingOrderAndWraps) {
-    const Panel panels[] = {
+    const FocusPanel panels[] = {
         {"menu", "MainMenu", {}, {"PlayButton", "SettingsButton", "QuitButton", "LinkButton"}},
         {"settings", "MainMenu", [](ProgressionWorld& w) { menu(w).OnSettingsBtnClick(); },
          {"SoundToggle", "MusicToggle", "QualityLow", "QualityMedium", "QualityHigh", "FpsToggle", "WaterPanelToggle",
@@ -57,7 +57,7 @@ TEST(KeyboardPaths, TabVisitsEveryButtonOfTheTopmostPanelInReadingOrderAndWraps)
         {"levels of map 1", "LevelSelection", [](ProgressionWorld& w) { w.levels().SelectMap(1); },
          {"LevelsBackBtn", "LevelBtn1", "NextLevelsPageBtn"}},
     };
-    for (const Panel& p : panels) {
+    for (const FocusPanel& p : panels) {
         SCOPED_TRACE(p.name);
         ProgressionWorld w;
         w.prefs->setInt("FIRST_LAUNCH", 1);

@@ -8,7 +8,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/ui/text.h"
 #include "game/shell/prefs_keys.h"
-#include "game/shell/sound_manager.h"
 #include "progression_fixture.h"
 
 namespace {
@@ -20,10 +19,6 @@ constexpr int kMaps = 3, kLevels = 15, kPages = 3, kPerPage = 5;
 
 std::string level(int n) { return "LevelBtn" + std::to_string(n); }
 std::string page(int p) { return "LevelPage" + std::to_string(p); }
-int clicks(ProgressionWorld& w) {
-    auto* s = game::SoundManager::Instance(w.world);
-    return s && s->buttonClickSound ? s->buttonClickSound->playCount() : -1;
-}
 std::set<int> usableLevels(ProgressionWorld& w) {
     std::set<int> out;
     const auto& buttons = w.levels().levelsBtn;

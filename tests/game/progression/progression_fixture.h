@@ -29,6 +29,7 @@
 #include "game/progression/levels_manager.h"
 #include "game/progression/store_manager.h"
 #include "game/shell/game_state.h"
+#include "game/shell/sound_manager.h"
 #include "game/world_setup.h"
 #include "kit/adnet/ad_platform.h"
 
@@ -145,5 +146,11 @@ struct ProgressionWorld {
     engine::SceneManager* scenes = nullptr;
     kit::adnet::AdPlatform* platform = nullptr;
 };
+
+// How many times the button click has sounded (-1: no click sound).
+inline int clicks(ProgressionWorld& w) {
+    auto* s = game::SoundManager::Instance(w.world);
+    return s && s->buttonClickSound ? s->buttonClickSound->playCount() : -1;
+}
 
 } // namespace game::testing

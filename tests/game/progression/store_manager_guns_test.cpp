@@ -8,7 +8,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/shell/sound_manager.h"
 #include "progression_fixture.h"
 #include "tests/support/failing_writes.h"
 
@@ -33,10 +32,6 @@ std::string textOf(ProgressionWorld& w, const char* name) {
     return t ? t->text : "(no text " + std::string(name) + ")";
 }
 bool usable(const engine::Ref<engine::Button>& b) { return b && b->interactable; }
-int clicks(ProgressionWorld& w) {
-    auto* s = game::SoundManager::Instance(w.world);
-    return s && s->buttonClickSound ? s->buttonClickSound->playCount() : -1;
-}
 
 // Everything the screen shows of gun `number` (owned or not), and the step buttons.
 void expectShowing(ProgressionWorld& w, int number, bool owned) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "engine/audio/synth/pcm.h"
+#include "../audio_test_util.h"
 
 using namespace engine::audio::synth;
 
 namespace {
 
-constexpr int kRate = 44100;
+using engine::audio::testing::kRate;
 
 Sequence oneInstrument(double release) {
     Sequence s;

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/audio/synth/pcm.h"
+#include "../audio_test_util.h"
 
 using namespace engine::audio::synth;
 
 namespace {
 
-constexpr int kRate = 44100;
+using engine::audio::testing::kRate;
 
 std::span<const float> window(const std::vector<float>& s, double from, double to) {
     const size_t a = static_cast<size_t>(from * kRate);

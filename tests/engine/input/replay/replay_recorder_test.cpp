@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFrameStep = 1.0f / 60.0f;
 
 // What a frame's snapshot holds, as text, so that two runs compare line by line.
 std::string describe(const InputSnapshot& s) {
@@ -81,7 +81,7 @@ std::vector<std::string> played(const fs::path& file, size_t frames) {
     Input& input = installInput(world);
     Log log(input);
     EXPECT_TRUE(startReplay(world, file.string(), {}));
-    for (size_t i = 0; i < frames; ++i) world.step(kStep);
+    for (size_t i = 0; i < frames; ++i) world.step(kFrameStep);
     return log.frames;
 }
 
@@ -100,7 +100,7 @@ TEST(ReplayRecorder, PlayingARecordingRebuildsTheSameSnapshots) {
                 for (const InputEvent& e : session()[next]) in.inject(e);
             ++next;
         });
-        for (size_t i = 0; i < session().size(); ++i) world.step(kStep);
+        for (size_t i = 0; i < session().size(); ++i) world.step(kFrameStep);
         original = log.frames;
     }
     std::ifstream in(file);

@@ -12,6 +12,7 @@
 #include <atomic>
 
 namespace {
+namespace admob_test { // the network's own names (both networks have a Network) kept to this file
 
 using namespace kit::adnet;
 using namespace kit::adnet::admob;
@@ -516,4 +517,5 @@ TEST(AdmobErrors, CarryCodeAndMessage) {
     EXPECT_EQ(e.toString(), "Code: 3 (NoFill) Message: No fill.");
 }
 
+} // namespace admob_test
 } // namespace

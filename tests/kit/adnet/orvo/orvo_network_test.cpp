@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace orvo_test { // the network's own names (both networks have a Network) kept to this file
 
 using namespace kit::adnet;
 using namespace kit::adnet::orvo;
@@ -251,4 +252,5 @@ TEST_F(OrvoTest, ShutdownDropsPendingAnswersAndTakesItsAdOffTheScreen) {
     EXPECT_EQ(rec.countPrefix("complete:"), 0u);
 }
 
+} // namespace orvo_test
 } // namespace
