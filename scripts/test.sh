@@ -11,8 +11,12 @@ case "$kind" in
   asan|tsan|release) ;;
   *) echo "usage: scripts/test.sh [asan|tsan|release]" >&2; exit 2 ;;
 esac
-bash scripts/setup.sh dev
-dir=$(bash scripts/build.sh "$kind")
+# Each phase says what it cost: wall time, and the processor time of all its processes.
+cost() { TIMEFORMAT="test: $1: %0R s wall, %0U s user + %0S s system"; }
+cost "set up"
+time bash scripts/setup.sh dev
+cost "build $kind"
+time dir=$(bash scripts/build.sh "$kind")
 # Tests never need a display or a sound card: GL draws offscreen, OpenAL plays to nothing.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset DISPLAY
@@ -22,4 +26,5 @@ case "$kind" in
 esac
 filter=()
 [ "$kind" = tsan ] && filter=(-L threads)
-ctest --test-dir "$dir" --output-on-failure -j "${REEDWATER_JOBS:-$(nproc)}" --timeout 300 "${filter[@]}"
+cost "run the $kind tests"
+time ctest --test-dir "$dir" --output-on-failure -j "${REEDWATER_JOBS:-$(nproc)}" --timeout 300 "${filter[@]}"
