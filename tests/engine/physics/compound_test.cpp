@@ -2,6 +2,8 @@
 // object join its one body, move with it and never push it; casts still name
 // the part they hit; parts enabled, disabled, destroyed or moved in and out of
 // the tree change the body; triggers on parts stay triggers.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -65,6 +67,18 @@ TEST_F(CompoundTest, ABodyWithChildCollidersFallsAsOneAndRestsOnItsLowestPart) {
     EXPECT_THAT(heard, Contains("Ground hit Foot"));
     EXPECT_THAT(heard, Not(Contains("Head hit Bird")));
     EXPECT_THAT(heard, Not(Contains("Bird hit Head")));
+}
+
+TEST_F(CompoundTest, ABodyLandingOnSeveralPartsAtOnceIsToldOnce) {
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    engine::Rigidbody& sled = dropBox("Sled", {0, 1, 0});
+    part("Runner", sled.gameObject(), {2, 0, 0}).addComponent<engine::BoxCollider>(); // level with the sled's box
+    frames(50);
+    ASSERT_NEAR(sled.transform().position().y, 0.5f, 0.05f);
+    const Lines heard = takeJournal();
+    auto count = [&](const std::string& what) { return std::count(heard.begin(), heard.end(), what); };
+    EXPECT_EQ(count("Sled hit Ground"), 1) << testing::PrintToString(heard);
+    EXPECT_EQ(count("Ground hit Sled") + count("Ground hit Runner"), 1) << testing::PrintToString(heard);
 }
 
 TEST_F(CompoundTest, CastsReportThePartTheyHitWithItsOwnLayer) {
