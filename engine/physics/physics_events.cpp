@@ -88,9 +88,12 @@ void PhysicsSystem::Impl::collectAndDispatchEvents() {
             const std::uint64_t key = physics::pairKey(a->id, b->id);
             const bool trigger = a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger;
             // A body of several parts has a manifold per part: one event for the pair of bodies.
-            const bool seen = touchingNext.count(key) > 0;
-            touchingNext[key] = Touch{a->id, b->id, trigger};
-            if (seen || touching.count(key)) continue;
+            if (touchingNext.count(key)) continue;
+            if (auto was = touching.find(key); was != touching.end()) {
+                touchingNext[key] = was->second;
+                continue;
+            }
+            touchingNext[key] = Touch{a->id, b->id, trigger, indexA, indexB};
             Collider* ca = a->colliderAt(indexA);
             Collider* cb = b->colliderAt(indexB);
             if (!ca || !cb) continue;
@@ -111,8 +114,8 @@ void PhysicsSystem::Impl::collectAndDispatchEvents() {
         auto ia = bodies.find(t.a);
         auto ib = bodies.find(t.b);
         if (ia == bodies.end() || ib == bodies.end()) continue;
-        Collider* ca = ia->second->colliderAt(0);
-        Collider* cb = ib->second->colliderAt(0);
+        Collider* ca = ia->second->colliderAt(t.partA);
+        Collider* cb = ib->second->colliderAt(t.partB);
         if (!ca || !cb) continue;
         events.push_back(Event{EventKind::TriggerExit, ca, cb, {}, {}, {}, bodyObjectOf(*ia->second, *ca)});
         events.push_back(Event{EventKind::TriggerExit, cb, ca, {}, {}, {}, bodyObjectOf(*ib->second, *cb)});

@@ -128,6 +128,7 @@ struct PhysicsSystem::Impl {
     struct Touch {
         std::uint64_t a = 0, b = 0;
         bool trigger = false;
+        int partA = 0, partB = 0; // the parts that touched first: the exit names them too
     };
     std::unordered_map<std::uint64_t, Touch> touching, touchingNext;
 

@@ -16,7 +16,8 @@
 // objects, after the step (a callback may destroy or disable anything). A
 // collider that is a part of a body on a descendant is heard by its own object
 // and by the body's object too. Events are per pair of bodies: a body of
-// several parts touching something reports once, naming the part that touched. A time scale of 0 runs no
+// several parts touching something reports once, naming the part that touched
+// first (a trigger exit names the same part). A time scale of 0 runs no
 // fixed steps, so nothing moves. Drawn poses of interpolated bodies are set in
 // the Render phase, before drawing when physics is installed before the render
 // system.

@@ -238,6 +238,9 @@ TEST_F(CompoundTest, StaticTreesStayStaticsThatNeverMeetEachOther) {
     // Only the zone and the lift pair: no static with a static, the lift with neither wall.
     EXPECT_EQ(bw->getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(), 1);
     EXPECT_EQ(takeJournal(), (Lines{"Rail enter Zone", "Lift enter Zone", "Zone enter Rail"}));
+    lift.transform().setPosition({10, 0, 0});
+    frames(2);
+    EXPECT_EQ(takeJournal(), (Lines{"Rail exit Zone", "Lift exit Zone", "Zone exit Rail"}));
 }
 
 } // namespace
