@@ -111,16 +111,10 @@ bool Material::transparent() const {
     return state_.transparent || shader_->variantBlends(shader_->activeVariant());
 }
 
-bool Material::plain() const {
-    const int t = shader_->plainTextureProperty();
-    return t >= 0 && !values_[static_cast<size_t>(t)].texture;
-}
-
 void Material::apply(size_t variant) const {
     const std::vector<PropertyDecl>& props = shader_->properties();
-    const bool withoutTexture = plain();
     for (size_t p = 0; p < props.size(); ++p) {
-        const GLint loc = shader_->propertyLocation(variant, p, withoutTexture);
+        const GLint loc = shader_->propertyLocation(variant, p);
         if (loc < 0) continue;
         const Value& v = values_[p];
         switch (props[p].type) {

@@ -56,12 +56,8 @@ public:
     // Drawn in the transparent pass: its state says so or the shader's active variant blends.
     bool transparent() const;
 
-    // Draws with the shader's plain programs: its plain texture is unset.
-    bool plain() const;
-    // For the renderer: the program this material draws the variant with.
-    std::uint32_t program(size_t variant) const { return shader_->program(variant, plain()); }
-    // For the renderer: uploads every property to program(variant) (which
-    // must be in use) and binds the textures.
+    // For the renderer: uploads every property to the given variant's program
+    // (which must be in use) and binds the textures.
     void apply(size_t variant) const;
 
 private:

@@ -637,7 +637,7 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         const Shader& shader = item.material->shader();
         const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
         const bool transparent = item.material->transparent();
-        m.visible.push_back({static_cast<std::uint32_t>(i), item.material->program(variant), variant,
+        m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
                              item.material->renderState().queue, transparent, distance, item.material, item.mesh});
     }
     // Copies of one mesh in one material are drawn together by one instanced

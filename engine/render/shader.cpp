@@ -106,33 +106,19 @@ std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
     std::vector<ShaderVariant> variants = source.variants;
     if (variants.empty()) variants.push_back(ShaderVariant{});
     std::sort(variants.begin(), variants.end(), [](const ShaderVariant& a, const ShaderVariant& b) { return a.lod < b.lod; });
-    // The plain programs exist only for a texture whose stand-in is white:
-    // leaving such a texture out of the product changes nothing.
-    shader->plainTexture_ = source.plainTexture.empty() ? -1 : shader->findProperty(source.plainTexture);
-    if (shader->plainTexture_ >= 0) {
-        const PropertyDecl& t = shader->properties_[static_cast<size_t>(shader->plainTexture_)];
-        if (t.type != PropertyType::Texture || t.texture || t.value != glm::vec4(1.0f)) {
-            logLine("shader '" + source.name + "': '" + source.plainTexture +
-                    "' is not a texture that stands in as white; no plain programs are made");
-            shader->plainTexture_ = -1;
-        }
-    }
-    for (const ShaderVariant& sv : variants)
-    for (int plain = 0; plain < (shader->plainTexture_ >= 0 ? 2 : 1); ++plain) {
-        const std::string label = "shader '" + source.name + "' (lod " + std::to_string(sv.lod) +
-                                  (plain ? ", without " + source.plainTexture : std::string()) + ")";
+    for (const ShaderVariant& sv : variants) {
+        const std::string label = "shader '" + source.name + "' (lod " + std::to_string(sv.lod) + ")";
         std::string error;
         Variant v;
         v.lod = sv.lod;
         v.blend = sv.blend;
-        v.program = link((plain ? "#define PLAIN 1\n" : "") + sv.defines, source, error);
+        v.program = link(sv.defines, source, error);
         if (!v.program) {
             logLine(label + ": " + error);
             return nullptr;
         }
-        std::vector<Variant>& list = plain ? shader->plainVariants_ : shader->variants_;
-        list.push_back(v); // owned from here on, so a later failure still frees it
-        Variant& added = list.back();
+        shader->variants_.push_back(v); // owned from here on, so a later failure still frees it
+        Variant& added = shader->variants_.back();
         const GLuint block = glGetUniformBlockIndex(added.program, "Frame");
         if (block != GL_INVALID_INDEX) glUniformBlockBinding(added.program, block, detail::kFrameBlockBinding);
 
@@ -184,8 +170,6 @@ std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
 
 Shader::~Shader() {
     for (const Variant& v : variants_)
-        if (v.program) glDeleteProgram(v.program);
-    for (const Variant& v : plainVariants_)
         if (v.program) glDeleteProgram(v.program);
 }
 
@@ -244,12 +228,11 @@ void Shader::warmUp(const RenderState& state) const {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
-    for (const std::vector<Variant>* list : {&variants_, &plainVariants_})
-        for (const Variant& v : *list) {
-            detail::applyRenderState(state, state.transparent || v.blend, false);
-            glUseProgram(v.program);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
+    for (const Variant& v : variants_) {
+        detail::applyRenderState(state, state.transparent || v.blend, false);
+        glUseProgram(v.program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     // Reading one pixel makes the driver finish the draws (and the compiles) here.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);

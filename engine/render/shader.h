@@ -54,12 +54,6 @@ struct ShaderSource {
     std::string fragment;  // body after the fragment prelude
     std::vector<PropertyDecl> properties;
     std::vector<ShaderVariant> variants; // empty: a single variant at lod 100
-    // A texture property whose stand-in is white (a 1x1 default of (1,1,1,1)),
-    // which most materials leave unset: every variant is also built with
-    // "#define PLAIN 1", where the source leaves the texture out, and a
-    // material without that texture draws with those programs. A texture
-    // fetch is a large share of a pixel's cost on a software rasteriser.
-    std::string plainTexture = {};
 };
 
 class Shader {
@@ -84,14 +78,9 @@ public:
     int variantLod(size_t v) const { return variants_[v].lod; }
     bool variantBlends(size_t v) const { return variants_[v].blend; }
 
-    // For the renderer and materials; `plain`: the program without the plain
-    // texture (the same as the other when the shader has none).
-    std::uint32_t program(size_t v, bool plain = false) const { return list(plain)[v].program; }
-    int propertyLocation(size_t v, size_t property, bool plain = false) const {
-        return list(plain)[v].locations[property];
-    }
-    // Index of the texture property plain programs leave out; -1 when none.
-    int plainTextureProperty() const { return plainTexture_; }
+    // For the renderer and materials.
+    std::uint32_t program(size_t v) const { return variants_[v].program; }
+    int propertyLocation(size_t v, size_t property) const { return variants_[v].locations[property]; }
     // Texture unit of a texture property (unit 0 is the shadow map).
     int textureUnit(size_t property) const { return textureUnits_[property]; }
     const std::shared_ptr<Texture>& defaultTexture(size_t property) const { return defaults_[property]; }
@@ -113,13 +102,7 @@ private:
     std::string name_;
     std::vector<PropertyDecl> properties_;
     std::vector<int> textureUnits_;
-    const std::vector<Variant>& list(bool plain) const {
-        return plain && !plainVariants_.empty() ? plainVariants_ : variants_;
-    }
-
     std::vector<Variant> variants_;
-    std::vector<Variant> plainVariants_; // the same, built without the plain texture (or empty)
-    int plainTexture_ = -1;
     int maximumLod_ = 1 << 30;
     std::vector<std::shared_ptr<Texture>> defaults_; // per property; null for non-textures
     mutable std::vector<std::uint32_t> warmedKeys_;

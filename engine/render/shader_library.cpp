@@ -57,11 +57,7 @@ void main() {
     // faces; its push into the shadow map scaled the same way.
     float side = (gl_FrontFacing ? 1.0 : -1.0) * inversesqrt(dot(v_normal, v_normal));
     vec3 n = v_normal * side;
-#if defined(PLAIN)
-    vec4 albedo = _Color * v_colour;
-#else
     vec4 albedo = _Color * v_colour * texture(_MainTex, v_uv * _TexScale);
-#endif
     float ndl = max((dot(n, u_lightDirection.xyz) + _Wrap) / (1.0 + _Wrap), 0.0) * u_lightDirection.w;
     float shadow = ndl > 0.0 ? rw_shadowAt(v_shadow + v_shadowNormal * side, v_world) : 1.0;
     vec3 colour = albedo.rgb * (rw_ambient(n) + u_lightColor.rgb * (ndl * shadow));
@@ -91,11 +87,7 @@ in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_colour;
 void main() {
-#if defined(PLAIN)
-    vec4 c = _Color * v_colour;
-#else
     vec4 c = _Color * v_colour * texture(_MainTex, v_uv * _TexScale);
-#endif
     o_colour = vec4(rw_fog(c.rgb, v_world), c.a);
 }
 )";
@@ -253,7 +245,7 @@ std::vector<ShaderSource> builtinSources() {
     const glm::vec4 white(1.0f);
     return {
         {"lit", kLitVertex, kLitFragment,
-         {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)}, {}, "_MainTex"},
+         {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)}, {}},
         {"sky", kSkyVertex, kSkyFragment,
          {c("_HorizonColor", {0.85f, 0.75f, 0.65f, 1}), c("_ZenithColor", {0.25f, 0.4f, 0.7f, 1}),
           c("_GroundColor", {0.3f, 0.3f, 0.3f, 1}), c("_SunColor", {1.0f, 0.85f, 0.6f, 1}), f("_SunSize", 2.0f),
@@ -268,8 +260,7 @@ std::vector<ShaderSource> builtinSources() {
           {150, "#define REFLECTION 0\n#define TRANSPARENT 1\n", true},
           {200, "#define REFLECTION 1\n#define TRANSPARENT 0\n", false},
           {250, "#define REFLECTION 1\n#define TRANSPARENT 1\n", true}}},
-        {"unlit", kUnlitVertex, kUnlitFragment, {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f)}, {},
-         "_MainTex"},
+        {"unlit", kUnlitVertex, kUnlitFragment, {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f)}, {}},
         {"shadow caster", kShadowVertex, kShadowFragment, {}, {}},
     };
 }

@@ -153,9 +153,8 @@ TEST_F(RenderTest, FogMovesADistantPixelTowardsTheFogColour) {
     }
 }
 
-// Materials that leave "_MainTex" unset draw with programs that skip the
-// texture; one that sets it must show it, also when it is set or cleared
-// after the material has been drawn.
+// A material's texture shows where it sets one, also when it is set or
+// cleared after the material has been drawn.
 TEST_F(RenderTest, ATextureShowsOnlyWhereAMaterialSetsIt) {
     auto green = Texture::create(Image::filled(2, 2, {0, 255, 0, 255}), "green");
     ASSERT_TRUE(green);
@@ -176,7 +175,6 @@ TEST_F(RenderTest, ATextureShowsOnlyWhereAMaterialSetsIt) {
                               {"the texture cleared", nullptr, {255, 255, 0, 255}}};
         for (const Step& st : steps) {
             ASSERT_TRUE(m->setTexture("_MainTex", st.texture));
-            EXPECT_EQ(m->plain(), st.texture == nullptr) << st.what;
             expectNear(render().pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), st.expected, 2, st.what);
         }
     }
