@@ -142,6 +142,13 @@ void Window::swap() {
         shown_ = true;
     }
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap shows nothing and hands the GL no end of
+    // frame, so the software rasteriser went on binning frame after frame it
+    // had not drawn yet (about 30 MB more heap a round of the menu, given
+    // back only now and then). A flush alone lets the frames queue up faster
+    // than they are drawn; finishing each one keeps a headless run's memory
+    // where a window's is.
+    if (offscreen_) glFinish();
 }
 
 bool Window::isFullscreen() const {
