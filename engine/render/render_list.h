@@ -30,6 +30,9 @@ struct DrawItem {
     // cached map and kept while the light's box and the still casters stay
     // the same. A wrong `true` leaves a stale shadow; a wrong `false` only costs.
     bool isStatic = false;
+    // Drawn into the shadow map only: no camera sees it, its shadow falls
+    // (the player's own body in first person: the camera is inside its head).
+    bool shadowOnly = false;
 };
 
 struct RenderFrame {

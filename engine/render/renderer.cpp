@@ -620,7 +620,7 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
         const ItemInfo& info = m.info[i];
-        if (info.radius < 0.0f) continue;
+        if (info.radius < 0.0f || item.shadowOnly) continue;
         if (!(cam.cullingMask & layerBit(item.layer))) {
             ++stats.culledByMask;
             continue;

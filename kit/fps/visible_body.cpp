@@ -48,8 +48,13 @@ void VisibleBody::follow() {
     if (want == shown_) return;
     if (shown_ != -1) camModeSwitchedTime = static_cast<float>(world().time().unscaledTime);
     shown_ = want;
-    if (engine::MeshRenderer* r = shadowSkinnedMesh.get()) r->setEnabled(thirdPerson);
-    if (engine::MeshRenderer* r = weaponMesh.get()) r->setEnabled(thirdPerson);
+    // In first person the body and its gun still cast their shadow on the
+    // marsh; no camera sees them (the eye is inside the head).
+    for (engine::MeshRenderer* r : {shadowSkinnedMesh.get(), weaponMesh.get()})
+        if (r) {
+            r->setEnabled(true);
+            r->shadowsOnly = !thirdPerson;
+        }
     if (engine::MeshRenderer* r = fpSkinnedMesh.get()) r->setEnabled(!thirdPerson);
     if (engine::GameObject* root = fpWeapons.get()) showFirstPersonWeapons(root->transform(), !thirdPerson);
 }

@@ -3,9 +3,9 @@
 // the view leaves the player's eyes. It sits on the body model's object
 // under the player.
 //
-//   shadowSkinnedMesh  the whole body: drawn in third person only (in first
-//                      person the camera is inside its head)
-//   weaponMesh         the gun the body carries: third person only, like the body;
+//   shadowSkinnedMesh  the whole body: seen in third person; in first person
+//                      it only casts its shadow (the camera is inside its head)
+//   weaponMesh         the gun the body carries: seen or a shadow, like the body;
 //                      with `weapons` set it shows the model of the weapon in hand
 //   fpSkinnedMesh      optional: what the player sees of itself in first
 //                      person (arms, legs); drawn in first person only

@@ -14,7 +14,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("primitive", &MeshRenderer::primitive)
         .field("color", &MeshRenderer::color)
         .field("material", &MeshRenderer::material)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("shadowsOnly", &MeshRenderer::shadowsOnly);
 }
 
 void MeshRenderer::onEnable() {

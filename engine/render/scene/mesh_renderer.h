@@ -13,6 +13,8 @@
 // material's "_Color" where its shader has one (white leaves it alone).
 // A model with a front faces -Z, its object's forward (engine/core/transform.h),
 // so turning the object to look somewhere turns the model's front there.
+// `castShadows` puts it into the shadow map; `shadowsOnly` keeps it out of
+// every camera's view while its shadow still falls.
 //
 // Owns: its fields and the parts it resolved (pointers into the render
 // system's caches). Fields may be changed at run time; the next frame
@@ -45,6 +47,7 @@ public:
     glm::vec4 color{1.0f};
     std::string material;
     bool castShadows = true;
+    bool shadowsOnly = false; // cast its shadow (with castShadows) but be seen by no camera
 
     static void describe(TypeBuilder<MeshRenderer>& t);
     void onEnable() override;

@@ -401,7 +401,7 @@ void RenderSystem::renderFrame() {
         const int layer = r->gameObject().layer();
         const bool still = r->standsStill(model);
         for (const MeshRenderer::Part& p : r->parts())
-            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still});
+            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly});
         ++renderers;
     }
     for (MeshScatter* s : m.scatters) {

@@ -376,6 +376,30 @@ TEST_F(ShadowTest, ABoxDarkensTheFloorBelowIt) {
     EXPECT_EQ(renderer().stats().shadowCasters, 0);
 }
 
+// A shadow-only item (the player's own body in first person) casts its
+// shadow but no camera sees it: from above, the roof's middle shows the dark
+// floor under it instead of the roof's lit top.
+TEST_F(ShadowTest, AShadowOnlyItemDarkensTheFloorButIsNotSeen) {
+    for (bool shadowOnly : {false, true}) {
+        SCOPED_TRACE(shadowOnly ? "shadow only" : "drawn");
+        items.clear();
+        add(*floor, *lit, glm::mat4(1.0f));
+        add(*box, *lit, glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0)), {4, 0.2f, 4}));
+        items.back().shadowOnly = shadowOnly;
+        lookAt(camera, glm::vec3(0, 20, 0.01f), glm::vec3(0, 0, 0));
+        camera.fieldOfView = 40.0f;
+        camera.farClip = 100.0f;
+        const Image image = render();
+        const glm::ivec2 middle = pixelOf(glm::vec3(0, 3.1f, 0)), beside = pixelOf(glm::vec3(6, 0, 0));
+        EXPECT_NEAR(image.pixel(beside.x, beside.y).r, 255, 2) << "the open floor in the light";
+        if (shadowOnly)
+            EXPECT_NEAR(image.pixel(middle.x, middle.y).r, 51, 6) << "the floor in the shadow, seen through the roof";
+        else
+            EXPECT_GT(image.pixel(middle.x, middle.y).r, 200) << "the roof's lit top";
+        EXPECT_GT(renderer().stats().shadowCasters, 0);
+    }
+}
+
 // A two-sided sheet (a reed blade) lit on the side the camera sees is not
 // shadowed by itself, whichever of its faces that is: on a back face the
 // normal turns round, and so must the push that keeps a surface out of its

@@ -90,7 +90,7 @@ TEST_F(KitRange, ThePlayerFiresItsGunsOwnMagazineAndFallsIntoTheWaterPit) {
     EXPECT_FALSE(kit::fps::state::FPSPlayer::isCollidedWithWater);
     auto* body = object("Visible Body").getComponent<engine::MeshRenderer>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FALSE(body->enabled()) << "the camera is inside the player's own body";
+    EXPECT_TRUE(body->shadowsOnly) << "the camera is inside the player's own body: only its shadow falls";
 
     services.input->inject(engine::InputEvent::mouseButton(engine::MouseButton::Left, true));
     frame();
@@ -128,7 +128,7 @@ TEST_F(KitRange, TheCameraKeyGoesBehindTheShoulderAndTheWallKeepsTheCameraOnTheP
     press();
     frames(120);
     ASSERT_TRUE(cam->thirdPersonActive);
-    EXPECT_TRUE(body->enabled());
+    EXPECT_TRUE(body->enabled() && !body->shadowsOnly);
     const glm::vec3 c = object("FPS Camera").transform().position(), p = player.transform().position();
     EXPECT_GT(c.x, p.x + 1.0f) << "behind the player";
     EXPECT_LT(c.x, wallFace - 0.3f) << "kept in front of the wall";
@@ -137,7 +137,7 @@ TEST_F(KitRange, TheCameraKeyGoesBehindTheShoulderAndTheWallKeepsTheCameraOnTheP
     press();
     frames(90);
     EXPECT_FALSE(cam->thirdPersonActive);
-    EXPECT_FALSE(body->enabled());
+    EXPECT_TRUE(body->shadowsOnly);
     EXPECT_LT(glm::distance(object("FPS Camera").transform().position(), player.transform().position()), 1.8f);
 }
 

@@ -80,7 +80,7 @@ protected:
 TEST_F(CameraControlTest, FirstPersonSitsAtTheHeadWithTheBodyHidden) {
     EXPECT_FALSE(cam->thirdPersonActive);
     EXPECT_LT(glm::distance(cameraAt(), head()), 0.02f);
-    EXPECT_FALSE(body->enabled());
+    EXPECT_TRUE(body->shadowsOnly) << "first person: only the body's shadow";
     EXPECT_TRUE(sway->enabled());
 }
 
@@ -145,7 +145,7 @@ TEST_F(CameraControlTest, ThirdPersonOrbitsBehindTheShoulderAndShowsTheBody) {
     tap();
     frames(100);
     ASSERT_TRUE(cam->thirdPersonActive);
-    EXPECT_TRUE(body->enabled());
+    EXPECT_TRUE(body->enabled() && !body->shadowsOnly);
     EXPECT_FALSE(sway->enabled());
     EXPECT_TRUE(look->thirdPerson);
     EXPECT_FLOAT_EQ(cam->zoomDistance, cam->maxZoom * 0.5f);
@@ -237,7 +237,7 @@ TEST_F(CameraControlTest, ATapInThirdPersonZoomsBackIntoTheHeadFacingTheSameWay)
     frames(1);
     EXPECT_LT(glm::distance(cameraAt(), head()), 0.05f);
     EXPECT_GT(glm::dot(cameraForward(), facing), 0.999f);
-    EXPECT_FALSE(body->enabled());
+    EXPECT_TRUE(body->shadowsOnly);
     EXPECT_TRUE(sway->enabled());
     EXPECT_FALSE(look->thirdPerson);
     EXPECT_NEAR(look->rotationX, 50, 0.5f);

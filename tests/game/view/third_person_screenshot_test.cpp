@@ -100,7 +100,7 @@ TEST(ThirdPerson, TheHuntersBodyStandsInTheViewBehindTheShoulder) {
     auto* bodyGun = world.find("Visible Body Gun")->getComponent<engine::MeshRenderer>();
     control->setReader(&r.keys);
     r.frames(60);
-    ASSERT_FALSE(body->enabled()) << "first person: the camera is inside the head";
+    ASSERT_TRUE(body->shadowsOnly) << "first person: the camera is inside the head, only the shadow falls";
 
     r.keys.pressed_.insert("Toggle Camera");
     r.keys.held_.insert("Toggle Camera");
@@ -108,8 +108,8 @@ TEST(ThirdPerson, TheHuntersBodyStandsInTheViewBehindTheShoulder) {
     r.keys.held_.clear();
     r.frames(90);
     ASSERT_TRUE(cam->thirdPersonActive);
-    EXPECT_TRUE(body->enabled());
-    EXPECT_TRUE(bodyGun->enabled());
+    EXPECT_TRUE(body->enabled() && !body->shadowsOnly);
+    EXPECT_TRUE(bodyGun->enabled() && !bodyGun->shadowsOnly);
     const auto* weapons = player->getComponentInChildren<kit::fps::PlayerWeapons>();
     ASSERT_NE(weapons->current(), nullptr);
     const auto* heldGun = weapons->current()->getComponent<engine::MeshRenderer>();

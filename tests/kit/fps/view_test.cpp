@@ -148,8 +148,10 @@ protected:
         visible->fpSkinnedMesh = engine::Ref<engine::MeshRenderer>(arms);
     }
     void expectView(bool third) {
-        EXPECT_EQ(body->enabled(), third);
-        EXPECT_EQ(gun->enabled(), third);
+        // In first person the body and its gun are shadows only: no camera sees them.
+        EXPECT_TRUE(body->enabled() && gun->enabled()) << "their shadow falls in either view";
+        EXPECT_EQ(!body->shadowsOnly, third);
+        EXPECT_EQ(!gun->shadowsOnly, third);
         EXPECT_EQ(arms->enabled(), !third);
         EXPECT_EQ(visible->bodyShown(), third);
     }
@@ -181,8 +183,8 @@ TEST_F(VisibleBodyTest, AStartInThirdPersonShowsTheBodyAndUnsetRenderersAreLeftO
     visible->fpSkinnedMesh = {};
     visible->thirdPerson = true;
     frames(1);
-    EXPECT_TRUE(body->enabled());
-    EXPECT_TRUE(gun->enabled());
+    EXPECT_TRUE(body->enabled() && !body->shadowsOnly);
+    EXPECT_TRUE(gun->enabled() && !gun->shadowsOnly);
     EXPECT_TRUE(arms->enabled()) << "not the body's to hide once unset";
 }
 
