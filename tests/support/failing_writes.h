@@ -12,6 +12,7 @@
 //
 // Link SQLite::SQLite3 with the test.
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,11 +25,13 @@ namespace support {
 // A store file in a fresh directory of its own, removed with it.
 class ScratchStoreFile {
 public:
+    // A fresh folder every time (mkdtemp): a name made of the process id could
+    // meet a folder left by an earlier process with the same id (a killed run,
+    // a death test's child), holding a store with that run's triggers in it.
     ScratchStoreFile() {
-        static int serial = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("reedwater-failing-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(dir_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "reedwater-failing-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch folder in " << pattern;
+        dir_ = pattern;
     }
     ~ScratchStoreFile() {
         std::error_code ignored;
