@@ -14,8 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/clear_and_present.h"
-#include "bench/hunt_level.h"
+#include "bench/rendered_hunt.h"
 #include "bench/interleaved_main.h"
 #include "bench/ratio_report.h"
 #include "engine/app/quality_settings.h"
@@ -26,17 +25,8 @@
 
 namespace {
 
-struct Hunt {
-    engine::Window window;
-    std::unique_ptr<engine::World> world;
-    game::WorldServices services;
+struct Hunt : bench::RenderedHunt {
     engine::MirrorReflection* mirror = nullptr;
-
-    void frame() {
-        world->step(1.0f / 60.0f);
-        bench::finishFrame();
-        window.swap();
-    }
     // The switch takes effect in the frame's late update; two frames settle it.
     void setMirror(bool on) {
         mirror->enableMirrorReflection = on;
@@ -59,29 +49,11 @@ BENCHMARK(BM_HuntFrameMirrorOff)->Unit(benchmark::kMillisecond)->MinTime(1.0)->U
 
 int main(int argc, char** argv) {
     engine::setLogToStdout(false);
-    int map = 1;
-    if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
-        map = std::atoi(argv[1]);
-        for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
-        --argc;
-    }
+    const int map = bench::takeMapArgument(argc, argv);
     Hunt hunt;
     g_hunt = &hunt;
-    if (!hunt.window.open(engine::WindowOptions::offscreenOf({1280, 720}, "mirror pass bench"))) return 1;
-    hunt.world = std::make_unique<engine::World>();
+    if (!hunt.open("mirror pass bench", map)) return 1;
     engine::World& world = *hunt.world;
-    game::WorldSetup setup;
-    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-    setup.engine.screenSize = {1280, 720};
-    setup.engine.audio = false;
-    setup.engine.drawableSize = [&hunt] { return hunt.window.drawableSize(); };
-    hunt.services = game::setUpWorld(world, std::move(setup));
-    hunt.services.prefs->setInt("FIRST_LAUNCH", 1);
-    hunt.services.quality->setLevel(1);
-    if (!hunt.services.render->ready() || !bench::openHunt(world, hunt.services, map, 1, 30)) {
-        std::printf("the hunt at map %d level 1 could not be opened\n", map);
-        return 1;
-    }
     for (engine::MirrorReflection* m : world.findObjectsOfType<engine::MirrorReflection>())
         if (m->isActiveAndEnabled()) hunt.mirror = m;
     if (!hunt.mirror) {
@@ -109,8 +81,6 @@ int main(int argc, char** argv) {
                                                           "BM_HuntFrameMirrorOff/min_time:1.000/real_time", 1.4}});
     const int status = bench::runInterleaved(argc, argv, 7, reporter);
 
-    game::shutDownWorld(hunt.services);
-    hunt.world.reset();
-    hunt.window.close();
+    hunt.close();
     return status;
 }

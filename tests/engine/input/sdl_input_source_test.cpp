@@ -8,6 +8,7 @@
 
 #include "engine/input/sdl_input_source.h"
 #include "engine/log/log.h"
+#include "tests/support/virtual_pad.h"
 
 namespace engine {
 namespace {
@@ -181,38 +182,26 @@ TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
         input.map().bind("Move X", InputBinding::padAxis(GamepadAxis::LeftX));
         SdlInputSource source(input, nullptr);
 
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* pad = SDL_JoystickOpen(index);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        support::VirtualPad pad;
+        ASSERT_TRUE(pad.ok()) << SDL_GetError();
         input.buildFrame(1); // the device arrives and the source opens it as a controller
 
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0) << SDL_GetError();
-        SDL_JoystickUpdate();
+        ASSERT_TRUE(pad.button(SDL_CONTROLLER_BUTTON_A, true)) << SDL_GetError();
+        ASSERT_TRUE(pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)) << SDL_GetError();
         input.buildFrame(2);
         EXPECT_TRUE(input.held("Jump"));
         EXPECT_TRUE(input.wentDown("Jump"));
         EXPECT_NEAR(input.value("Move X"), 1.0f, 1e-3f);
 
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0), 0);
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0), 0);
-        SDL_JoystickUpdate();
+        ASSERT_TRUE(pad.button(SDL_CONTROLLER_BUTTON_A, false));
+        ASSERT_TRUE(pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0));
         input.buildFrame(3);
         EXPECT_FALSE(input.held("Jump"));
         EXPECT_TRUE(input.wentUp("Jump"));
         EXPECT_NEAR(input.value("Move X"), 0.0f, 1e-3f);
 
-        SDL_JoystickClose(pad);
-        SDL_JoystickDetachVirtual(index);
-        input.buildFrame(4); // removal closes the controller the source opened
-    }
+        input.buildFrame(4);
+    } // the pad goes before the source: its removal closes the controller the source opened
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 

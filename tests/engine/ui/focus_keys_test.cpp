@@ -11,6 +11,7 @@
 
 #include "engine/input/sdl_input_source.h"
 #include "tests/engine/ui/ui_test_world.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -168,23 +169,13 @@ TEST(FocusKeys, APadThatSdlOpensMovesAndPressesTheFocus) {
     {
         Row r;
         engine::SdlInputSource source(*r.ui.input, nullptr);
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* pad = SDL_JoystickOpen(index);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        support::VirtualPad pad;
+        ASSERT_TRUE(pad.ok()) << SDL_GetError();
         r.ui.step(); // the device arrives and the source opens it as a controller
         const auto tap = [&](SDL_GameControllerButton b) {
-            SDL_JoystickSetVirtualButton(pad, b, 1);
-            SDL_JoystickUpdate();
+            pad.button(b, true);
             r.ui.step();
-            SDL_JoystickSetVirtualButton(pad, b, 0);
-            SDL_JoystickUpdate();
+            pad.button(b, false);
             r.ui.step();
         };
         tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -192,9 +183,6 @@ TEST(FocusKeys, APadThatSdlOpensMovesAndPressesTheFocus) {
         EXPECT_EQ(r.focused(), "Middle");
         tap(SDL_CONTROLLER_BUTTON_A);
         EXPECT_EQ(r.clicks[1], 1);
-        SDL_JoystickClose(pad);
-        SDL_JoystickDetachVirtual(index);
-        r.ui.step();
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
