@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/scene/render_settings_component.h"
+#include "engine/render/scene/render_system.h"
 
 namespace kit::visual {
 
@@ -12,14 +13,13 @@ void Underwater::describe(engine::TypeBuilder<Underwater>& t) {
         .field("FogMode", &Underwater::FogMode);
 }
 
-engine::RenderSettings* Underwater::settings() {
-    if (engine::RenderSettings* kept = settings_.get(); kept && kept->isActiveAndEnabled()) return kept;
-    settings_ = nullptr;
+engine::RenderSettings* Underwater::settings() const {
+    // The render system's answer is the one the frame is drawn with (and is
+    // kept as settings are enabled, without a search); a world that draws
+    // nothing is searched.
+    if (const engine::RenderSystem* rs = world().service<engine::RenderSystem>()) return rs->activeSettings();
     for (engine::RenderSettings* s : world().findObjectsOfType<engine::RenderSettings>())
-        if (s->isActiveAndEnabled()) {
-            settings_ = engine::Ref<engine::RenderSettings>(s);
-            return s;
-        }
+        if (s->isActiveAndEnabled()) return s;
     return nullptr;
 }
 

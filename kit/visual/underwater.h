@@ -13,7 +13,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/component_type.h"
-#include "engine/core/object.h"
 
 namespace engine {
 class RenderSettings;
@@ -37,11 +36,7 @@ public:
     bool below() const { return below_; }
 
 private:
-    engine::RenderSettings* settings();
-    // The settings found last: searching every object for them each frame
-    // cost the busy hunt about a tenth of its frame. Looked for again only
-    // when these go away or are switched off.
-    engine::Ref<engine::RenderSettings> settings_;
+    engine::RenderSettings* settings() const;
     bool defaultFog = false;
     glm::vec4 defaultFogColor{0.0f};
     float defaultFogDensity = 0.0f;
