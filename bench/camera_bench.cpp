@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "bench/interleaved_main.h"
-#include "bench/ratio_pairs.h"
+#include "bench/ratio_report.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -138,9 +138,11 @@ BENCHMARK(BM_ClosestRay);
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::PairRatioReporter reporter(
+    bench::RatioLines reporter(
         bench::consoleOptions(),
-        {{"BM_CameraThirdPerson", "BM_ClosestRay", "camera, third-person update with its sphere cast", "<= 4x"},
-         {"BM_CameraFirstPerson", "BM_ClosestRay", "camera, first-person update", "<= 1x"}});
+        {{"camera, third-person update with its sphere cast, BM_CameraThirdPerson / BM_ClosestRay",
+          "BM_CameraThirdPerson", "BM_ClosestRay", 4.0, bench::Ratio::Clock::Processor},
+         {"camera, first-person update, BM_CameraFirstPerson / BM_ClosestRay", "BM_CameraFirstPerson",
+          "BM_ClosestRay", 1.0, bench::Ratio::Clock::Processor}});
     return bench::runInterleaved(argc, argv, 5, reporter);
 }

@@ -10,12 +10,12 @@
 
 #include <unistd.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/interleaved_main.h"
+#include "bench/ratio_report.h"
 #include "engine/core/world.h"
 #include "engine/tasks/task.h"
 
@@ -115,43 +115,19 @@ BENCHMARK(BM_PlainVirtualLoopSpreadOut)->MinTime(0.3);
 BENCHMARK(BM_WorldStepUpdates)->MinTime(0.3);
 BENCHMARK(BM_WorldStepTasks)->MinTime(0.3);
 
-// Prints the usual table, then each world benchmark's median as a ratio to the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            nsPerFrame_[run.run_name.function_name] =
-                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto base = nsPerFrame_.find("BM_PlainVirtualLoop");
-        if (base == nsPerFrame_.end()) return;
-        auto spread = nsPerFrame_.find("BM_PlainVirtualLoopSpreadOut");
-        for (const auto& [name, ns] : nsPerFrame_) {
-            if (name.rfind("BM_World", 0) != 0) continue;
-            GetOutputStream() << name << ": median " << ns / 1000.0 << " us per frame of " << kObjects << " = "
-                              << ns / base->second << "x the plain virtual loop (median " << base->second / 1000.0
-                              << " us; goal 2x)";
-            if (spread != nsPerFrame_.end())
-                GetOutputStream() << ", " << ns / spread->second << "x the same loop spread out (median "
-                                  << spread->second / 1000.0 << " us)";
-            GetOutputStream() << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> nsPerFrame_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter(bench::consoleOptions());
+    // The world's loops against the same work as a plain loop of virtual calls,
+    // and against that loop over objects spread through memory as a world's are.
+    const auto processor = bench::Ratio::Clock::Processor;
+    bench::RatioLines reporter(
+        bench::consoleOptions(),
+        {{"core, BM_WorldStepUpdates / plain virtual loop", "BM_WorldStepUpdates", "BM_PlainVirtualLoop", 2.0, processor},
+         {"core, BM_WorldStepTasks / plain virtual loop", "BM_WorldStepTasks", "BM_PlainVirtualLoop", 2.0, processor},
+         {"core, BM_WorldStepUpdates / plain loop spread out", "BM_WorldStepUpdates", "BM_PlainVirtualLoopSpreadOut", 0,
+          processor},
+         {"core, BM_WorldStepTasks / plain loop spread out", "BM_WorldStepTasks", "BM_PlainVirtualLoopSpreadOut", 0,
+          processor}});
     return bench::runInterleaved(argc, argv, 6, reporter);
 }

@@ -17,7 +17,7 @@
 #include <random>
 
 #include "bench/interleaved_main.h"
-#include "bench/ratio_pairs.h"
+#include "bench/ratio_report.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh.h"
@@ -183,9 +183,11 @@ BENCHMARK(BM_ReadNavMeshFile)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::PairRatioReporter reporter(bench::consoleOptions(),
-                                      {{"BM_CrowdUpdate", "BM_DetourCrowdUpdate", "navigation, crowd update", "<= 1.2x"},
-                                       {"BM_LoadNavMesh", "BM_ReadNavMeshFile", "navigation, cached mesh load", "<= 3x"}});
+    bench::RatioLines reporter(bench::consoleOptions(),
+                               {{"navigation, crowd update, BM_CrowdUpdate / BM_DetourCrowdUpdate", "BM_CrowdUpdate",
+                                 "BM_DetourCrowdUpdate", 1.2, bench::Ratio::Clock::Processor},
+                                {"navigation, cached mesh load, BM_LoadNavMesh / BM_ReadNavMeshFile", "BM_LoadNavMesh",
+                                 "BM_ReadNavMeshFile", 3.0, bench::Ratio::Clock::Processor}});
     const int rc = bench::runInterleaved(argc, argv, 5, reporter);
     std::error_code ec;
     std::filesystem::remove_all(cacheDir(), ec);

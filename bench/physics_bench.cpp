@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/interleaved_main.h"
-#include "bench/ratio_pairs.h"
+#include "bench/ratio_report.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/heightfield_collider.h"
@@ -220,9 +220,12 @@ BENCHMARK(BM_BulletStep300)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::PairRatioReporter reporter(bench::consoleOptions(),
-                                      {{"BM_ClosestRay", "BM_BulletClosestRay", "physics, closest-hit ray", "<= 1.5x"},
-                                       {"BM_SphereCastAll", "BM_BulletSphereSweep", "physics, sphere cast", "<= 1.5x"},
-                                       {"BM_Step300", "BM_BulletStep300", "physics, step of 300 bodies", "<= 1.3x"}});
+    bench::RatioLines reporter(bench::consoleOptions(),
+                               {{"physics, closest-hit ray, BM_ClosestRay / BM_BulletClosestRay", "BM_ClosestRay",
+                                 "BM_BulletClosestRay", 1.5, bench::Ratio::Clock::Processor},
+                                {"physics, sphere cast, BM_SphereCastAll / BM_BulletSphereSweep", "BM_SphereCastAll",
+                                 "BM_BulletSphereSweep", 1.5, bench::Ratio::Clock::Processor},
+                                {"physics, step of 300 bodies, BM_Step300 / BM_BulletStep300", "BM_Step300",
+                                 "BM_BulletStep300", 1.3, bench::Ratio::Clock::Processor}});
     return bench::runInterleaved(argc, argv, 5, reporter);
 }

@@ -5,6 +5,7 @@
 // Run with REEDWATER_BENCH_DIR=/some/dir to measure another file system
 // (the default is the system temp directory).
 #include "bench/interleaved_main.h"
+#include "bench/ratio_report.h"
 #include "engine/prefs/prefs_store.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -92,41 +92,15 @@ BENCHMARK(BM_RawPwriteFdatasync)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_PrefsSetInt)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_PrefsSetIntInFullStore)->UseRealTime()->MinTime(0.5);
 
-// Prints the usual table, then each store benchmark's median as a ratio to
-// the baseline's median.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            // Aggregates hold per-iteration times in the run's time unit.
-            nsPerWrite_[run.run_name.function_name] =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto base = nsPerWrite_.find("BM_RawPwriteFdatasync");
-        if (base == nsPerWrite_.end()) return;
-        for (const auto& [name, ns] : nsPerWrite_) {
-            if (name == base->first) continue;
-            GetOutputStream() << name << ": median " << ns / 1000.0 << " us per write = " << ns / base->second
-                              << "x the raw 4 KiB pwrite + fdatasync (median " << base->second / 1000.0 << " us)\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> nsPerWrite_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     // Disk timings drift over seconds: more turns than the other benchmarks.
-    RatioReporter reporter(bench::consoleOptions());
+    bench::RatioLines reporter(
+        bench::consoleOptions(),
+        {{"prefs, BM_PrefsSetInt / raw pwrite + fdatasync", "BM_PrefsSetInt", "BM_RawPwriteFdatasync"},
+         {"prefs, BM_PrefsSetIntInFullStore / raw pwrite + fdatasync", "BM_PrefsSetIntInFullStore",
+          "BM_RawPwriteFdatasync"}});
     const int status = bench::runInterleaved(argc, argv, 8, reporter);
     std::error_code ec;
     fs::remove_all(benchDir(), ec);

@@ -1,12 +1,18 @@
 #pragma once
-// One way for the ratio benchmarks to state their result: after Google
+// The one way the ratio benchmarks state their result: after Google
 // Benchmark's own table, one line per ratio,
 //   ratio: <what> = <value>x (goal <= <goal>x)     (the goal left out when there is none)
-// which scripts/bench.sh collects into its table. Medians of wall time over
-// the repetitions, subject over baseline from the same run.
+// which scripts/bench.sh collects into its table. Medians over the
+// repetitions, subject over baseline from the same run, of wall time (frames,
+// disk writes: what a player or the machine waits for) or of the process's
+// processor time (single-threaded work measured against a library call).
+// A benchmark is named as Google Benchmark prints it without the aggregate
+// ("BM_MenuFrame/1/min_time:1.000"), or by its function alone ("BM_ClosestRay")
+// when it is registered once.
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +22,8 @@ struct Ratio {
     std::string what;     // printed as is
     std::string subject;  // benchmark names as Google Benchmark prints them, without the aggregate
     std::string baseline;
-    double goal; // 0: shown without a goal
+    double goal = 0; // 0: shown without a goal
+    enum class Clock { Wall, Processor } clock = Clock::Wall;
 };
 
 class RatioLines : public benchmark::ConsoleReporter {
@@ -32,15 +39,22 @@ public:
             const std::string suffix = "_median";
             if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 name.resize(name.size() - suffix.size());
-            median_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Medians m{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
+            median_[name] = m;
+            median_[run.run_name.function_name] = m;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const Ratio& r : ratios_) {
             auto s = median_.find(r.subject), b = median_.find(r.baseline);
-            if (s == median_.end() || b == median_.end() || b->second <= 0) continue;
-            GetOutputStream() << "ratio: " << r.what << " = " << s->second / b->second << "x";
+            if (s == median_.end() || b == median_.end()) continue;
+            const bool wall = r.clock == Ratio::Clock::Wall;
+            const double subject = wall ? s->second.wall : s->second.processor;
+            const double baseline = wall ? b->second.wall : b->second.processor;
+            if (baseline <= 0) continue;
+            GetOutputStream() << "ratio: " << r.what << " = " << subject / baseline << "x";
             if (r.goal > 0) GetOutputStream() << " (goal <= " << r.goal << "x)";
             GetOutputStream() << "\n";
         }
@@ -48,7 +62,10 @@ public:
 
 private:
     std::vector<Ratio> ratios_;
-    std::map<std::string, double> median_; // seconds
+    struct Medians {
+        double wall, processor; // seconds per iteration
+    };
+    std::map<std::string, Medians> median_;
 };
 
 } // namespace bench

@@ -83,19 +83,9 @@ done
 collect "$work/mirror.txt"
 "$dir/bench/load_stall_bench" 5 hunt >"$work/hunt_stall.txt" 2>&1 || true
 collect "$work/hunt_stall.txt"
-"$dir/bench/core_bench" >"$work/core.txt" 2>&1 || true
-sed -n 's/^\(BM_World[A-Za-z]*\): median .* = \([0-9.]*\)x the plain virtual loop.*/ratio: core, \1 \/ plain virtual loop = \2x (goal <= 2x)/p' \
-  "$work/core.txt" >"$work/core_ratios.txt"
-collect "$work/core_ratios.txt"
-"$dir/bench/prefs_bench" >"$work/prefs.txt" 2>&1 || true
-sed -n 's/^\(BM_[A-Za-z]*\): median .* = \([0-9.]*\)x the raw .*/ratio: prefs, \1 \/ raw pwrite + fdatasync = \2x/p' \
-  "$work/prefs.txt" >"$work/prefs_ratios.txt"
-collect "$work/prefs_ratios.txt"
-
-for b in physics_bench nav_bench camera_bench; do
+for b in core_bench prefs_bench physics_bench nav_bench camera_bench; do
   "$dir/bench/$b" >"$work/$b.txt" 2>&1 || true
-  sed 's/  \[medians.*//' "$work/$b.txt" >"$work/$b.ratios"
-  collect "$work/$b.ratios"
+  collect "$work/$b.txt"
 done
 
 printf '%-58s %12s %10s\n' "measure" "now" "goal"
