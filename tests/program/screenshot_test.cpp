@@ -9,41 +9,18 @@
 #include <set>
 #include <string>
 
-#include <stb_image.h>
-
 #include "engine/ui/ui_system.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "tests/support/screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-    glm::ivec3 at(glm::vec2 p) const {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        const unsigned char* c = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return {c[0], c[1], c[2]};
-    }
-};
-
-Pixels loadPng(const std::string& path) {
-    Pixels p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
-        stbi_image_free(data);
-    }
-    return p;
-}
-
-int run(const std::string& args) {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + REEDWATER_BINARY + "' " + args +
-                            " >/dev/null 2>&1 </dev/null";
-    return std::system(cmd.c_str());
-}
+using test_support::Box;
+using test_support::loadPng;
+using test_support::Pixels;
+const auto run = test_support::runProgram;
 
 // Where the menu's layout puts a widget's centre in a window of the given size.
 glm::vec2 layoutCentre(const char* widget, glm::ivec2 size) {

@@ -14,57 +14,21 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "engine/ui/ui_system.h"
 #include "game/progression/levels_manager.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "tests/support/screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::Box;
+using test_support::loadPng;
+using test_support::Pixels;
+const auto run = test_support::runProgram;
+
 constexpr glm::ivec2 kSize{1280, 720};
-
-// A widget's rect in pixels of the shot.
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-    static Box of(const engine::UiRect& r) { return {r.min.x, r.min.y, r.size().x, r.size().y}; }
-};
-
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-    glm::ivec3 at(glm::vec2 p) const {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const unsigned char* c = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return {c[0], c[1], c[2]};
-    }
-    // How many pixels of the rect match `test`.
-    int count(const Box& r, const std::function<bool(glm::ivec3)>& test) const {
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) n += test(at({x, y}));
-        return n;
-    }
-};
-
-Pixels loadPng(const std::string& path) {
-    Pixels p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
-        stbi_image_free(data);
-    }
-    return p;
-}
-
-int run(const std::string& args) {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + REEDWATER_BINARY + "' " +
-                            args + " >/dev/null 2>&1 </dev/null";
-    return std::system(cmd.c_str());
-}
 
 // Where a scene's layout puts widgets in a kSize window, after `prepare` has
 // brought the screen to the state the shot shows.
