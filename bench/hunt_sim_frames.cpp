@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/game_setup.h"
 #include "bench/hunt_level.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -21,11 +22,7 @@ int main(int argc, char** argv) {
     const int ducks = argc > 2 ? std::atoi(argv[2]) : 30;
     engine::World world;
     world.random().seed(1);
-    game::WorldSetup setup;
-    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-    setup.engine.screenSize = {1280, 720};
-    setup.engine.audioOptions.openDevice = false;
-    game::WorldServices services = game::setUpWorld(world, std::move(setup));
+    game::WorldServices services = game::setUpWorld(world, bench::gameSetup(bench::Sound::NoDevice));
     services.prefs->setInt("FIRST_LAUNCH", 1);
     if (!bench::openHunt(world, services, 3, 15)) return 1;
     const int inLevel = static_cast<int>(world.findObjectsOfType<kit::PathFollower>().size());

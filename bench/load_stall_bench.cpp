@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_setup.h"
 #include "engine/app/window.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -52,12 +53,7 @@ RunResult runOnce(engine::Window& window, bool hunt) {
     const std::string target = hunt ? game::scenes::kGameplay : "MainMenu";
     RunResult out;
     engine::World world;
-    game::WorldSetup setup;
-    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-    setup.engine.screenSize = {1280, 720};
-    setup.engine.audioOptions.openDevice = true; // the null device: sources really play
-    setup.engine.drawableSize = [&window] { return window.drawableSize(); };
-    game::WorldServices services = game::setUpWorld(world, std::move(setup));
+    game::WorldServices services = game::setUpWorld(world, bench::gameSetup(bench::Sound::NullDevice, window));
     services.prefs->setInt("FIRST_LAUNCH", 1);
     if (!services.scenes->loadScene("Splash")) return out;
 

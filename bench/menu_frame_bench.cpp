@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/game_setup.h"
 #include "bench/clear_and_present.h"
 #include "bench/interleaved_main.h"
 #include "bench/ratio_report.h"
@@ -54,12 +55,7 @@ int main(int argc, char** argv) {
     if (!menu.window.open(engine::WindowOptions::offscreenOf({1280, 720}, "menu frame bench"))) return 1;
     menu.world = std::make_unique<engine::World>();
     engine::World& world = *menu.world;
-    game::WorldSetup setup;
-    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-    setup.engine.screenSize = {1280, 720};
-    setup.engine.audio = false;
-    setup.engine.drawableSize = [&menu] { return menu.window.drawableSize(); };
-    menu.services = game::setUpWorld(world, std::move(setup));
+    menu.services = game::setUpWorld(world, bench::gameSetup(bench::Sound::Off, menu.window));
     menu.services.prefs->setInt("FIRST_LAUNCH", 1);
     menu.render = menu.services.render;
     engine::SceneManager& scenes = *menu.services.scenes;

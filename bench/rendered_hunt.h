@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/game_setup.h"
 #include "bench/clear_and_present.h"
 #include "bench/hunt_level.h"
 #include "engine/app/quality_settings.h"
@@ -41,12 +42,7 @@ struct RenderedHunt {
     bool open(const char* title, int map) {
         if (!window.open(engine::WindowOptions::offscreenOf({1280, 720}, title))) return false;
         world = std::make_unique<engine::World>();
-        game::WorldSetup setup;
-        setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-        setup.engine.screenSize = {1280, 720};
-        setup.engine.audio = false;
-        setup.engine.drawableSize = [this] { return window.drawableSize(); };
-        services = game::setUpWorld(*world, std::move(setup));
+        services = game::setUpWorld(*world, gameSetup(Sound::Off, window));
         opened = true;
         services.prefs->setInt("FIRST_LAUNCH", 1);
         services.quality->setLevel(1);

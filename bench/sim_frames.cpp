@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/game_setup.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -18,11 +19,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
     engine::World world;
     world.random().seed(1);
-    game::WorldSetup setup;
-    setup.engine.contentDir = REEDWATER_CONTENT_DIR;
-    setup.engine.screenSize = {1280, 720};
-    setup.engine.audioOptions.openDevice = false;
-    game::WorldServices services = game::setUpWorld(world, std::move(setup));
+    game::WorldServices services = game::setUpWorld(world, bench::gameSetup(bench::Sound::NoDevice));
     services.prefs->setInt("FIRST_LAUNCH", 1);
     if (!services.scenes->loadScene("Splash")) return 1;
     // Into the menu first (the splash waits two seconds), so every counted frame is a menu frame.
