@@ -174,14 +174,16 @@ void World::componentAttached(Component& c) {
     if (!o.activeInHierarchy_) return; // awakened when the object or its scene activates
     c.awakened_ = true;
     c.awake();
-    if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) {
-        c.onEnable();
-        if (!c.started_ && !c.inStartQueue_) {
-            c.inStartQueue_ = true;
-            startQueue_.push_back(&c);
-        }
-    }
+    if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) enableAndQueueStart(c);
     updateRuns(c);
+}
+
+void World::enableAndQueueStart(Component& c) {
+    c.onEnable();
+    if (!c.started_ && !c.inStartQueue_) {
+        c.inStartQueue_ = true;
+        startQueue_.push_back(&c);
+    }
 }
 
 void World::setComponentEnabled(Component& c, bool on) {
@@ -191,11 +193,7 @@ void World::setComponentEnabled(Component& c, bool on) {
     c.enabled_ = on;
     if (c.awakened_ && c.owner_->activeInHierarchy_) {
         if (on) {
-            c.onEnable();
-            if (!c.started_ && !c.inStartQueue_) {
-                c.inStartQueue_ = true;
-                startQueue_.push_back(&c);
-            }
+            enableAndQueueStart(c);
         } else {
             c.onDisable();
         }
@@ -220,13 +218,7 @@ void World::refreshActivation(GameObject& o) {
                     c.awakened_ = true;
                     c.awake();
                 }
-                if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) {
-                    c.onEnable();
-                    if (!c.started_ && !c.inStartQueue_) {
-                        c.inStartQueue_ = true;
-                        startQueue_.push_back(&c);
-                    }
-                }
+                if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) enableAndQueueStart(c);
             } else {
                 if (c.enabled_ && c.awakened_) c.onDisable();
                 tasks_.stopOwnedBy(&c); // an inactive object runs no frame tasks

@@ -131,6 +131,7 @@ private:
     void refreshActivation(GameObject& root);
     void setComponentEnabled(Component& c, bool on);
     void awakenObject(GameObject& o);
+    void enableAndQueueStart(Component& c); // onEnable, then start() queued once for a component not yet started
     void runPendingStarts();
     void runHooks(std::uint32_t bit, void (Component::*hook)());
     void runSystems(FramePhase phase);
