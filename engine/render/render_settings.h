@@ -31,6 +31,10 @@ struct Fog {
     float density = 0.01f; // for the exponential modes
     float start = 0.0f;    // linear: fog begins; exponential: distance left clear
     float end = 300.0f;    // linear: fully fogged
+    // The sky lies inside the fog too, as it does for an eye under water:
+    // cameras that clear to the sky clear to the fog colour and draw no sky.
+    // Off, the sky is beyond the fog (a haze over the land, a clear sky).
+    bool sky = false;
 };
 
 struct RenderSettings {

@@ -326,6 +326,8 @@ struct Renderer::Pass {
     void renderTransparent(const Camera& cam);
     void resolveScreen();
     void restoreState();
+    // The sky is inside the fog (an eye under water): the fog colour stands in for it.
+    bool skyInFog() const { return settings.fog.sky && settings.fog.mode != FogMode::Off; }
 
     glm::vec3 lightTravel() const {
         const DirectionalLight& light = settings.light;
@@ -604,10 +606,12 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     switch (cam.clearFlags) {
     case ClearFlags::Sky:
-    case ClearFlags::SolidColor:
-        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+    case ClearFlags::SolidColor: {
+        const glm::vec4 bg = cam.clearFlags == ClearFlags::Sky && skyInFog() ? settings.fog.color : cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
+    }
     case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case ClearFlags::Nothing: break;
     }
@@ -740,7 +744,7 @@ void Renderer::Pass::renderOpaque(const Camera& cam) {
 
 void Renderer::Pass::renderSky(const Camera& c) {
     const Material* sky = c.skyMaterial ? c.skyMaterial.get() : settings.skyMaterial.get();
-    if (c.clearFlags != ClearFlags::Sky || !sky) return;
+    if (c.clearFlags != ClearFlags::Sky || !sky || skyInFog()) return; // fogged, it is the clear colour
     const size_t variant = sky->shader().activeVariant();
     glDisable(GL_CLIP_DISTANCE0);
     glEnable(GL_DEPTH_TEST);

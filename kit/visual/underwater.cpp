@@ -31,6 +31,7 @@ void Underwater::start() {
         defaultFogDensity = s->fogDensity;
         defaultFogMod = s->fogMode;
         defaultFogStart = s->fogStart;
+        defaultFogSky = s->fogSky;
     }
 }
 
@@ -43,6 +44,7 @@ void Underwater::update() {
         s->fogColor = FogColor;
         s->fogDensity = FogDensity;
         s->fogStart = 0.0f; // fog from the eye on: nothing near is clear under water
+        s->fogSky = true;   // nor is the sky: it lies beyond the water, the farthest thing of all
     } else {
         s->fogMode = defaultFog ? defaultFogMod : 0;
         s->fogColor = defaultFogColor;
@@ -50,6 +52,7 @@ void Underwater::update() {
         // The scene's own start comes back too: this renderer's exponential
         // fog reads it as well (clear up to it), and linear fog keeps its ramp.
         s->fogStart = defaultFogStart;
+        s->fogSky = defaultFogSky;
     }
 }
 

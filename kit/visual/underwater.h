@@ -1,7 +1,8 @@
 #pragma once
 // Underwater: switches the scene's fog while its object (the player's camera)
-// is below the water: a dense blue-green fog, the scene's own fog again once
-// the object is back at or above UnderwaterLevel.
+// is below the water: a dense blue-green fog that takes the sky in too (seen
+// from under water the sky is the fog's colour, not the clear sky above), the
+// scene's own fog again once the object is back at or above UnderwaterLevel.
 //
 //   {"type": "Underwater", "fields": {"UnderwaterLevel": 0}}
 //
@@ -42,6 +43,7 @@ private:
     float defaultFogDensity = 0.0f;
     int defaultFogMod = Exponential;
     float defaultFogStart = 0.0f;
+    bool defaultFogSky = false;
     bool below_ = false;
 };
 

@@ -15,6 +15,7 @@ void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
         .field("fogDensity", &RenderSettings::fogDensity)
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogEnd", &RenderSettings::fogEnd)
+        .field("fogSky", &RenderSettings::fogSky)
         .field("skyHorizon", &RenderSettings::skyHorizon)
         .field("skyZenith", &RenderSettings::skyZenith)
         .field("skyGround", &RenderSettings::skyGround)
@@ -63,6 +64,7 @@ void RenderSettings::applyTo(render::RenderSettings& out) const {
     out.fog.density = fogDensity;
     out.fog.start = fogStart;
     out.fog.end = fogEnd;
+    out.fog.sky = fogSky;
 }
 
 void RenderSettings::applySky(render::Material& sky) const {

@@ -11,7 +11,8 @@
 // Owns: its fields. Fog modes are the scene file's numbers: 0 off, 1 linear
 // (from fogStart to fogEnd), 2 exponential, 3 exponential squared (by
 // fogDensity, clear up to fogStart). A mode outside 0..3 is logged once and
-// taken as off.
+// taken as off. With fogSky (and a fog mode) the cameras that clear to the
+// sky show the fog colour in its place.
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
@@ -35,6 +36,7 @@ public:
     float fogDensity = 0.01f;
     float fogStart = 0.0f;
     float fogEnd = 300.0f;
+    bool fogSky = false; // the sky is fogged too (drawn in the fog colour), as from under water
     // ---- sky (the sun's direction is the Light's) ----
     glm::vec4 skyHorizon{0.85f, 0.75f, 0.65f, 1.0f};
     glm::vec4 skyZenith{0.25f, 0.4f, 0.7f, 1.0f};

@@ -1,8 +1,8 @@
 // The player's camera below the water of a real marsh: the hunt's "Gameplay"
 // scene drawn offscreen, the player held in the lake with its eyes under the
 // surface, then back above it. Under water the picture is the underwater fog
-// (its colour, thickening with distance); above, the marsh's own colours are
-// back. Both pictures are written beside the test (underwater.png,
+// (its colour, thickening with distance), the sky above the surface in it
+// too; above, the marsh's own colours and the clear sky are back. Both pictures are written beside the test (underwater.png,
 // above_water.png) for a person to look at.
 #include <algorithm>
 #include <string>
@@ -95,6 +95,13 @@ TEST(UnderwaterScreenshot, BelowTheSurfaceTheMarshIsSeenThroughTheUnderwaterFog)
     EXPECT_LT(off(farUnder, fog), 35) << "the far shore is lost in the underwater fog's colour";
     EXPECT_GT(off(nearUnder, fog), off(farUnder, fog) + 50) << "the fog thickens with distance";
     EXPECT_GT(off(farAbove, fog), 60) << "above the water the marsh has its own colours again";
+    // The top edge is sky, beyond the trees.
+    const glm::ivec3 skyUnder = rgb(under.pixel(size.x / 2, 3));
+    const glm::ivec3 skyAbove = rgb(above.pixel(size.x / 2, 3));
+    SCOPED_TRACE(::testing::Message() << "sky under water " << skyUnder.x << "," << skyUnder.y << "," << skyUnder.z
+                                      << "; above " << skyAbove.x << "," << skyAbove.y << "," << skyAbove.z);
+    EXPECT_LT(off(skyUnder, fog), 12) << "under water the sky is lost in the fog like the far shore";
+    EXPECT_GT(off(skyAbove, fog), 60) << "above the water the sky is clear";
 }
 
 } // namespace

@@ -53,11 +53,13 @@ TEST_F(UnderwaterTest, FogChangesOnlyWhileStrictlyBelowTheLevelAndComesBackAsItW
             EXPECT_EQ(settings->fogMode, Underwater::Exponential);
             EXPECT_EQ(settings->fogColor, glm::vec4(0.0f, 0.4f, 0.7f, 1.0f));
             EXPECT_FLOAT_EQ(settings->fogDensity, 0.04f);
+            EXPECT_TRUE(settings->fogSky) << "the sky is seen through the water too";
         } else {
             EXPECT_EQ(settings->fogMode, Underwater::Linear);
             EXPECT_EQ(settings->fogColor, glm::vec4(0.8f, 0.7f, 0.6f, 1.0f));
             EXPECT_FLOAT_EQ(settings->fogDensity, 0.01f);
             EXPECT_FLOAT_EQ(settings->fogStart, 12.0f);
+            EXPECT_FALSE(settings->fogSky) << "above the water the sky is clear of the scene's haze";
         }
     }
 }
