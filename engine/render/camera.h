@@ -61,6 +61,12 @@ struct Camera {
     std::optional<glm::vec4> clipPlane;
     // Swaps front and back faces while this camera draws (a mirrored view).
     bool invertCulling = false;
+    // Distances count this many times over when choosing an item's cheaper
+    // mesh (render_list.h, lodMesh): above 1, far meshes come sooner.
+    float lodScale = 1.0f;
+    // A draw distance of its own, metres; 0: the quality level's. The
+    // smaller of the two applies.
+    float drawDistance = 0.0f;
 
     glm::mat4 viewMatrix() const;
     glm::vec3 eyePosition() const;

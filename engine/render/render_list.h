@@ -33,7 +33,22 @@ struct DrawItem {
     // Drawn into the shadow map only: no camera sees it, its shadow falls
     // (the player's own body in first person: the camera is inside its head).
     bool shadowOnly = false;
+    // A cheaper mesh of the same thing (fewer triangles, about the same
+    // bounds) that a camera draws instead once the item is far enough
+    // away: see lodMesh(). Null: the item is always drawn with `mesh`.
+    // Shadows always use `mesh`.
+    const Mesh* farMesh = nullptr;
+    float farDistance = 0.0f; // metres from the camera to the nearest point of the item's bounds
 };
+
+// The mesh a camera draws an item with, `nearest` metres from the nearest
+// point of the item's bounds: farMesh beyond farDistance, where the camera's
+// lodScale stretches the distance (a reflection, seen small and blurred,
+// takes the cheaper mesh sooner), else mesh. Decided per camera, so one
+// camera's choice never changes another's.
+inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale) {
+    return item.farMesh && nearest * lodScale > item.farDistance ? item.farMesh : item.mesh;
+}
 
 struct RenderFrame {
     std::span<const Camera> cameras;

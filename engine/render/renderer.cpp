@@ -620,6 +620,7 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
 
 void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
     const Planes planes = frustumPlanes(m.block.viewProjection);
+    const float drawDistance = cam.drawDistance > 0.0f ? std::min(cam.drawDistance, q.drawDistance) : q.drawDistance;
     m.visible.clear();
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
@@ -630,7 +631,7 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
             continue;
         }
         const float distance = glm::length(info.centre - eye);
-        if (distance - info.radius > q.drawDistance) {
+        if (distance - info.radius > drawDistance) {
             ++stats.culledByDistance;
             continue;
         }
@@ -641,8 +642,9 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         const Shader& shader = item.material->shader();
         const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
         const bool transparent = item.material->transparent();
+        const Mesh* mesh = lodMesh(item, distance - info.radius, cam.lodScale);
         m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
-                             item.material->renderState().queue, transparent, distance, item.material, item.mesh});
+                             item.material->renderState().queue, transparent, distance, item.material, mesh});
     }
     // Copies of one mesh in one material are drawn together by one instanced
     // call, where the nearest of them falls in the near-to-far order: first

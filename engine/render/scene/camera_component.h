@@ -57,6 +57,10 @@ public:
     std::shared_ptr<render::RenderTexture> targetTexture;
     // Swaps front and back faces while this camera draws (a mirrored view).
     bool invertCulling = false;
+    // Run time, render::Camera's: distances stretched when picking far
+    // meshes, and a draw distance of its own (0: the quality level's).
+    float lodScale = 1.0f;
+    float drawDistance = 0.0f;
 
     static void describe(TypeBuilder<Camera>& t);
     void awake() override;

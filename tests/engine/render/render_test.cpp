@@ -275,6 +275,72 @@ TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOut) {
     EXPECT_EQ(renderer().stats().culledByDistance, 0);
 }
 
+TEST(LodMesh, TheFarMeshIsChosenBeyondItsDistanceStretchedByTheCamerasScale) {
+    Mesh* near = reinterpret_cast<Mesh*>(0x10); // only compared, never drawn
+    Mesh* far = reinterpret_cast<Mesh*>(0x20);
+    DrawItem withFar;
+    withFar.mesh = near;
+    withFar.farMesh = far;
+    withFar.farDistance = 30.0f;
+    DrawItem without;
+    without.mesh = near;
+    without.farDistance = 30.0f;
+    const struct {
+        const DrawItem* item;
+        float nearest, lodScale;
+        const Mesh* drawn;
+    } cases[] = {
+        {&withFar, 10.0f, 1.0f, near},  {&withFar, 30.0f, 1.0f, near}, // at the distance itself: still near
+        {&withFar, 30.5f, 1.0f, far},   {&withFar, 500.0f, 1.0f, far},
+        {&withFar, 16.0f, 2.0f, far},   {&withFar, 14.0f, 2.0f, near}, // a reflection's scale halves the reach
+        {&withFar, -3.0f, 1.0f, near},  // the camera inside the bounds
+        {&without, 500.0f, 4.0f, near}, // no far mesh: always the one there is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("nearest " + std::to_string(c.nearest) + " scale " + std::to_string(c.lodScale));
+        EXPECT_EQ(lodMesh(*c.item, c.nearest, c.lodScale), c.drawn);
+    }
+}
+
+// One item, two cameras at the same spot: each picks its own mesh and keeps
+// its own draw distance, whatever the other one does.
+TEST_F(RenderTest, EachCameraPicksAnItemsMeshAndDrawDistanceForItself) {
+    auto ball = Mesh::create(makeSphere(0.5f, 16, 10), "ball");
+    ASSERT_TRUE(ball);
+    const size_t ballTriangles = ball->triangleCount(), boxTriangles = box->triangleCount();
+    ASSERT_GT(ballTriangles, boxTriangles);
+    add(*ball, *unlit({1, 1, 1, 1}), at({0, 0, -40}, 2.0f));
+    items.back().farMesh = box.get();
+    items.back().farDistance = 50.0f; // the ball's nearest point is 39 m away
+    renderer().setQuality(3);
+    const struct {
+        float lodScale, drawDistance; // of the second camera; the first keeps 1 and the quality's
+        size_t triangles;
+    } cases[] = {
+        {1.0f, 0.0f, 2 * ballTriangles},
+        {1.5f, 0.0f, ballTriangles + boxTriangles}, // 39 x 1.5 > 50: only the second goes coarse
+        {1.5f, 30.0f, ballTriangles},               // and draws nothing beyond 30 m
+        {1.0f, 1000.0f, 2 * ballTriangles},         // a longer distance than the quality's changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.lodScale) + " distance " + std::to_string(c.drawDistance));
+        extraCameras.clear();
+        Camera second = camera;
+        second.depth = -1.0f;
+        second.lodScale = c.lodScale;
+        second.drawDistance = c.drawDistance;
+        extraCameras.push_back(second);
+        render();
+        EXPECT_EQ(renderer().stats().triangles, c.triangles);
+    }
+    // The first camera alone, beyond the far distance: the box is drawn where the ball was.
+    extraCameras.clear();
+    items.back().farDistance = 20.0f;
+    const Image image = render();
+    EXPECT_EQ(renderer().stats().triangles, boxTriangles);
+    expectNear(image.pixel(80, 60), {255, 255, 255, 255}, 0, "the far mesh is drawn in the item's place");
+}
+
 TEST_F(RenderTest, ItemsOutsideTheViewAreNotSubmitted) {
     add(*box, *unlit({1, 1, 1, 1}), at({0, 0, 5}));  // behind
     add(*box, *unlit({1, 1, 1, 1}), at({50, 0, -5})); // far to the right
