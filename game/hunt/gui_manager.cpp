@@ -16,6 +16,7 @@
 #include "kit/fps/fps_state.h"
 #include "kit/fps/player_weapons.h"
 #include "kit/fps/weapon_behavior.h"
+#include "kit/visual/establishing_shot.h"
 
 namespace game {
 
@@ -130,7 +131,10 @@ void GUIManager::refreshCounters() {
 void GUIManager::update() {
     refreshCounters();
     engine::Time& time = world().time();
-    if (time.timeScale > 0) {
+    if (time.timeScale > 0 && openingShows()) {
+        // The clock shows the level's whole time until the player has the screen.
+        if (timerText) timerText->setText(countdownText(timer_));
+    } else if (time.timeScale > 0) {
         timer_ -= time.deltaTime;
         if (timerText) timerText->setText(countdownText(timer_));
         if (timer_ <= 0) {
@@ -156,6 +160,14 @@ void GUIManager::update() {
     if (!input || !input->backKeyDown()) return;
     if (inPlay) OnPauseClick();
     else if (shown(pausePanel)) OnResumeClick();
+}
+
+bool GUIManager::openingShows() {
+    if (inPlay_) return false;
+    for (const kit::visual::EstablishingShot* shot : world().findObjectsOfType<kit::visual::EstablishingShot>())
+        if (shot->showing()) return true;
+    inPlay_ = true;
+    return false;
 }
 
 void GUIManager::musicToMenu() {

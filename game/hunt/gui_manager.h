@@ -7,6 +7,14 @@
 // calls ("SOUND" 1) and the game music and bird ambience ("MUSIC" 1), and
 // moves the banner to the top right.
 //
+// The level's clock waits for its opening: while the fly-over that shows the
+// level as it appears is on screen (kit/visual/establishing_shot.h: four
+// seconds, or until the player's first input), the countdown stands at the
+// level's full time and no outcome is checked; it starts in the frame the
+// fly-over hands the screen to the player. The ducks swim and fly all the
+// while: the fly-over shows the lake alive, and their paths loop, so the
+// player loses nothing by watching.
+//
 // Every frame: the three counters ("killed/target", "allowance/left", the
 // level's coins), then, while the game runs, the countdown ("{mm}:{ss}" from
 // floored minutes and seconds, so the last frame of a run-out can read
@@ -86,6 +94,9 @@ public:
 
 private:
     void refreshCounters();
+    // True while the level's opening fly-over is on screen (looked for only
+    // until the first frame of play: it never comes back).
+    bool openingShows();
     void duckCalls(bool on);
     void musicToGame();
     void musicToMenu();
@@ -107,6 +118,7 @@ private:
     engine::Ref<kit::fps::WeaponBehavior> gun_;
     float timer_ = 0;
     int focusChangesSeen_ = 0;
+    bool inPlay_ = false; // the opening is over: the countdown runs
 };
 
 // GameManager: a component of the hunt scene with no behaviour.

@@ -32,7 +32,11 @@ void EffectSequencer::onEnable() {
     startedAt_ = world().time().time;
 }
 
-void EffectSequencer::update() {
+void EffectSequencer::start() { spawnDue(); }
+
+void EffectSequencer::update() { spawnDue(); }
+
+void EffectSequencer::spawnDue() {
     const double elapsed = world().time().time - startedAt_;
     while (next_ < order_.size() && effects[order_[next_]].m_fTimeSec <= elapsed) {
         const EffectData& e = effects[order_[next_++]];

@@ -11,6 +11,10 @@
 //
 // The foldout flags are the editor's and the sorting layer and order are kept
 // for the record's sake: this renderer orders by material queue and distance.
+// Records due at once (a delay of 0) are spawned in the sequencer's start(),
+// before any component's first update, so every component sees them from
+// its first frame on (the level's referee holds its countdown while an
+// opening fly-over spawned this way shows).
 // Owns: the records and which of them it has spawned this time. Disabling
 // and enabling again plays the sequence from the start.
 #include <cstddef>
@@ -46,12 +50,14 @@ public:
 
     static void describe(engine::TypeBuilder<EffectSequencer>& t) { t.field("effects", &EffectSequencer::effects); }
     void onEnable() override;
+    void start() override;
     void update() override;
 
     // How many records have been spawned since the sequence started.
     std::size_t spawned() const { return next_; }
 
 private:
+    void spawnDue();
     std::vector<std::size_t> order_; // record indices by delay
     std::size_t next_ = 0;
     double startedAt_ = 0.0;

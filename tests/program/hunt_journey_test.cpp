@@ -57,8 +57,9 @@ TEST(HuntJourney, WinsLevelOnePressesNextLosesLevelTwoByTimeAndTheStoreHoldsExac
     }
     const size_t won = log.find("autoplay: won map 1 level 1 after ");
     ASSERT_NE(won, std::string::npos) << log;
-    const size_t lost = log.find("autoplay: lost map 1 level 2 after 51 s, 0 shots", won);
-    EXPECT_NE(lost, std::string::npos) << "level 2 ran its whole 51 s with no shot:\n" << log;
+    // Left alone, the level's opening fly-over shows for 4 s before its clock starts.
+    const size_t lost = log.find("autoplay: lost map 1 level 2 after 55 s, 0 shots", won);
+    EXPECT_NE(lost, std::string::npos) << "level 2 ran its fly-over, then its whole 51 s with no shot:\n" << log;
     EXPECT_EQ(log.find("Enemy Hit..."), std::string::npos) << log;
     const int hits = countBefore(log, "BODY SHOT", won);
     EXPECT_GE(hits, 2) << "both ducks of level 1:\n" << log;

@@ -2,7 +2,7 @@
 // effect sequence spawns the fly-over on its own camera over the player's,
 // then two splashes out on the water; the fly-over hands the screen back
 // after four seconds, or at the player's first input, which the player's
-// own look takes.
+// own look takes. The level's countdown waits for the fly-over to hand over.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -11,9 +11,11 @@
 #include "engine/input/input.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/mirror_reflection.h"
+#include "game/hunt/gui_manager.h"
 #include "game/hunt/hit_effects.h"
 #include "game/shell/game_state.h"
 #include "kit/visual/effect_sequencer.h"
+#include "kit/path/path_follower.h"
 #include "kit/visual/establishing_shot.h"
 #include "tests/game/shell/shell_fixture.h"
 
@@ -103,6 +105,54 @@ TEST(LevelIntro, ThePlayersFirstPushOfTheMouseEndsTheFlyOverAndTurnsThePlayer) {
     EXPECT_TRUE(l.shots().empty());
     EXPECT_LT(glm::dot(before, player->transform().forward()), 0.9999f) << "the look took the same push";
     EXPECT_EQ(l.water()->cam.get(), player);
+}
+
+TEST(LevelIntro, TheCountdownStartsWhenTheFlyOverHandsTheScreenToThePlayer) {
+    struct Case {
+        const char* what;
+        int inputAtFrame; // -1: none, the fly-over runs its four seconds
+        engine::InputEvent input;
+    };
+    const Case cases[] = {
+        {"left alone", -1, {}},
+        {"a push of the mouse", 30, engine::InputEvent::mouseLook({40, 0})},
+        {"a shot", 30, engine::InputEvent::mouseButton(engine::MouseButton::Left, true)},
+    };
+    constexpr float kFrame = 1.0f / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(1, 1);
+        ASSERT_TRUE(l.loaded);
+        game::GUIManager* hud = l.w.world.findObjectOfType<game::GUIManager>();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(l.shots().size(), 1u);
+        const float full = game::state::LevelsData::gameTimer;
+        ASSERT_GT(full, 10.0f);
+        EXPECT_EQ(hud->timer(), full) << "two frames of the fly-over took no time off";
+        EXPECT_EQ(hud->timerText->text, game::GUIManager::countdownText(full)) << "the whole time on the clock";
+        kit::PathFollower* duck = l.w.world.findObjectOfType<kit::PathFollower>();
+        ASSERT_NE(duck, nullptr);
+        const glm::vec3 duckFrom = duck->transform().position();
+
+        const double openedAt = l.w.world.time().unscaledTime;
+        int frame = 2;
+        while (!l.shots().empty() && frame < 400) {
+            if (frame == c.inputAtFrame) l.w.services.input->inject(c.input);
+            l.step(1);
+            ++frame;
+        }
+        ASSERT_TRUE(l.shots().empty());
+        const double shown = l.w.world.time().unscaledTime - openedAt;
+        if (c.inputAtFrame < 0) EXPECT_GE(shown, 3.9) << "the fly-over ran its length";
+        else EXPECT_LE(frame, c.inputAtFrame + 2) << "the input ended it at once";
+        // At most the frame of the hand-over counted: the player starts with the level's whole time.
+        EXPECT_GE(hud->timer(), full - 1.5f * kFrame);
+        EXPECT_NE(duck->transform().position(), duckFrom) << "the ducks went on swimming meanwhile";
+
+        l.step(60); // one second of play
+        EXPECT_NEAR(hud->timer(), full - 1.0f, 2.5f * kFrame) << "the clock runs from the hand-over on";
+        EXPECT_EQ(hud->timerText->text, game::GUIManager::countdownText(hud->timer()));
+    }
 }
 
 } // namespace
