@@ -8,6 +8,7 @@
 #include "game/register_game.h"
 #include "game/shell/save_notice_controller.h"
 #include "game/shell/coin_purse.h"
+#include "game/shell/saved_quality.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ WorldServices setUpWorld(engine::World& world, WorldSetup setup) {
     registerGameComponents(world.types());
     if (world.service<engine::PrefsStore>()) installSaveNotice(world);
     s.purse = &world.provide(std::make_shared<CoinPurse>(*s.prefs));
+    if (s.quality) applySavedQuality(*s.prefs, *s.quality);
     return s;
 }
 

@@ -14,6 +14,9 @@
 //           is a preference store: the player is told once when progress
 //           cannot be saved, and the store retries its file at each scene load
 //        c. the coin purse, over the preference store (game/shell/coin_purse.h)
+//        d. the player's saved quality choice (game/shell/saved_quality.h), so
+//           a run that goes straight to a scene (--play, --scene) plays at it
+//           as one through the menu does
 //
 // Each part uses only what the parts before it installed. The options leave
 // services out for worlds that do not need them (a logic test has no audio,

@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs_transaction.h"
 #include "game/ads/ads_manager.h"
 #include "game/shell/prefs_keys.h"
+#include "game/shell/saved_quality.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/services.h"
 #include "game/shell/sound_manager.h"
@@ -93,12 +94,10 @@ void MenuManager::StartMainMenu() {
         if (sound) sound->MenuMusic(false);
     }
 
-    const bool low = keys::readOrCreate(store, keys::kLow, 0) == 1;
-    const bool med = keys::readOrCreate(store, keys::kMed, 1) == 1;
-    const bool high = keys::readOrCreate(store, keys::kHigh, 0) == 1;
-    if (low) markQuality(0);
-    else if (med) markQuality(1);
-    else if (high) markQuality(3);
+    keys::readOrCreate(store, keys::kLow, 0);
+    keys::readOrCreate(store, keys::kMed, 1);
+    keys::readOrCreate(store, keys::kHigh, 0);
+    if (const std::optional<int> level = savedQuality(store)) markQuality(*level);
     markSwitch(keys::kShowFps, fpsBtnImg);
     markSwitch(keys::kShowWaterPanel, waterPanelBtnImg);
 
@@ -204,9 +203,7 @@ void MenuManager::SetQuality(int index) {
     }
     engine::logLine("menu: the quality choice could not be saved");
     // What the store holds: unsaved, the old choice (a stand-in holds the new one for this run).
-    if (store.getInt(keys::kLow) == 1) markQuality(0);
-    else if (store.getInt(keys::kMed) == 1) markQuality(1);
-    else if (store.getInt(keys::kHigh) == 1) markQuality(3);
+    if (const std::optional<int> level = savedQuality(store)) markQuality(*level);
 }
 
 void MenuManager::markSwitch(const char* key, const engine::Ref<engine::Image>& button) {

@@ -1,6 +1,7 @@
 // The one world set-up: what it installs with the program's defaults, what
 // the options leave out, and that a replay that cannot start stops it before
-// the kit's and the game's parts.
+// the kit's and the game's parts; a world starts at the player's saved
+// quality, however the game is entered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/shell/game_state.h"
 #include "game/world_setup.h"
 #include "kit/adnet/ad_platform.h"
 
@@ -94,6 +96,44 @@ TEST(WorldSetup, AReplayThatCannotStartStopsBeforeTheKitAndTheGame) {
     EXPECT_EQ(s.ads, nullptr);
     EXPECT_EQ(world.service<kit::adnet::AdPlatform>(), nullptr);
     EXPECT_EQ(world.types().find("StoreManager"), nullptr);
+}
+
+TEST(WorldSetup, TheWorldStartsAtTheSavedQualityAndAHuntOpenedDirectlyKeepsIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> flags;
+        int level;
+    };
+    const Case cases[] = {
+        {"low chosen", {{"LOW", 1}, {"MED", 0}, {"HIGH", 0}}, 0},
+        {"medium chosen", {{"LOW", 0}, {"MED", 1}, {"HIGH", 0}}, 1},
+        {"high chosen", {{"LOW", 0}, {"MED", 0}, {"HIGH", 1}}, 3},
+        {"a first start: the menu's medium", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PrefsStore store = engine::PrefsStore::inMemory();
+        for (const auto& [key, value] : c.flags) ASSERT_TRUE(store.setInt(key, value));
+        ASSERT_TRUE(store.setInt("FIRST_LAUNCH", 1));
+        engine::World world;
+        game::WorldSetup setup = programDefaults();
+        setup.kit.ads.reset();
+        setup.engine.prefs = std::move(store);
+        game::WorldServices s = game::setUpWorld(world, std::move(setup));
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.quality->level(), c.level);
+        // Straight into a hunt, as --play goes: the splash's first frames, then the level.
+        ASSERT_TRUE(s.scenes->loadScene("Splash"));
+        for (int i = 0; i < 2; ++i) world.step(1.0f / 60.0f);
+        game::state::LevelsManager::currentMap = 1;
+        game::state::LevelsManager::currentLevel = 1;
+        game::state::StoreManager::selectedGunNumber = 1;
+        ASSERT_TRUE(s.scenes->loadScene("Gameplay"));
+        for (int i = 0; i < 3; ++i) world.step(1.0f / 60.0f);
+        ASSERT_EQ(world.activeScene()->name(), "Gameplay");
+        EXPECT_EQ(s.quality->level(), c.level);
+        game::shutDownWorld(s);
+    }
 }
 
 } // namespace
