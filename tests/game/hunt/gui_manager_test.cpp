@@ -11,6 +11,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/sound_manager.h"
 #include "kit/fps/fps_state.h"
+#include "tests/support/failing_writes.h"
 
 namespace hunttest {
 namespace {
@@ -119,6 +120,55 @@ TEST_F(HuntTest, BothOutcomesPayTheLevelsCoinsAndCompletionOpensTheNextLevel) {
         EXPECT_EQ((c.complete ? hud->completeCoinsText : hud->failCoinsText)->text, c.paid);
         EXPECT_EQ((c.complete ? hud->failCoinsText : hud->completeCoinsText)->text, "") << "the other panel's line";
         EXPECT_EQ(world.time().timeScale, 0.0f);
+        world.destroy(hud->gameObject());
+        world.destroy(*player);
+        world.time().timeScale = 1;
+        frames(1);
+    }
+}
+
+// A hunt whose store is a file, made before the world opens it.
+struct StoreFile {
+    support::ScratchStoreFile file;
+};
+class HuntOnDiskTest : private StoreFile, public HuntTest {
+protected:
+    HuntOnDiskTest() : HuntTest(engine::PrefsStore::open(file.path()).store) {}
+    const support::ScratchStoreFile& storeFile() const { return file; }
+};
+
+TEST_F(HuntOnDiskTest, AnOutcomeThatCannotBeSavedSaysSoOnItsPanelAndPaysNothing) {
+    struct Case {
+        const char* what;
+        const char* failing; // the key whose writes fail
+        bool complete;       // reached by the target, else by time running out
+    };
+    const Case cases[] = {
+        {"a completion, the purse cannot be written", "COINS", true},
+        {"a completion, the next level cannot be opened", "MAP_2_LEVEL_5", true},
+        {"a fail as time runs out", "COINS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(services.prefs->setInt("COINS", 1000));
+        ASSERT_TRUE(services.prefs->setInt("MAP_2_LEVEL_5", 0));
+        game::state::StoreManager::selectedGunNumber = 1;
+        buildLevel(2, 4, 1, 5, c.complete ? 60 : 0.3f);
+        support::failWritesOf(storeFile().path(), c.failing);
+        Kit::coinsOnHit = 300;
+        if (c.complete) GUIManager::ducksKilled = 1;
+        engine::LogCapture log;
+        frames(75); // 1.5 s: past the completion's second, and the time is up
+        const auto& panel = c.complete ? hud->levelCompletePanel : hud->levelFailPanel;
+        ASSERT_TRUE(shown(panel)) << "the end panel shows all the same";
+        const std::string line = (c.complete ? hud->completeCoinsText : hud->failCoinsText)->text;
+        EXPECT_EQ(line, "The coins from this hunt could not be saved");
+        EXPECT_EQ(line.find("in your purse"), std::string::npos);
+        EXPECT_TRUE(log.contains("level: the result of map 2 level 4 could not be saved"));
+        EXPECT_EQ(services.prefs->getInt("COINS"), 1000) << "nothing paid";
+        EXPECT_EQ(services.prefs->getInt("MAP_2_LEVEL_5"), 0) << "nothing opened";
+
+        support::allowAllWrites(storeFile().path());
         world.destroy(hud->gameObject());
         world.destroy(*player);
         world.time().timeScale = 1;

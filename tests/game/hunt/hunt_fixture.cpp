@@ -19,10 +19,11 @@
 
 namespace hunttest {
 
-HuntTest::HuntTest() {
+HuntTest::HuntTest(std::optional<engine::PrefsStore> store) {
     game::state::resetAll();
     kit::fps::state::resetFpsState();
     game::WorldSetup setup;
+    setup.engine.prefs = std::move(store);
     setup.engine.contentDir = REEDWATER_CONTENT_DIR;
     setup.engine.audio = false;
     setup.engine.ui = false;

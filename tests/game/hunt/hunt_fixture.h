@@ -7,6 +7,7 @@
 // Navigation meshes baked here are cached in the test's own folder, never
 // beside the game's content.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs_store.h"
 #include "game/hunt/dog_controller.h"
 #include "game/hunt/duck_animation_controller.h"
 #include "game/hunt/gui_manager.h"
@@ -38,7 +40,9 @@ struct TestInput final : kit::fps::NamedInputReader {
 
 class HuntTest : public testing::Test {
 protected:
-    HuntTest();
+    HuntTest() : HuntTest(std::nullopt) {}
+    // On the given store (a file the test can make fail) instead of one in memory.
+    explicit HuntTest(std::optional<engine::PrefsStore> store);
     ~HuntTest() override;
 
     // Builds the player and the HUD; call after setting the class-wide choices.
