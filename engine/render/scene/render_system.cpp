@@ -319,7 +319,9 @@ const std::vector<RenderSystem::TerrainChunk>* RenderSystem::terrain(const Terra
             const render::MeshData data = buildTerrainChunk(s, cx, cz, centre);
             auto mesh = render::Mesh::create(data, "terrain chunk");
             if (!mesh) continue;
-            chunks.push_back({mesh, glm::vec3(centre.x, 0.0f, centre.y)});
+            const render::MeshData coarse = buildCoarseTerrainChunk(s, cx, cz, centre);
+            chunks.push_back({mesh, coarse.empty() ? nullptr : render::Mesh::create(coarse, "coarse terrain chunk"),
+                              glm::vec3(centre.x, 0.0f, centre.y)});
         }
     return &m.terrains.emplace(key, std::move(chunks)).first->second;
 }
@@ -421,7 +423,8 @@ void RenderSystem::renderFrame() {
         const int layer = t->gameObject().layer();
         for (const TerrainChunk& chunk : *t->chunks())
             m.items.push_back({chunk.mesh.get(), t->resolvedMaterial(), glm::translate(model, chunk.offset), layer,
-                               t->castShadows, true});
+                               t->castShadows, true, false, t->coarseDistance > 0.0f ? chunk.coarse.get() : nullptr,
+                               t->coarseDistance});
         ++renderers;
     }
 

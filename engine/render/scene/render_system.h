@@ -159,6 +159,7 @@ private:
 
 struct RenderSystem::TerrainChunk {
     std::shared_ptr<render::Mesh> mesh;
+    std::shared_ptr<render::Mesh> coarse; // the same ground on a coarser grid; null when the chunk has too few cells
     glm::vec3 offset{0.0f}; // of the chunk's centre, in the terrain's space
 };
 

@@ -33,7 +33,8 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
         .field("highHeight", own(&TerrainShape::highHeight))
         .field("colorNoise", own(&TerrainShape::colorNoise))
         .field("material", &Terrain::material)
-        .field("castShadows", &Terrain::castShadows);
+        .field("castShadows", &Terrain::castShadows)
+        .field("coarseDistance", &Terrain::coarseDistance);
 }
 
 void Terrain::prepare() {

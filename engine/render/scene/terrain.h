@@ -5,7 +5,10 @@
 //   {"type": "Terrain", "fields": {"size": [260, 260], "basinRadius": 34, "seed": 9}}
 //
 // The fields are the TerrainShape's, by the same names, plus `material`
-// (a shared material, "ground" by default) and `castShadows`.
+// (a shared material, "ground" by default), `castShadows` and
+// `coarseDistance`: a camera farther than that from a chunk (metres to its
+// nearest point) draws it on a grid a quarter as fine, whose border still
+// meets the fine neighbours vertex for vertex (0: always the fine grid).
 // Owns: its fields. The meshes belong to the render system, which builds each
 // distinct shape once and shares it. A bad material name writes one log line
 // naming the object and the field, and nothing is drawn.
@@ -23,6 +26,7 @@ class Terrain : public Component, public TerrainShape {
 public:
     std::string material = "ground";
     bool castShadows = true;
+    float coarseDistance = 40.0f;
 
     static void describe(TypeBuilder<Terrain>& t);
     // Builds the meshes before the scene shows (the noise behind a shape is

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/render/primitives.h"
 #include "engine/render/procedural_textures.h"
@@ -69,6 +71,82 @@ float terrainHeightAt(const TerrainShape& s, float x, float z) {
     const float land = std::max(r - s.basinRadius, 0.0f);
     // Hills grow in from the rim, so the shoreline itself stays where the basin puts it.
     return basin + s.slope * land + hills * std::min(land * 0.1f, 1.0f);
+}
+
+namespace {
+// The chunk's vertex at (x, z) metres from its centre, with the fine grid's
+// normal (central differences a fine cell apart), UV and colour.
+render::Vertex terrainVertex(const TerrainShape& s, glm::vec2 centre, glm::vec2 step, float x, float z) {
+    auto height = [&](float px, float pz) { return terrainHeightAt(s, px + centre.x, pz + centre.y); };
+    render::Vertex v;
+    v.position = {x, height(x, z), z};
+    const float dx = (height(x + step.x, z) - height(x - step.x, z)) / (2.0f * step.x);
+    const float dz = (height(x, z + step.y) - height(x, z - step.y)) / (2.0f * step.y);
+    v.normal = glm::normalize(glm::vec3(-dx, 1.0f, -dz));
+    const glm::vec2 local = glm::vec2(x, z) + centre;
+    v.uv = local / s.size + 0.5f;
+    v.colour = colourAt(s, v.position.y, noiseAt(s, local.x, local.y, 8.0f, 3, 5u));
+    return v;
+}
+} // namespace
+
+int coarseTerrainCells(const TerrainShape& shape) {
+    const int n = shape.clamped().chunkCells;
+    for (int m = n / 4; m >= 1; --m)
+        if (n % m == 0) return m;
+    return 0;
+}
+
+render::MeshData buildCoarseTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre) {
+    const TerrainShape s = shape.clamped();
+    const glm::vec2 chunk = s.size / static_cast<float>(s.chunks);
+    centre = (glm::vec2(static_cast<float>(cx), static_cast<float>(cz)) + 0.5f) * chunk - s.size * 0.5f;
+    render::MeshData mesh;
+    const int coarse = coarseTerrainCells(s);
+    if (coarse <= 0) return mesh;
+    const int n = s.chunkCells, r = n / coarse;
+    const glm::vec2 step = chunk / static_cast<float>(n);
+    // Vertices by half fine steps (a border cell's centre may fall between
+    // fine vertices), each made once.
+    const int side = 2 * n + 1;
+    std::vector<std::int32_t> made(static_cast<size_t>(side) * side, -1);
+    auto vertex = [&](int hi, int hk) {
+        std::int32_t& slot = made[static_cast<size_t>(hk) * side + hi];
+        if (slot < 0) {
+            slot = static_cast<std::int32_t>(mesh.vertices.size());
+            const float halves = static_cast<float>(2 * n);
+            mesh.vertices.push_back(terrainVertex(s, centre, step, (static_cast<float>(hi) / halves - 0.5f) * chunk.x,
+                                                  (static_cast<float>(hk) / halves - 0.5f) * chunk.y));
+        }
+        return static_cast<std::uint32_t>(slot);
+    };
+    std::vector<std::uint32_t> ring;
+    for (int K = 0; K < n; K += r)
+        for (int I = 0; I < n; I += r) {
+            const bool border = I == 0 || K == 0 || I + r == n || K + r == n;
+            if (!border) { // two triangles, wound as the fine grid's
+                const std::uint32_t a = vertex(2 * I, 2 * K), b = vertex(2 * (I + r), 2 * K),
+                                    c = vertex(2 * (I + r), 2 * (K + r)), d = vertex(2 * I, 2 * (K + r));
+                mesh.indices.insert(mesh.indices.end(), {a, c, b, a, d, c});
+                continue;
+            }
+            // Round the cell with +Y on the left (-X side up +Z, then +Z side,
+            // +X side down, -Z side back), every fine vertex on the chunk's
+            // border, only the corners elsewhere; fanned from the centre.
+            ring.clear();
+            auto walk = [&](int i0, int k0, int di, int dk, bool onBorder) {
+                const int steps = onBorder ? r : 1, stride = onBorder ? 1 : r;
+                for (int t = 0; t < steps; ++t) ring.push_back(vertex(2 * (i0 + di * t * stride), 2 * (k0 + dk * t * stride)));
+            };
+            walk(I, K, 0, 1, I == 0);
+            walk(I, K + r, 1, 0, K + r == n);
+            walk(I + r, K + r, 0, -1, I + r == n);
+            walk(I + r, K, -1, 0, K == 0);
+            const std::uint32_t middle = vertex(2 * I + r, 2 * K + r);
+            for (size_t j = 0; j < ring.size(); ++j)
+                mesh.indices.insert(mesh.indices.end(), {middle, ring[j], ring[(j + 1) % ring.size()]});
+        }
+    return mesh;
 }
 
 render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre) {

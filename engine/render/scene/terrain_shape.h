@@ -55,5 +55,13 @@ float terrainHeightAt(const TerrainShape& shape, float x, float z);
 // relative to its own centre (returned in `centre`, local XZ); UVs run 0..1
 // over the whole terrain.
 render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre);
+// The cells per side of a chunk's coarse grid: the largest divisor of
+// chunkCells at most a quarter of it; 0 for chunks of fewer than 4 cells.
+int coarseTerrainCells(const TerrainShape& shape);
+// The same chunk on the coarse grid, for far away: its border keeps every
+// vertex of the fine one (the same positions, normals and colours, the
+// border cells fanned from their centres), so a coarse chunk meets a fine
+// neighbour without a crack. Empty when coarseTerrainCells() is 0.
+render::MeshData buildCoarseTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre);
 
 } // namespace engine

@@ -92,6 +92,59 @@ TEST(TerrainShape, ChunksMeetWithoutSeamsAndCountsAreClamped) {
     EXPECT_EQ(TerrainShape(s).key(), s.key());
 }
 
+// A far chunk on its coarse grid: fewer triangles covering the same square
+// once, all facing up, and a border identical to the fine chunk's, so a fine
+// neighbour meets it without a crack or a seam in the light.
+TEST(TerrainShape, ACoarseChunkCoversTheSameGroundWithTheFineBorder) {
+    const struct {
+        int cells, coarse;
+    } cases[] = {{12, 3}, {20, 5}, {16, 4}, {7, 1}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("chunk cells " + std::to_string(c.cells));
+        TerrainShape s = lake();
+        s.chunkCells = c.cells;
+        s.hillHeight = 2.0f;
+        EXPECT_EQ(coarseTerrainCells(s), c.coarse);
+        glm::vec2 fineCentre, centre;
+        const render::MeshData fine = buildTerrainChunk(s, 0, 1, fineCentre);
+        const render::MeshData coarse = buildCoarseTerrainChunk(s, 0, 1, centre);
+        if (c.coarse == 0) {
+            EXPECT_TRUE(coarse.empty());
+            continue;
+        }
+        EXPECT_EQ(centre, fineCentre);
+        ASSERT_TRUE(coarse.indicesValid());
+        EXPECT_LT(coarse.triangleCount(), fine.triangleCount() / 2);
+        const float half = 20.0f; // 120 m in 3 chunks
+        double area = 0;
+        for (size_t t = 0; t < coarse.indices.size(); t += 3) {
+            const glm::vec3 a = coarse.vertices[coarse.indices[t]].position, b = coarse.vertices[coarse.indices[t + 1]].position,
+                            d = coarse.vertices[coarse.indices[t + 2]].position;
+            const float up = glm::cross(b - a, d - a).y;
+            EXPECT_GT(up, 0.0f) << "triangle " << t / 3 << " faces down or is degenerate";
+            area += up * 0.5;
+        }
+        EXPECT_NEAR(area, 2 * half * 2 * half, 1e-2); // the square once: no holes, no overlaps
+        for (const render::Vertex& v : coarse.vertices)
+            EXPECT_NEAR(v.position.y, terrainHeightAt(s, v.position.x + centre.x, v.position.z + centre.y), 1e-4f);
+        int border = 0;
+        for (const render::Vertex& f : fine.vertices) {
+            if (std::abs(f.position.x) < half - 1e-3f && std::abs(f.position.z) < half - 1e-3f) continue;
+            ++border;
+            bool found = false;
+            for (const render::Vertex& v : coarse.vertices)
+                if (v.position == f.position) {
+                    found = true;
+                    EXPECT_EQ(v.normal, f.normal);
+                    EXPECT_EQ(v.colour, f.colour);
+                    EXPECT_EQ(v.uv, f.uv);
+                }
+            EXPECT_TRUE(found) << "border vertex at " << f.position.x << ", " << f.position.z << " is missing";
+        }
+        EXPECT_EQ(border, 4 * c.cells);
+    }
+}
+
 class TerrainTest : public testing::SceneGlTest {};
 
 TEST_F(TerrainTest, DrawsOneItemPerChunkAtItsTransformAndSharesMeshes) {
@@ -126,6 +179,24 @@ TEST_F(TerrainTest, DrawsOneItemPerChunkAtItsTransformAndSharesMeshes) {
     EXPECT_NE(rs->lastFrame().items[0].mesh, rs->lastFrame().items[9].mesh);
     EXPECT_EQ(rs->lastFrame().items[0].material, rs->material("lit"));
     EXPECT_EQ(rs->lastFrame().items[9].material, rs->material("ground"));
+}
+
+TEST_F(TerrainTest, ChunksOfferTheirCoarseGridBeyondTheCoarseDistance) {
+    auto* t = world.createObject("Lake Basin").addComponent<Terrain>();
+    static_cast<TerrainShape&>(*t) = lake();
+    t->coarseDistance = 55.0f;
+    frame();
+    const auto& items = rs->lastFrame().items;
+    ASSERT_EQ(items.size(), 9u);
+    for (const render::DrawItem& item : items) {
+        ASSERT_NE(item.farMesh, nullptr);
+        EXPECT_NE(item.farMesh, item.mesh);
+        EXPECT_LT(item.farMesh->triangleCount(), item.mesh->triangleCount());
+        EXPECT_EQ(item.farDistance, 55.0f);
+    }
+    t->coarseDistance = 0.0f; // the fine grid at any distance
+    frame();
+    for (const render::DrawItem& item : rs->lastFrame().items) EXPECT_EQ(item.farMesh, nullptr);
 }
 
 } // namespace
