@@ -425,6 +425,14 @@ std::vector<GameObject*> World::objectsOf(const Scene& scene) const {
     return out;
 }
 
+std::vector<GameObject*> World::activeRoots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroying_ && sceneRunning(*o) && !o->transform().parent() && o->alive())
+            out.push_back(o.get());
+    return out;
+}
+
 // ---- find ------------------------------------------------------------------------
 
 GameObject* World::find(std::string_view name) const {

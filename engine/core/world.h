@@ -97,6 +97,10 @@ public:
     void destroy(GameObject& object);
     void destroy(Component& component);
     std::vector<GameObject*> objectsOf(const Scene& scene) const;
+    // The objects without a parent that are active in a loaded scene and not
+    // being destroyed, in creation order: one pass over the objects, for what
+    // walks the hierarchies every frame (the user interface's layout).
+    std::vector<GameObject*> activeRoots() const;
 
     // ---- find, across loaded scenes, active objects only ----
     GameObject* find(std::string_view name) const;

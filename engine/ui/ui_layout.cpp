@@ -31,17 +31,28 @@ UiLayout UiLayout::compute(const World& world, glm::vec2 screenSize, const UiIns
     UiLayout layout;
     layout.screen_ = screenSize;
     layout.safe_ = safeInsets.inside(screenSize);
-    // Each root's canvas order looked up once, not at every comparison of the sort.
-    std::vector<std::pair<int, GameObject*>> roots;
-    for (Scene* scene : world.loadedScenes())
-        for (GameObject* o : world.objectsOf(*scene))
-            if (!o->transform().parent() && o->activeInHierarchy() && !o->destroying())
-                roots.emplace_back(canvasOrder(*o), o);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Roots by canvas order, then by scene (in the order the scenes were
+    // made), then as created. Each root's canvas order and scene are looked up
+    // once, not at every comparison of the sort; the roots come from one pass
+    // over the world's objects, not a list of every object per scene (which
+    // made collecting them most of a busy level's layout).
+    struct Root {
+        int order;
+        int scene;
+        GameObject* object;
+    };
+    const std::vector<Scene*> scenes = world.loadedScenes();
+    std::vector<Root> roots;
+    for (GameObject* o : world.activeRoots()) {
+        const int scene = static_cast<int>(std::find(scenes.begin(), scenes.end(), &o->scene()) - scenes.begin());
+        roots.push_back({canvasOrder(*o), scene, o});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return a.order != b.order ? a.order < b.order : a.scene < b.scene;
+    });
     const float defaultScale = canvasScale(CanvasScaleMode::ScaleWithScreenSize, kDefaultReferenceResolution,
                                            kDefaultMatch, 1.0f, layout.safe_.size());
-    for (const auto& root : roots) layout.visit(*root.second, layout.safe_, defaultScale, -1, false);
+    for (const Root& root : roots) layout.visit(*root.object, layout.safe_, defaultScale, -1, false);
     return layout;
 }
 

@@ -1,7 +1,9 @@
-// Finding objects by name, path, tag and component type: only objects that
-// are active in a running scene and not on their way out are found.
+// Finding objects by name, path, tag and component type, and the active root
+// objects: only objects that are active in a running scene and not on their
+// way out are found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/world.h"
@@ -29,6 +31,9 @@ TEST(WorldFindTest, FindsOnlyActiveLiveObjectsOfRunningScenes) {
         {"active in the running scene", nothing, nothing, true},
         {"in the persistent scene", [](World& w, GameObject& t) { w.dontDestroyOnLoad(t); }, nothing, true},
         {"inactive itself", [](World&, GameObject& t) { t.setActive(false); }, nothing, false},
+        {"under an active parent",
+         [](World& w, GameObject& t) { t.transform().setParent(&w.createObject("Parent").transform()); }, nothing,
+         true},
         {"under an inactive parent",
          [](World& w, GameObject& t) {
              GameObject& p = w.createObject("Parent");
@@ -75,6 +80,12 @@ TEST(WorldFindTest, FindsOnlyActiveLiveObjectsOfRunningScenes) {
             EXPECT_EQ(world.findAllWithTag("Target").size(), c.found ? 1u : 0u) << "find all by tag";
             EXPECT_EQ(world.findObjectOfType<Watcher>() != nullptr, c.found) << "find by type";
             EXPECT_EQ(world.findObjectsOfType<Watcher>().size(), c.found ? 1u : 0u) << "find all by type";
+            const std::vector<GameObject*> roots = world.activeRoots();
+            const bool root = c.found && !target.transform().parent();
+            EXPECT_EQ(std::count(roots.begin(), roots.end(), &target), root ? 1 : 0) << "the active roots";
+            if (GameObject* parent = world.find("Parent")) {
+                EXPECT_EQ(std::count(roots.begin(), roots.end(), parent), 1) << "its parent is the root";
+            }
             if (c.found) {
                 EXPECT_EQ(world.find("T"), &target);
             }

@@ -164,5 +164,19 @@ TEST(UiLayout, CanvasesDrawBySortOrderThenSceneOrder) {
     EXPECT_EQ(nodes[2].object, &top);
 }
 
+TEST(UiLayout, CanvasesOfOneOrderDrawSceneBySceneInTheOrderTheScenesWereMade) {
+    UiWorld w;
+    w.world.activateScene(w.world.createScene("Level"));
+    GameObject& level = w.canvas("Level Canvas"); // in the level, made first
+    level.addComponent<Image>();
+    GameObject& kept = w.world.createObject("Kept Canvas", &w.world.persistentScene());
+    kept.addComponent<Canvas>();
+    kept.addComponent<Image>();
+    const auto nodes = w.ui->layout().nodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].object, &kept) << "the persistent scene is the world's first";
+    EXPECT_EQ(nodes[1].object, &level);
+}
+
 } // namespace
 } // namespace engine
