@@ -13,13 +13,20 @@ void Underwater::describe(engine::TypeBuilder<Underwater>& t) {
         .field("FogMode", &Underwater::FogMode);
 }
 
-engine::RenderSettings* Underwater::settings() const {
+engine::RenderSettings* Underwater::settings() {
     // The render system's answer is the one the frame is drawn with (and is
-    // kept as settings are enabled, without a search); a world that draws
-    // nothing is searched.
+    // kept as settings are enabled, without a search). A world that draws
+    // nothing has no frame to agree with: it is searched, and what was found
+    // is kept while it stays on (a search of every object each frame was a
+    // tenth of a busy headless hunt's frame).
     if (const engine::RenderSystem* rs = world().service<engine::RenderSystem>()) return rs->activeSettings();
+    if (engine::RenderSettings* kept = searched_.get(); kept && kept->isActiveAndEnabled()) return kept;
+    searched_ = nullptr;
     for (engine::RenderSettings* s : world().findObjectsOfType<engine::RenderSettings>())
-        if (s->isActiveAndEnabled()) return s;
+        if (s->isActiveAndEnabled()) {
+            searched_ = engine::Ref<engine::RenderSettings>(s);
+            return s;
+        }
     return nullptr;
 }
 

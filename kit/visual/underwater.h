@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/component_type.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class RenderSettings;
@@ -37,7 +38,7 @@ public:
     bool below() const { return below_; }
 
 private:
-    engine::RenderSettings* settings() const;
+    engine::RenderSettings* settings();
     bool defaultFog = false;
     glm::vec4 defaultFogColor{0.0f};
     float defaultFogDensity = 0.0f;
@@ -45,6 +46,7 @@ private:
     float defaultFogStart = 0.0f;
     bool defaultFogSky = false;
     bool below_ = false;
+    engine::Ref<engine::RenderSettings> searched_; // found in a world that draws nothing
 };
 
 } // namespace kit::visual
