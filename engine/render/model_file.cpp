@@ -1,5 +1,6 @@
 #include "engine/render/model_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -91,7 +92,14 @@ void checkFields(const Json& object, std::initializer_list<const char*> allowed,
     }
 }
 
-MeshData shapeMesh(const Json& part, const std::string& shape) {
+// A count at the model's level of detail: `detail` of it, rounded, never
+// below `least` (a cone needs three sides) nor above the count itself.
+int detailed(int count, float detail, int least) {
+    if (detail >= 1.0f) return count;
+    return std::min(count, std::max(least, static_cast<int>(std::lround(static_cast<float>(count) * detail))));
+}
+
+MeshData shapeMesh(const Json& part, const std::string& shape, float detail) {
     const auto common = {"name", "shape", "offset", "position", "rotation", "scale", "colour", "material",
                          "mirror", "scatter"};
     auto allow = [&](std::initializer_list<const char*> extra) {
@@ -113,13 +121,14 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
     }
     if (shape == "sphere") {
         allow({"radius", "segments", "rings"});
-        return makeSphere(positive(part, "radius", 0.5f), whole(part, "segments", 12, 3, kMaxSegments),
-                          whole(part, "rings", 8, 2, kMaxSegments));
+        return makeSphere(positive(part, "radius", 0.5f), detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 4),
+                          detailed(whole(part, "rings", 8, 2, kMaxSegments), detail, 3));
     }
     if (shape == "capsule") {
         allow({"radius", "height", "segments", "rings"});
         return makeCapsule(positive(part, "radius", 0.5f), positive(part, "height", 2.0f),
-                           whole(part, "segments", 12, 3, kMaxSegments), whole(part, "rings", 4, 1, kMaxSegments));
+                           detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 3),
+                           detailed(whole(part, "rings", 4, 1, kMaxSegments), detail, 1));
     }
     if (shape == "cylinder") {
         allow({"radius", "radiusBottom", "radiusTop", "height", "segments", "caps"});
@@ -128,14 +137,14 @@ MeshData shapeMesh(const Json& part, const std::string& shape) {
         const float top = positive(part, "radiusTop", r, true);
         if (bottom == 0.0f && top == 0.0f) failData("", "a cylinder needs radiusBottom or radiusTop above 0");
         if (part.contains("caps")) asBool(part.at("caps"), "caps");
-        return makeCylinder(bottom, top, positive(part, "height", 1.0f), whole(part, "segments", 12, 3, kMaxSegments),
-                            part.value("caps", true));
+        return makeCylinder(bottom, top, positive(part, "height", 1.0f),
+                            detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 3), part.value("caps", true));
     }
     if (shape == "cone") {
         allow({"radius", "height", "segments", "caps"});
         if (part.contains("caps")) asBool(part.at("caps"), "caps");
         return makeCylinder(positive(part, "radius", 0.5f), 0.0f, positive(part, "height", 1.0f),
-                            whole(part, "segments", 12, 3, kMaxSegments), part.value("caps", true));
+                            detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 3), part.value("caps", true));
     }
     if (shape == "plane") {
         allow({"size", "cells"});
@@ -157,7 +166,7 @@ glm::mat4 eulerDegrees(const glm::vec3& degrees) {
     return m;
 }
 
-std::vector<glm::mat4> placements(const Json& part) {
+std::vector<glm::mat4> placements(const Json& part, float detail) {
     const glm::vec3 position = vector<3>(part, "position", glm::vec3(0.0f));
     const glm::vec3 rotation = vector<3>(part, "rotation", glm::vec3(0.0f));
     glm::vec3 scale(1.0f);
@@ -190,6 +199,14 @@ std::vector<glm::mat4> placements(const Json& part) {
         const bool yaw = s.value("yaw", true);
         StableRandom rng{static_cast<std::uint64_t>(seed) * 7919u + 17u};
         constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+        // Fewer copies at a lower detail: the first ones, where they stand at
+        // full detail, widened so they cover about the area all of them did
+        // (a thinned clump of blades seen from afar stays as dense).
+        // Copies go more gently than sides (the square root of the detail):
+        // sparse far clumps show, fewer sides on a thin blade do not.
+        const int kept = detailed(count, std::sqrt(detail), 1);
+        const float widen = std::sqrt(static_cast<float>(count) / static_cast<float>(kept));
+        const glm::mat4 widened = glm::scale(glm::mat4(1.0f), glm::vec3(widen, 1.0f, widen)) * local;
         for (int i = 0; i < count; ++i) {
             // Square root keeps the copies evenly spread over the disc.
             const float a = rng.uniform() * kTau, d = std::sqrt(rng.uniform()) * radius;
@@ -199,7 +216,7 @@ std::vector<glm::mat4> placements(const Json& part) {
             glm::mat4 m = glm::translate(glm::mat4(1.0f), position + glm::vec3(std::cos(a) * d, 0.0f, std::sin(a) * d));
             m = glm::rotate(m, lean, glm::vec3(std::cos(leanDir), 0.0f, std::sin(leanDir)));
             m = glm::rotate(m, heading, glm::vec3(0, 1, 0));
-            out.push_back(m * glm::scale(glm::mat4(1.0f), glm::vec3(k)) * local);
+            if (i < kept) out.push_back(m * glm::scale(glm::mat4(1.0f), glm::vec3(k)) * widened);
         }
     }
     if (part.contains("mirror")) {
@@ -229,7 +246,8 @@ Bounds ModelData::bounds() const {
     return b;
 }
 
-ModelLoadResult parseModel(std::string_view jsonText, std::string_view sourceName) {
+ModelLoadResult parseModel(std::string_view jsonText, std::string_view sourceName, float detail) {
+    detail = std::clamp(detail, 0.0f, 1.0f);
     ModelLoadResult result;
     DataPlace place{std::string(sourceName), {}, {}, {}};
     const std::optional<Json> root = parseJson(jsonText, place.file, result.error);
@@ -250,14 +268,14 @@ ModelLoadResult parseModel(std::string_view jsonText, std::string_view sourceNam
             text(part, "name", "");
             if (!part.contains("shape")) failData("shape", "missing (required)");
             const std::string shape = text(part, "shape", "");
-            const MeshData mesh = shapeMesh(part, shape);
+            const MeshData mesh = shapeMesh(part, shape, detail);
             const glm::vec4 tint = colour(part);
             const std::string material = text(part, "material", "lit");
             ModelBatch* batch = nullptr;
             for (ModelBatch& b : model.batches)
                 if (b.material == material) batch = &b;
             if (!batch) batch = &model.batches.emplace_back(ModelBatch{material, {}});
-            for (const glm::mat4& m : placements(part)) {
+            for (const glm::mat4& m : placements(part, detail)) {
                 batch->mesh.append(mesh, m, tint);
                 ++model.partCount;
             }

@@ -59,7 +59,14 @@ struct ModelLoadResult {
 };
 
 // Parses model JSON; `sourceName` is used in messages (normally the path).
-ModelLoadResult parseModel(std::string_view json, std::string_view sourceName);
+// Below 1, `detail` builds a cheaper version of the same model for far away:
+// segments and rings scaled by it (never below what keeps each shape's
+// outline: 3 sides, a sphere 4 segments and 3 rings) and each scatter keeping
+// the square root of that share of its copies (0.5 keeps 71%), the first
+// ones, where they stand at full detail,
+// widened across (not heightened) to cover about the area all of them did.
+// The batches are the same materials in the same order at any detail.
+ModelLoadResult parseModel(std::string_view json, std::string_view sourceName, float detail = 1.0f);
 
 // Reads and parses a model file; on failure also writes the error to the log.
 ModelLoadResult loadModelFile(const std::string& path);

@@ -32,7 +32,9 @@ void MeshScatter::describe(TypeBuilder<MeshScatter>& t) {
         .field("heightOffset", &MeshScatter::heightOffset)
         .field("ground", &MeshScatter::ground)
         .field("avoid", &MeshScatter::avoid)
-        .field("castShadows", &MeshScatter::castShadows);
+        .field("castShadows", &MeshScatter::castShadows)
+        .field("farDistance", &MeshScatter::farDistance)
+        .field("farModel", &MeshScatter::farModel);
 }
 
 void MeshScatter::onEnable() {
@@ -107,6 +109,7 @@ void MeshScatter::place() {
 
 void MeshScatter::forgetParts() {
     parts_.clear();
+    farMeshes_.clear();
     ok_ = false;
     generation_ = ~0u;
 }
@@ -114,13 +117,15 @@ void MeshScatter::forgetParts() {
 bool MeshScatter::resolve(RenderSystem& system) {
     if (layoutChanged()) place();
     if (generation_ == system.generation() && resolvedModel_ == model && resolvedMaterial_ == material &&
-        resolvedColor_ == color)
+        resolvedColor_ == color && resolvedFarModel_ == farModel)
         return ok_;
     generation_ = system.generation();
     resolvedModel_ = model;
     resolvedMaterial_ = material;
     resolvedColor_ = color;
+    resolvedFarModel_ = farModel;
     parts_.clear();
+    farMeshes_.clear();
     ok_ = false;
     auto fail = [&](const char* field, const std::string& why) {
         logLine("MeshScatter on '" + gameObject().name() + "': field " + field + ": " + why + "; nothing drawn");
@@ -136,8 +141,25 @@ bool MeshScatter::resolve(RenderSystem& system) {
     if (!found.model) return fail("model", "'" + model + "': " + *found.error);
     for (const render::Model::Part& part : found.model->parts())
         parts_.push_back({part.mesh.get(), system.tinted(chosen ? *chosen : *part.material, color)});
+    resolveFar(system);
     ok_ = true;
     return true;
+}
+
+// Each part's far mesh: the far model's part in the same (untinted) material.
+void MeshScatter::resolveFar(RenderSystem& system) {
+    farMeshes_.assign(parts_.size(), nullptr);
+    const ModelLookup near = system.model(model);
+    const ModelLookup far = farModel.empty() ? system.farModel(model) : system.model(farModel);
+    if (!far.model) {
+        logLine("MeshScatter on '" + gameObject().name() + "': field farModel: '" + farModel + "': " + *far.error +
+                "; far copies are drawn in full");
+        return;
+    }
+    const auto& nearParts = near.model->parts();
+    for (size_t i = 0; i < nearParts.size() && i < farMeshes_.size(); ++i)
+        for (const render::Model::Part& f : far.model->parts())
+            if (f.material == nearParts[i].material) farMeshes_[i] = f.mesh.get();
 }
 
 } // namespace engine

@@ -16,8 +16,14 @@
 // gets a random turn about Y (with `randomYaw`) and a uniform scale within
 // scaleRange. Heights: on the `ground` terrain when set, else at the object's
 // own height, plus heightOffset.
+// Far copies: a camera farther than `farDistance` from a copy (metres to the
+// nearest point of its bounds) draws it with the far model, `farModel` when
+// named, else the model itself built at half detail (fewer sides, half the
+// blades of a clump). Parts are paired by material; a part the far model has
+// no material for keeps its full mesh. farDistance 0: always the full model.
 // Owns: its fields and the placements (rebuilt only when a field changes).
-// Bad model or material names are logged once, like MeshRenderer's.
+// Bad model or material names are logged once, like MeshRenderer's; a bad
+// far model too, and the copies are then drawn in full at any distance.
 #include <string>
 #include <vector>
 
@@ -54,6 +60,8 @@ public:
     Ref<Terrain> ground;
     std::vector<glm::vec3> avoid;
     bool castShadows = true;
+    float farDistance = 30.0f;
+    std::string farModel; // empty: the model at half detail
 
     static void describe(TypeBuilder<MeshScatter>& t);
     void onEnable() override;
@@ -64,6 +72,8 @@ public:
     // Resolves the model and placements if fields changed; false (logged once) when nothing can be drawn.
     bool resolve(RenderSystem& system);
     const std::vector<MeshRenderer::Part>& parts() const { return parts_; }
+    // For each part, the mesh far copies are drawn with (null: the part's own).
+    const std::vector<const render::Mesh*>& farMeshes() const { return farMeshes_; }
     void forgetParts();
 
 private:
@@ -85,11 +95,14 @@ private:
     bool placed_ = false;
     std::vector<glm::mat4> placements_;
 
-    std::string resolvedModel_, resolvedMaterial_;
+    void resolveFar(RenderSystem& system);
+
+    std::string resolvedModel_, resolvedMaterial_, resolvedFarModel_;
     glm::vec4 resolvedColor_{1.0f};
     unsigned generation_ = ~0u;
     bool ok_ = false;
     std::vector<MeshRenderer::Part> parts_;
+    std::vector<const render::Mesh*> farMeshes_;
 };
 
 } // namespace engine

@@ -87,6 +87,7 @@ struct RenderSystem::Impl {
         std::string error;
     };
     std::map<std::string, ModelEntry, std::less<>> models;
+    std::map<std::string, ModelEntry, std::less<>> farModels; // at kFarModelDetail
     std::map<std::string, std::shared_ptr<render::Mesh>, std::less<>> primitives;
     std::map<std::string, std::vector<TerrainChunk>> terrains; // by TerrainShape::key()
     std::shared_ptr<render::RenderTexture> reflection;
@@ -123,6 +124,7 @@ struct RenderSystem::Impl {
         prepared = true;
         return true;
     }
+    ModelLookup lookup(std::map<std::string, ModelEntry, std::less<>>& cache, std::string_view name, float detail);
     void prepareSlice() {
         if (prepared || !ready) return;
         if (!renderer.shadersReady()) {
@@ -132,7 +134,7 @@ struct RenderSystem::Impl {
         prepare();
     }
 
-    ModelEntry loadModel(const std::string& name) const {
+    ModelEntry loadModel(const std::string& name, float detail = 1.0f) const {
         ModelEntry e;
         if (!validModelName(name)) {
             e.error = "not a model name (letters, digits, '_', '-' and '.' only)";
@@ -144,7 +146,7 @@ struct RenderSystem::Impl {
             e.error = "no such model (" + why + ")";
             return e;
         }
-        render::ModelLoadResult parsed = render::parseModel(text, path);
+        render::ModelLoadResult parsed = render::parseModel(text, path, detail);
         if (!parsed) {
             e.error = parsed.error;
             return e;
@@ -214,6 +216,7 @@ void RenderSystem::shutdown() {
     m.frame = render::RenderFrame{};
     m.tints.clear();
     m.models.clear();
+    m.farModels.clear();
     m.primitives.clear();
     m.terrains.clear();
     m.reflection.reset();
@@ -271,16 +274,28 @@ render::Material* RenderSystem::tinted(render::Material& base, const glm::vec4& 
     return slot.get();
 }
 
-ModelLookup RenderSystem::model(std::string_view name) {
-    Impl& m = *impl_;
+namespace {
+// Far copies are small on the screen: half the segments and blades keep
+// their outline there.
+constexpr float kFarModelDetail = 0.5f;
+} // namespace
+
+ModelLookup RenderSystem::model(std::string_view name) { return impl_->lookup(impl_->models, name, 1.0f); }
+ModelLookup RenderSystem::farModel(std::string_view name) {
+    return impl_->lookup(impl_->farModels, name, kFarModelDetail);
+}
+
+ModelLookup RenderSystem::Impl::lookup(std::map<std::string, ModelEntry, std::less<>>& cache, std::string_view name,
+                                       float detail) {
+    Impl& m = *this;
     if (!m.prepare()) {
         static const std::string kNotStarted = "the render system is not running";
         return {nullptr, &kNotStarted};
     }
-    auto it = m.models.find(name);
-    if (it == m.models.end()) {
+    auto it = cache.find(name);
+    if (it == cache.end()) {
         std::string key(name);
-        it = m.models.emplace(key, m.loadModel(key)).first;
+        it = cache.emplace(key, m.loadModel(key, detail)).first;
     }
     ModelLookup out;
     out.model = it->second.model.get();
@@ -412,8 +427,11 @@ void RenderSystem::renderFrame() {
         const int layer = s->gameObject().layer();
         for (const glm::mat4& placement : s->placements()) {
             const glm::mat4 m4 = model * placement;
-            for (const MeshRenderer::Part& p : s->parts())
-                m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows, true});
+            for (size_t i = 0; i < s->parts().size(); ++i) {
+                const MeshRenderer::Part& p = s->parts()[i];
+                m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows, true, false,
+                                   s->farDistance > 0.0f ? s->farMeshes()[i] : nullptr, s->farDistance});
+            }
         }
         ++renderers;
     }

@@ -115,6 +115,9 @@ public:
     render::Material* tinted(render::Material& base, const glm::vec4& tint);
     // Loads the model on first use; a failure is remembered with its reason.
     ModelLookup model(std::string_view name);
+    // The same model built at half detail for far away (model_file.h,
+    // parseModel's detail), loaded and kept the same way.
+    ModelLookup farModel(std::string_view name);
     // "box", "sphere", "capsule", "cylinder", "plane"; null for other names.
     const render::Mesh* primitive(std::string_view name);
     struct TerrainChunk;

@@ -72,6 +72,59 @@ TEST(ModelFile, ScatterIsReproducibleAndStaysWithinItsRadius) {
     EXPECT_NE(c.model->batches[0].mesh.vertices[0].position, a.model->batches[0].mesh.vertices[0].position);
 }
 
+// The far version of a model: the same materials in the same order, fewer
+// sides and copies, about the same size (a far copy culled by the near one's
+// bounds must not stick out of them).
+TEST(ModelFile, ALowerDetailKeepsTheBatchesAndOutlineWithFewerTriangles) {
+    constexpr const char* kClump = R"({ "parts": [
+        { "name": "blade", "shape": "cone", "radius": 0.02, "height": 1, "segments": 3, "caps": false,
+          "offset": [0, 0.5, 0], "material": "reed",
+          "scatter": { "count": 12, "radius": 0.5, "seed": 4, "scale": [0.5, 1.0], "tilt": 10 } },
+        { "name": "head", "shape": "sphere", "radius": 0.3, "segments": 12, "rings": 8, "position": [0, 1, 0] },
+        { "name": "post", "shape": "cylinder", "radius": 0.05, "height": 1, "segments": 5, "material": "reed" } ] })";
+    const ModelLoadResult full = parseModel(kClump, "clump");
+    ASSERT_TRUE(full) << full.error;
+    const struct {
+        float detail;
+        size_t parts;      // copies of all parts
+        size_t headTriangles;
+    } cases[] = {
+        {1.0f, 14, full.model->batches[1].mesh.triangleCount()},
+        {0.5f, 10, 6 * 4 * 2 - 2 * 6}, // 12 x 8 halved; 12 blades x 0.71 = 8 left
+        {0.1f, 6, 4 * 3 * 2 - 2 * 4},  // never below 4 x 3 for a sphere, 3 sides, 4 of 12 blades
+        {0.0f, 3, 4 * 3 * 2 - 2 * 4},  // one of each at least
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("detail " + std::to_string(c.detail));
+        const ModelLoadResult r = parseModel(kClump, "clump", c.detail);
+        ASSERT_TRUE(r) << r.error;
+        ASSERT_EQ(r.model->batches.size(), 2u);
+        EXPECT_EQ(r.model->batches[0].material, "reed");
+        EXPECT_EQ(r.model->batches[1].material, "lit");
+        EXPECT_EQ(r.model->partCount, c.parts);
+        EXPECT_EQ(r.model->batches[1].mesh.triangleCount(), c.headTriangles);
+        if (c.detail < 1.0f) {
+            EXPECT_LT(r.model->triangleCount(), full.model->triangleCount());
+        }
+        const Bounds a = full.model->bounds(), b = r.model->bounds();
+        EXPECT_LE(b.max.y, a.max.y + 1e-4f);
+        EXPECT_GE(b.max.y, a.max.y - 0.05f); // the head's top stays (rings include the poles)
+        EXPECT_LE(b.radius(), a.radius() * 1.05f);
+        EXPECT_GE(b.radius(), a.radius() * 0.8f);
+    }
+    // The copies kept are the first ones, standing where they did at full detail.
+    const ModelLoadResult half = parseModel(kClump, "clump", 0.5f);
+    const std::vector<Vertex>& nearBlades = full.model->batches[0].mesh.vertices;
+    const std::vector<Vertex>& farBlades = half.model->batches[0].mesh.vertices;
+    ASSERT_GT(farBlades.size(), 0u);
+    // A cone's tip is its first vertex (the lathe's top row comes first), on
+    // the blade's axis, where widening does not move it.
+    const size_t perBlade = 2 * (3 + 1); // two rows of three sides and the seam
+    for (size_t blade = 0; blade < 8; ++blade)
+        EXPECT_LT(glm::length(farBlades[blade * perBlade].position - nearBlades[blade * perBlade].position), 1e-5f)
+            << "blade " << blade;
+}
+
 struct BadModel {
     const char* name;
     std::string json;

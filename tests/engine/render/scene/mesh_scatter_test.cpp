@@ -102,6 +102,58 @@ TEST_F(MeshScatterTest, StandsOnTheGroundAndDrawsEveryPartOfEveryCopy) {
     }
 }
 
+// Far copies are drawn with a cheaper model, part by part in the same
+// material; with farDistance 0 or a far model that cannot load they keep
+// their full meshes.
+TEST_F(MeshScatterTest, FarCopiesGetTheFarModelsMeshOfTheSameMaterial) {
+    const ModelLookup tree = rs->model("tree_broadleaf"), rock = rs->model("rock");
+    const ModelLookup farTree = rs->farModel("tree_broadleaf");
+    ASSERT_TRUE(tree.model && rock.model && farTree.model);
+    ASSERT_EQ(tree.model->parts().size(), 2u); // trunk (lit) and crowns (leaves)
+    ASSERT_EQ(farTree.model->parts().size(), 2u);
+    EXPECT_LT(farTree.model->triangleCount(), tree.model->triangleCount() / 2);
+    const render::Mesh* farTrunk = farTree.model->parts()[0].mesh.get();
+    const render::Mesh* farCrowns = farTree.model->parts()[1].mesh.get();
+    const render::Mesh* rockMesh = rock.model->parts()[0].mesh.get(); // lit only
+    const struct {
+        const char* what;
+        float farDistance;
+        const char* farModel;
+        const render::Mesh *trunk, *crowns; // expected far meshes
+        size_t logLines;
+    } cases[] = {
+        {"the model at half detail", 30.0f, "", farTrunk, farCrowns, 0},
+        {"never far", 0.0f, "", nullptr, nullptr, 0},
+        {"a named far model", 45.0f, "rock", rockMesh, nullptr, 0}, // no leaves in a rock: crowns stay full
+        {"a far model that does not load", 30.0f, "tree_palm", nullptr, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        MeshScatter& s = make(c.what);
+        s.model = "tree_broadleaf";
+        s.count = 3;
+        s.farDistance = c.farDistance;
+        s.farModel = c.farModel;
+        frame();
+        frame();
+        size_t drawn = 0;
+        for (const render::DrawItem& item : rs->lastFrame().items) {
+            const bool trunk = item.mesh == tree.model->parts()[0].mesh.get();
+            ASSERT_TRUE(trunk || item.mesh == tree.model->parts()[1].mesh.get());
+            EXPECT_EQ(item.farMesh, trunk ? c.trunk : c.crowns);
+            EXPECT_EQ(item.farDistance, c.farDistance);
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, 3u * 2);
+        EXPECT_EQ(log.lines().size(), c.logLines);
+        if (c.logLines > 0) {
+            EXPECT_TRUE(log.contains("field farModel: 'tree_palm': no such model"));
+        }
+        s.setEnabled(false);
+    }
+}
+
 TEST_F(MeshScatterTest, ABadModelIsLoggedOnceAndNothingIsDrawn) {
     LogCapture log;
     MeshScatter& s = make("Bad Scatter");
