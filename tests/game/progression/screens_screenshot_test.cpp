@@ -16,7 +16,7 @@
 
 #include "engine/ui/ui_system.h"
 #include "game/progression/levels_manager.h"
-#include "tests/game/shell/shell_fixture.h"
+#include "tests/game/shell/scene_layout.h"
 #include "tests/support/screenshot.h"
 
 namespace fs = std::filesystem;
@@ -32,27 +32,10 @@ constexpr glm::ivec2 kSize{1280, 720};
 
 // Where a scene's layout puts widgets in a kSize window, after `prepare` has
 // brought the screen to the state the shot shows.
-class Layout {
+class Layout : public game::testing::SceneLayout {
 public:
-    Layout(const char* scene, const std::function<void(engine::World&)>& prepare = {})
-        : w_(REEDWATER_CONTENT_DIR, game::testing::withUi(glm::vec2(kSize))), ui_(w_.services.ui) {
-        EXPECT_TRUE(w_.scenes->loadScene(scene));
-        w_.world.step(1.0f / 60);
-        if (prepare) prepare(w_.world);
-        w_.world.step(1.0f / 60);
-    }
-    Box rect(const char* widget) {
-        engine::GameObject* o = w_.world.find(widget);
-        EXPECT_NE(o, nullptr) << widget;
-        const engine::UiLayout l = ui_->layout();
-        const engine::UiNode* n = o ? l.find(*o) : nullptr;
-        EXPECT_NE(n, nullptr) << widget << " is not laid out";
-        return n ? Box::of(n->rect) : Box{};
-    }
-
-private:
-    game::testing::ShellWorld w_;
-    engine::UiSystem* ui_ = nullptr;
+    explicit Layout(const char* scene, const std::function<void(engine::World&)>& prepare = {})
+        : SceneLayout(scene, kSize, prepare) {}
 };
 
 // The centre strip of a rect, away from its rounded corners and its label.
