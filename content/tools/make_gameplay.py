@@ -36,7 +36,7 @@ def hexrgb(r, g, b):
     return "#%02X%02X%02X" % (r, g, b)
 
 
-# The marshes, as the level screen's pictures show them.
+# The marshes: their sky, light, trees and where the level screen's picture of each is taken.
 MARSHES = [
     {"name": "Willow Fen", "seed": 11,
      "sky": {"skyHorizon": hexrgb(236, 226, 196), "skyZenith": hexrgb(92, 150, 214), "skyGround": hexrgb(80, 90, 70),
@@ -45,7 +45,8 @@ MARSHES = [
              "fogDensity": 0.008, "fogStart": 10, "waterColor": hexrgb(22, 48, 58),
              "waterHorizon": hexrgb(225, 228, 214), "waterZenith": hexrgb(110, 160, 210)},
      "ambient": [150 / 255, 170 / 255, 200 / 255, 1], "light": {"color": "#FFF5DB", "intensity": 1.1},
-     "lightRotation": [-33, 213, 0], "pines": 0.2, "trees": 34},
+     "lightRotation": [-33, 213, 0], "pines": 0.2, "trees": 34,
+     "picture": {"position": [18, 1.5, 31], "rotation": [-4, 75, 0]}},
     {"name": "Sunset Reeds", "seed": 23,
      "sky": {"skyHorizon": hexrgb(250, 158, 97), "skyZenith": hexrgb(54, 68, 128), "skyGround": hexrgb(76, 56, 50),
              "sunColor": hexrgb(255, 200, 115), "sunSize": 2.4, "sunGlow": 0.9, "skyExponent": 0.45,
@@ -53,7 +54,8 @@ MARSHES = [
              "fogDensity": 0.012, "fogStart": 8, "waterColor": hexrgb(15, 25, 33),
              "waterHorizon": hexrgb(242, 160, 110), "waterZenith": hexrgb(60, 72, 130)},
      "ambient": [107 / 255, 107 / 255, 143 / 255, 1], "light": {"color": "#FFB87A", "intensity": 1.15},
-     "lightRotation": [-8, 190, 0], "pines": 0.5, "trees": 40},
+     "lightRotation": [-8, 190, 0], "pines": 0.5, "trees": 40,
+     "picture": {"position": [-31, 1.5, 6], "rotation": [-3, 4, 0]}},
     {"name": "Misty Moor", "seed": 37,
      "sky": {"skyHorizon": hexrgb(184, 192, 194), "skyZenith": hexrgb(98, 112, 128), "skyGround": hexrgb(70, 72, 68),
              "sunColor": hexrgb(230, 232, 225), "sunSize": 0.5, "sunGlow": 0.15, "skyExponent": 0.7,
@@ -61,7 +63,8 @@ MARSHES = [
              "fogDensity": 0.02, "fogStart": 6, "waterColor": hexrgb(30, 40, 44),
              "waterHorizon": hexrgb(180, 188, 190), "waterZenith": hexrgb(100, 112, 126)},
      "ambient": [150 / 255, 158 / 255, 168 / 255, 1], "light": {"color": "#D1D6DB", "intensity": 0.8},
-     "lightRotation": [-37, 40, 0], "pines": 0.8, "trees": 38},
+     "lightRotation": [-37, 40, 0], "pines": 0.8, "trees": 38,
+     "picture": {"position": [18, 1.5, 31], "rotation": [-4, 75, 0]}},
 ]
 
 
@@ -118,6 +121,10 @@ def marsh_objects(m, marsh):
         out.append(obj(root + " Water Volume %d" % (k + 1), root,
                        [comp("BoxCollider", isTrigger=True, size=[2 * WATER_BOX, 2.0, 2 * WATER_BOX])],
                        tag="Water", transform={"position": [0, -1.0, 0], "rotation": [0, 22.5 * k, 0]}))
+    # Where the level screen's picture of this marsh is taken from (game/progression/tools/
+    # render_store_pictures): the player stood here as at a level's start, looking along the
+    # rotation (pitch, yaw). An empty object: nothing of it is drawn or run in play.
+    out.append(obj(root + " Picture", root, transform=marsh["picture"]))
     ground = root + " Ground"
     trees = marsh["trees"]
     pines = int(round(trees * marsh["pines"]))

@@ -1,6 +1,7 @@
 #pragma once
 // The names of the game's scenes (files content/scenes/<name>.json). The
-// splash scene's name is used only by the program, which opens it first.
+// splash scene's name is used only by what opens it first: the program, and
+// game/open_hunt.h for the benchmarks and tools.
 namespace game::scenes {
 
 inline constexpr const char* kSplash = "Splash";
