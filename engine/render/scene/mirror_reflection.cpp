@@ -46,6 +46,7 @@ bool MirrorReflection::findMaterial() {
     auto* renderer = gameObject().getComponent<MeshRenderer>();
     if (!rs || !renderer || !rs->ready() || !renderer->resolve(*rs) || renderer->parts().empty()) return false;
     oceanMaterial = rs->material(renderer->parts().front().material->name());
+    materialGeneration_ = rs->generation();
     return oceanMaterial != nullptr;
 }
 
@@ -155,6 +156,23 @@ void MirrorReflection::onDisable() {
         if (!c->gameObject().destroying()) world().destroy(c->gameObject());
     }
     m_ReflectionCamera = nullptr;
+    releaseWater();
+}
+
+// The water material outlives the scene (every scene's water shares it): when
+// the last mirror on it goes, it shows the sky's colours again, as it does
+// before any mirror, instead of the last reflection of a scene that is gone
+// through that scene's matrix.
+void MirrorReflection::releaseWater() {
+    // The material belongs to the render system: after its shutdown (a world
+    // closing down) there is nothing left to put back.
+    const auto* rs = world().service<RenderSystem>();
+    if (!oceanMaterial || !rs || !rs->ready() || rs->generation() != materialGeneration_) return;
+    for (const MirrorReflection* other : world().findObjectsOfType<MirrorReflection>())
+        if (other != this && other->isActiveAndEnabled() && other->oceanMaterial == oceanMaterial) return;
+    oceanMaterial->shader().setMaximumLod(100);
+    oceanMaterial->setFloat("_Alpha", 1.0f);
+    oceanMaterial->setTexture("_ReflectionTex", nullptr);
 }
 
 // ---------------------------------------------------------------- the reflection camera

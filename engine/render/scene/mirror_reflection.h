@@ -21,7 +21,9 @@
 // RenderSystem (so it dies with GL); disabling any mirror drops it and the
 // next enabled mirror makes a new one. Its edge is the smaller of
 // m_TextureSize and the quality level's reflection size; a quality change
-// makes a new one of the new size.
+// makes a new one of the new size. When the last mirror on the water
+// material is disabled (its scene unloaded, say), the material goes back to
+// the sky's colours: level of detail 100, opaque, no reflection texture.
 // Callers must not: give the water object a non-unit up vector by shearing
 // it, or expect the reflection without a RenderSystem (the matrices and the
 // material values are still kept up to date).
@@ -69,8 +71,10 @@ private:
     Camera* createMirrorObjects(Camera& viewer);
     void copyCameraModes(const Camera& source, Camera& destination) const;
     int wantedTextureSize() const;
+    void releaseWater();
 
     int id_ = 0;
+    unsigned materialGeneration_ = 0; // the render system's generation oceanMaterial was found in
     glm::mat4 projMatrix_{1.0f};
     static inline Ref<MirrorReflection> instance_;
     static inline int nextId_ = 1;

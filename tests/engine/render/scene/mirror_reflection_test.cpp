@@ -222,6 +222,31 @@ TEST_F(MirrorReflectionTest, TwoMirrorsDrawIntoOneTextureUntilOneIsDisabled) {
     EXPECT_EQ(world.find("Mirror Refl Camera id" + std::to_string(a.id()) + " for Main Camera"), nullptr);
 }
 
+// The water material is shared by every scene's water: a scene that leaves
+// (its mirrors disabled with it) must not leave the next scene's water showing
+// its last reflection, blended or not.
+TEST_F(MirrorReflectionTest, WhenTheLastMirrorGoesTheWaterShowsTheSkyColoursAgain) {
+    MirrorReflection& a = mirror("Water A");
+    MirrorReflection& b = mirror("Water B", {0.0f, 0.0f, -50.0f});
+    a.alpha = b.alpha = 0.5f;
+    frame();
+    ASSERT_EQ(water->shader().maximumLod(), 250);
+    ASSERT_NE(*water->getTexture("_ReflectionTex"), nullptr);
+
+    world.destroy(a.gameObject()); // another mirror still draws on the material
+    EXPECT_EQ(water->shader().maximumLod(), 250);
+    frame();
+    EXPECT_EQ(water->shader().maximumLod(), 250);
+    EXPECT_NE(*water->getTexture("_ReflectionTex"), nullptr);
+
+    world.destroy(b.gameObject());
+    EXPECT_EQ(water->shader().maximumLod(), 100);
+    EXPECT_FLOAT_EQ(*water->getFloat("_Alpha"), 1.0f);
+    EXPECT_EQ(*water->getTexture("_ReflectionTex"), nullptr);
+    frame();
+    EXPECT_EQ(water->shader().maximumLod(), 100);
+}
+
 TEST_F(MirrorReflectionTest, TheQualityLevelSetsTheTextureSizeAndTheLowestDrawsNoMirrorPass) {
     auto& quality = world.provide(std::make_shared<QualitySettings>());
     struct Case {
