@@ -148,16 +148,20 @@ void main() {
 
 // ---------------------------------------------------------------- water
 constexpr const char* kWaterVertex = R"(
+uniform mat4 _ProjMatrix;
 out vec3 v_world;
-out vec3 v_scaledWorld;
+out vec4 v_reflection;
 out vec3 v_shadow;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_shadow = rw_shadowCoord(world.xyz) + rw_shadowNormal(vec3(0.0, 1.0, 0.0));
-    // The mirror hands _ProjMatrix with the water's scale divided out, so the
-    // lookup point carries that scale.
-    v_scaledWorld = world.xyz * vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
+    // Where the point falls in the reflection, before the division by w: a
+    // projective product is linear in the point, so it interpolates exactly
+    // and each pixel pays for the division alone. The mirror hands
+    // _ProjMatrix with the water's scale divided out, so the point carries it.
+    vec3 scaled = world.xyz * vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
+    v_reflection = _ProjMatrix * vec4(scaled, 1.0);
     rw_clip(world.xyz);
     gl_Position = u_viewProjection * world;
 }
@@ -175,9 +179,8 @@ uniform float _Specular;
 uniform float _Distortion;
 uniform float _Alpha;
 uniform sampler2D _ReflectionTex;
-uniform mat4 _ProjMatrix;
 in vec3 v_world;
-in vec3 v_scaledWorld;
+in vec4 v_reflection;
 in vec3 v_shadow;
 
 void main() {
@@ -196,8 +199,7 @@ void main() {
     float grazing = 1.0 - facing, g2 = grazing * grazing;
     float fresnel = 0.03 + 0.97 * g2 * g2;
 #if REFLECTION
-    vec4 pc = _ProjMatrix * vec4(v_scaledWorld, 1.0);
-    vec3 reflected = texture(_ReflectionTex, pc.xy / pc.w + n.xz * _Distortion).rgb;
+    vec3 reflected = texture(_ReflectionTex, v_reflection.xy / v_reflection.w + n.xz * _Distortion).rgb;
 #else
     vec3 r = reflect(-v, n);
     vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
