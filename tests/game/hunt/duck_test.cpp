@@ -160,6 +160,29 @@ TEST_F(DuckTest, BloodLastsAFifthOfASecondAndASplashTwoSeconds) {
     EXPECT_FALSE(s) << "gone after 2 s";
 }
 
+// The game's splash template: a column of water that bursts up and falls back
+// within the first second while a ring spreads over the surface, then goes.
+TEST_F(DuckTest, TheSplashTemplateBurstsUpFallsBackAndSpreadsARingThenGoes) {
+    std::string error;
+    const engine::Prefab prefab{"Splash", services.scenes->templates().get("Splash", error)};
+    ASSERT_TRUE(prefab) << error;
+    engine::GameObject* splash = engine::instantiate(world, prefab, {0.0f, 0.0f, -6.0f});
+    ASSERT_NE(splash, nullptr);
+    const engine::Ref<engine::GameObject> alive(splash);
+    engine::Transform* column = splash->transform().find("Column");
+    engine::Transform* ring = splash->transform().find("Ring");
+    ASSERT_TRUE(column && ring);
+    const float columnAtStart = column->localScale().y, ringAtStart = ring->localScale().x;
+
+    frames(6); // 0.12 s: the column at its height
+    EXPECT_GT(column->localScale().y, columnAtStart + 0.8f) << "the column bursts up";
+    frames(40); // 0.92 s: fallen back
+    EXPECT_LT(column->localScale().y, 0.05f) << "the column has fallen back";
+    EXPECT_GT(ring->localScale().x, ringAtStart * 4.0f) << "the ring spreads";
+    frames(56); // 2.04 s
+    EXPECT_FALSE(alive) << "gone after 2 s";
+}
+
 // The player's hooks with the game's own coin template, as the Player template sets them.
 class CoinPopTest : public HuntTest {
 protected:
