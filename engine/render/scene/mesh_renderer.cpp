@@ -18,6 +18,10 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("shadowsOnly", &MeshRenderer::shadowsOnly);
 }
 
+void MeshRenderer::prepare() {
+    if (auto* rs = world().service<RenderSystem>()) resolve(*rs);
+}
+
 void MeshRenderer::onEnable() {
     if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
 }

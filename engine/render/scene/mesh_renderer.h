@@ -16,6 +16,10 @@
 // `castShadows` puts it into the shadow map; `shadowsOnly` keeps it out of
 // every camera's view while its shadow still falls.
 //
+// A renderer loaded with its scene file resolves its parts in prepare(),
+// so the model file is read and its meshes made behind the loading bar
+// instead of in the frame the scene wakes; one made at run time resolves
+// them at its first frame.
 // Owns: its fields and the parts it resolved (pointers into the render
 // system's caches). Fields may be changed at run time; the next frame
 // resolves them again. A bad name (or both or neither of model and
@@ -50,6 +54,7 @@ public:
     bool shadowsOnly = false; // cast its shadow (with castShadows) but be seen by no camera
 
     static void describe(TypeBuilder<MeshRenderer>& t);
+    void prepare() override;
     void onEnable() override;
     void onDisable() override;
 

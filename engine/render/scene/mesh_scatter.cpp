@@ -37,6 +37,14 @@ void MeshScatter::describe(TypeBuilder<MeshScatter>& t) {
         .field("farModel", &MeshScatter::farModel);
 }
 
+void MeshScatter::prepare() {
+    // The models only (near and far): a bad name is remembered by the render
+    // system and told once, when the first frame resolves the parts.
+    auto* rs = world().service<RenderSystem>();
+    if (!rs || model.empty() || !rs->model(model).model) return;
+    (void)(farModel.empty() ? rs->farModel(model) : rs->model(farModel));
+}
+
 void MeshScatter::onEnable() {
     if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
 }

@@ -21,6 +21,9 @@
 // named, else the model itself built at half detail (fewer sides, half the
 // blades of a clump). Parts are paired by material; a part the far model has
 // no material for keeps its full mesh. farDistance 0: always the full model.
+// Loaded with its scene file, it reads its models in prepare() (behind the
+// loading bar); the copies are placed at the first frame, once the ground
+// has woken.
 // Owns: its fields and the placements (rebuilt only when a field changes).
 // Bad model or material names are logged once, like MeshRenderer's; a bad
 // far model too, and the copies are then drawn in full at any distance.
@@ -64,6 +67,7 @@ public:
     std::string farModel; // empty: the model at half detail
 
     static void describe(TypeBuilder<MeshScatter>& t);
+    void prepare() override;
     void onEnable() override;
     void onDisable() override;
 

@@ -1,0 +1,119 @@
+// Renderers loaded with a scene file read their models while the scene
+// loads, not in the frame it wakes: the model's file can be gone by the time
+// the loaded scene becomes active and it still draws. Renderers made at run
+// time are never prepared and read the file at their first frame.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/render/scene/camera_component.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/mesh_scatter.h"
+#include "engine/render/scene/register_render.h"
+#include "engine/render/scene/render_system.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/engine/render/scene/scene_gl.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeModel(const fs::path& file) {
+    std::ofstream(file) << R"({"name": "pebble", "parts": [
+      {"name": "stone", "shape": "sphere", "segments": 6, "rings": 4, "radius": 1, "colour": "#7b776e"}]})";
+}
+
+// A camera looking down -Z and the renderer under test 5 units ahead.
+std::string sceneWith(const std::string& stone, const std::string& renderer) {
+    return R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": ")" + stone + R"(", "transform": {"position": [0, 0, -5]}, "components": [)" + renderer + R"(]}]})";
+}
+
+class RendererPrepareTest : public testing::SceneGlTest {
+protected:
+    void SetUp() override {
+        SceneGlTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string pattern = (fs::temp_directory_path() / "reedwater-prepare-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "models");
+        fs::create_directories(dir_ / "scenes");
+        writeModel(dir_ / "models" / "pebble.json");
+        // This test's own world, its render system reading models from the scratch folder.
+        registerRenderComponents(own_.types());
+        RenderSystemOptions options;
+        options.contentDir = dir_.string();
+        options.drawableSize = [this] { return screen(); };
+        system_ = &RenderSystem::install(own_, options);
+        scenes_ = &SceneManager::install(own_, dir_.string());
+    }
+    void TearDown() override {
+        if (system_) system_->shutdown();
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+        SceneGlTest::TearDown();
+    }
+    void step() { own_.step(1.0f / 60.0f); }
+
+    fs::path dir_;
+    World own_;
+    RenderSystem* system_ = nullptr;
+    SceneManager* scenes_ = nullptr;
+};
+
+TEST_F(RendererPrepareTest, AModelLoadedWithItsSceneIsReadBeforeTheSceneWakes) {
+    // Each case its own model file (the render system keeps what it read).
+    const struct {
+        const char* what;
+        const char* model;
+        const char* component;
+    } cases[] = {
+        {"a mesh renderer", "pebble_a", R"({"type": "MeshRenderer", "fields": {"model": "pebble_a"}})"},
+        {"a scatter", "pebble_b",
+         R"({"type": "MeshScatter", "fields": {"model": "pebble_b", "count": 4, "outerRadius": 1}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scene = std::string("Scene_") + c.model, stone = std::string("Stone_") + c.model;
+        const fs::path model = dir_ / "models" / (std::string(c.model) + ".json");
+        std::ofstream(dir_ / "scenes" / (scene + ".json")) << sceneWith(stone, c.component);
+        writeModel(model);
+        const auto load = scenes_->loadSceneAsync(scene);
+        load->allowSceneActivation = false;
+        for (int f = 0; f < 100 && load->progress() < 0.9f; ++f) step();
+        ASSERT_GE(load->progress(), 0.9f) << "built and prepared, held back";
+        ASSERT_EQ(own_.find(stone), nullptr) << "not woken yet";
+
+        fs::remove(model);
+        LogCapture log;
+        load->allowSceneActivation = true;
+        step();
+        step();
+        ASSERT_TRUE(load->isDone());
+        EXPECT_FALSE(system_->lastFrame().items.empty()) << "drawn from the model read while loading";
+        EXPECT_FALSE(log.contains("no such model"));
+    }
+}
+
+TEST_F(RendererPrepareTest, ARendererMadeAtRunTimeReadsItsModelAtItsFirstFrame) {
+    own_.createObject("Main Camera").addComponent<Camera>();
+    GameObject& stone = own_.createObject("Stone");
+    stone.transform().setLocalPosition({0, 0, -5});
+    stone.addComponent<MeshRenderer>()->model = "pebble";
+    fs::remove(dir_ / "models" / "pebble.json"); // gone before its first frame
+    LogCapture log;
+    step();
+    EXPECT_TRUE(system_->lastFrame().items.empty());
+    EXPECT_TRUE(log.contains("MeshRenderer on 'Stone': field model: 'pebble': no such model"));
+}
+
+} // namespace
+} // namespace engine
