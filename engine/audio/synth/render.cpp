@@ -38,7 +38,10 @@ void renderLayers(const Recipe& r, std::span<float> out, const std::atomic<bool>
 }
 
 void applyEffects(const Recipe& r, std::vector<float>& samples, const std::atomic<bool>* cancel) {
-    if (r.effects.empty()) return;
+    // A cancelled render (the library closing while the music renders) must
+    // not first lay out three periods of a long loop: tens of megabytes
+    // touched only to be thrown away, with the program's exit waiting on it.
+    if (r.effects.empty() || cancelled(cancel)) return;
     if (!r.loop) {
         for (const Effect& e : r.effects)
             if (!cancelled(cancel)) applyEffect(e, samples, r.sampleRate);
