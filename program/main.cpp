@@ -10,6 +10,7 @@
 #include "engine/log/escape.h"
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
+#include "engine/app/process_end.h"
 #include "engine/app/program_location.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -128,24 +129,25 @@ int main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    {
-        // The fonts bake on a worker while the window opens (no ImGui context
-        // exists until the world set-up makes the UI's, which waits for them).
-        std::shared_ptr<engine::FontBake> fonts = engine::FontBake::start();
-        // The window first, so the world set-up can give the render system its context.
-        Presentation presentation(options);
-        const bool drawn = !options.noDraw && presentation.openWindow();
-        if (!drawn) {
-            if (!options.headless) {
-                std::cerr << "reedwater: no OpenGL 3.3 window could be opened (see the log above)\n";
-                return 1;
-            }
-            engine::logLine(options.noDraw ? "--no-draw: the game runs, nothing is drawn"
-                                           : "headless without OpenGL: the game runs, nothing is drawn");
+    // The fonts bake on a worker while the window opens (no ImGui context
+    // exists until the world set-up makes the UI's, which waits for them).
+    std::shared_ptr<engine::FontBake> fonts = engine::FontBake::start();
+    // The window first, so the world set-up can give the render system its
+    // context. It outlives the world and is never closed by hand: the process
+    // takes it, with its GL context, when it ends (engine/app/process_end.h).
+    Presentation presentation(options);
+    const bool drawn = !options.noDraw && presentation.openWindow();
+    if (!drawn) {
+        if (!options.headless) {
+            std::cerr << "reedwater: no OpenGL 3.3 window could be opened (see the log above)\n";
+            return 1;
         }
-        // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
-        if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
-
+        engine::logLine(options.noDraw ? "--no-draw: the game runs, nothing is drawn"
+                                       : "headless without OpenGL: the game runs, nothing is drawn");
+    }
+    // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
+    if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
+    {
         engine::World world;
         game::WorldSetup setup;
         setup.engine.seed = options.seedGiven ? options.seed : std::random_device{}();
@@ -194,8 +196,7 @@ int main(int argc, char** argv) {
             if (exitCode == 0) exitCode = 1;
         }
         game::shutDownWorld(services); // the networks' threads end while the world's main queue is still there
-        presentation.close();
-    }
-    engine::closeLogFile();
-    return exitCode;
+        presentation.detach();
+    } // the world is taken apart: every component's onDestroy, the store closed, the sound device closed
+    engine::endProcess(exitCode);
 }

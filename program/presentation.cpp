@@ -154,16 +154,20 @@ void Presentation::followFocus() {
     if (plan.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.sleepMs));
 }
 
+void Presentation::detach() {
+    render_ = nullptr;
+    audio_ = nullptr;
+    input_.reset();
+    world_ = nullptr;
+}
+
 void Presentation::close() {
     // The world's GL objects have gone already (game::shutDownWorld).
     if (window_.isOpen()) {
         target_.release();
         engine::render::setScreenFramebuffer(0);
     }
-    render_ = nullptr;
-    audio_ = nullptr;
-    input_.reset();
-    world_ = nullptr;
+    detach();
     window_.close();
 }
 

@@ -18,8 +18,10 @@
 //
 // Open the window before the world is set up (the render system needs its
 // GL context), attach() it once the world's services exist and before the
-// first scene, and close() it after game::shutDownWorld (the GL objects go
-// first, then the window).
+// first scene, and detach() it after game::shutDownWorld, before the world
+// goes. The program never closes it: the process takes the window and its
+// context when it ends (close(), or the destructor, for anyone who needs
+// the window gone before that).
 #include <memory>
 #include <string>
 
@@ -49,6 +51,9 @@ public:
     // The size the game draws at: the window's, or in full screen the
     // resolution the game asked for, scaled to fit the display when shown.
     glm::ivec2 drawableSize() const { return pictureSize_; }
+    // Forgets the world's services and stops feeding it input; the window stays open.
+    void detach();
+    // detach(), then closes the window and its GL context.
     void close();
     bool isOpen() const { return window_.isOpen(); }
     // A real window whose swaps wait for the display; otherwise the loop paces itself.

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,27 @@ TEST_F(Program, InAWindowTheLogGoesToTheStateFolderHeadlessAndWithLogDashToStand
     ASSERT_EQ(run({"--frames", "5", "--prefs", prefs_}).exitCode, 0);
     EXPECT_NE(readFile(file + ".1").find("scene \"Splash\" loaded"), std::string::npos);
     ::unsetenv("XDG_STATE_HOME");
+}
+
+// The program ends without taking its window, GL context and libraries
+// apart: what the run wrote up to its last frame must all be kept even so.
+// Here the last thing the player does is switch the sound off, and the run
+// ends in the frame after.
+TEST_F(Program, WhatTheLastFramesWroteIsKeptWhenTheProgramEnds) {
+    ASSERT_EQ(prefsTool({"set", "FIRST_LAUNCH", "1"}).exitCode, 0); // no prize panel over the menu
+    const std::string script = runner_.file("sound_off.txt");
+    std::ofstream(script) << "click SettingsButton\nclick SoundToggle\nwait 2 frames\nquit 4\n";
+    const std::string log = runner_.file("game.log"), recording = runner_.file("recorded.txt");
+    const ProgramOutcome r = run({"--headless", "--frames", "1200", "--prefs", prefs_, "--replay", script, "--log",
+                                  log, "--record", recording, "--seed", "3"});
+    EXPECT_EQ(r.exitCode, 4) << "the exit code the script asked for\n" << r.err;
+    EXPECT_EQ(prefsTool({"get", "SOUND"}).out, "0\n") << "the store keeps the last write";
+    // The log reaches its file and standard output (buffered when it is a file) in full.
+    for (const std::string& text : {readFile(log), r.out}) {
+        EXPECT_NE(text.find("scene \"MainMenu\" loaded"), std::string::npos) << text;
+        EXPECT_NE(text.find(":4: quit"), std::string::npos) << "the last line, written as the run ends\n" << text;
+    }
+    EXPECT_NE(readFile(recording).find("mouse down"), std::string::npos) << "the recording keeps the clicks";
 }
 
 TEST_F(Program, TwoSecondsAreNotEnoughToLeaveTheSplash) {
