@@ -46,6 +46,7 @@ struct RunResult {
     double worstRatio = 0;  // longest load frame / menu median
     double firstRatio = 0;  // first menu frame / median of the next 120
     double worstMs = 0, menuMedianMs = 0;
+    int worstFrame = 0; // counted from the activating frame (negative: before it)
     bool ok = false;
 };
 
@@ -84,7 +85,11 @@ RunResult runOnce(engine::Window& window, bool hunt) {
     out.menuMedianMs = median(settled);
     // The frame that activates the scene counts as part of the load; the
     // first frame after it is the next one.
-    for (int f = loadStart; f <= menuActive + 30; ++f) out.worstMs = std::max(out.worstMs, frames[static_cast<size_t>(f)]);
+    for (int f = loadStart; f <= menuActive + 30; ++f)
+        if (frames[static_cast<size_t>(f)] > out.worstMs) {
+            out.worstMs = frames[static_cast<size_t>(f)];
+            out.worstFrame = f - menuActive;
+        }
     out.worstRatio = out.worstMs / out.menuMedianMs;
     const std::vector<double> next(frames.begin() + menuActive + 2, frames.begin() + menuActive + 122);
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
@@ -112,8 +117,9 @@ int main(int argc, char** argv) {
             std::printf("run %d: %s scene never became active\n", i + 1, what);
             return 1;
         }
-        std::printf("run %d: longest load frame %.1f ms = %.2fx %s median %.1f ms; first frame after = %.2fx\n",
-                    i + 1, r.worstMs, r.worstRatio, what, r.menuMedianMs, r.firstRatio);
+        std::printf("run %d: longest load frame %.1f ms (%d from the activating one) = %.2fx %s median %.1f ms; "
+                    "first frame after = %.2fx\n",
+                    i + 1, r.worstMs, r.worstFrame, r.worstRatio, what, r.menuMedianMs, r.firstRatio);
         worst.push_back(r.worstRatio);
         first.push_back(r.firstRatio);
     }
