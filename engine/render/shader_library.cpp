@@ -242,12 +242,17 @@ PropertyDecl mat(const char* name) { return {name, PropertyType::Matrix}; }
 
 namespace {
 
+// The lit shader's levels of detail: how many shadow map taps it filters with.
+constexpr int kOneShadowTap = 100;
+constexpr int kFourShadowTaps = 200;
+
 // The built-ins in the order they are built: what a scene needs first comes first.
 std::vector<ShaderSource> builtinSources() {
     const glm::vec4 white(1.0f);
     return {
         {"lit", kLitVertex, kLitFragment,
-         {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)}, {}},
+         {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)},
+         {{kOneShadowTap, "#define RW_SHADOW_TAPS 1\n", false}, {kFourShadowTaps, "#define RW_SHADOW_TAPS 4\n", false}}},
         {"sky", kSkyVertex, kSkyFragment,
          {c("_HorizonColor", {0.85f, 0.75f, 0.65f, 1}), c("_ZenithColor", {0.25f, 0.4f, 0.7f, 1}),
           c("_GroundColor", {0.3f, 0.3f, 0.3f, 1}), c("_SunColor", {1.0f, 0.85f, 0.6f, 1}), f("_SunSize", 2.0f),
@@ -308,6 +313,11 @@ bool ShaderLibrary::buildNextBuiltin() {
     }
     ++nextBuiltin_;
     return true;
+}
+
+void ShaderLibrary::useShadowTaps(int taps) {
+    auto it = shaders_.find("lit");
+    if (it != shaders_.end()) it->second->setMaximumLod(taps > 1 ? kFourShadowTaps : kOneShadowTap);
 }
 
 void ShaderLibrary::clear() {

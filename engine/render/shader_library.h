@@ -3,7 +3,8 @@
 //   "lit"    colour x vertex colour x texture, sun + sky/ground ambient, shadows, fog.
 //            _Color, _MainTex, _TexScale (UV repeat), _Sway (wind bend per unit
 //            of height, for reeds and leaves; 0 still), _Wrap (0..1 light wrap
-//            for soft foliage).
+//            for soft foliage). Variants by level of detail: 100 one shadow
+//            map tap, 200 four (see useShadowTaps).
 //   "unlit"  _Color x vertex colour x _MainTex (with _TexScale), fog.
 //   "sky"    gradient sky drawn behind everything: _HorizonColor, _ZenithColor,
 //            _GroundColor, _Exponent (gradient curve), a sun disc in the light's
@@ -49,6 +50,11 @@ public:
     void add(std::shared_ptr<Shader> shader);
 
     const Shader* shadowCaster() const { return shadowCaster_.get(); }
+
+    // Picks the variants that filter shadows with this many taps of the map
+    // (the quality level's count; 0 or 1 take the one-tap ones). The
+    // renderer calls it before each frame.
+    void useShadowTaps(int taps);
 
 private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;

@@ -66,9 +66,30 @@ out vec4 o_colour;
 // (scaled by the light's shadow strength), fading out towards the shadow
 // distance. `coord` is the point's place in the map, already pushed along its
 // normal (rw_shadowCoord and rw_shadowNormal, from the vertex stage).
-// The software rasteriser runs both sides of a branch for every pixel, so
-// the taps are a loop whose count (0 without shadows, 1, or 4) stops it:
-// a loop is the one construct whose unused passes cost nothing.
+// The software rasteriser runs both sides of a branch, and every pass of a
+// loop with a count it only learns at run time costs it about as much as
+// five lookups. A shader that defines RW_SHADOW_TAPS (1 or 4) gets straight
+// code with that many taps; u_shadowFilter.x, the frame's count, then only
+// says whether there are shadows at all (0: none). A shader that does not
+// define it reads the count from the frame, in a loop.
+#ifdef RW_SHADOW_TAPS
+float rw_shadowAt(vec3 coord, vec3 world) {
+    float dist = length(world - u_cameraPosition.xyz);
+    float fade = clamp((dist - u_shadowParams.z) / max(u_shadowParams.w - u_shadowParams.z, 0.001), 0.0, 1.0);
+    vec3 c = coord;
+    bool outside = u_shadowFilter.x < 0.5 || c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0;
+    c.z -= u_shadowFilter.y;
+#if RW_SHADOW_TAPS == 4
+    float t = u_shadowParams.y;
+    float lit = 0.25 * (texture(u_shadowMap, c + vec3(-t, -t, 0.0)) + texture(u_shadowMap, c + vec3(t, -t, 0.0)) +
+                        texture(u_shadowMap, c + vec3(-t, t, 0.0)) + texture(u_shadowMap, c + vec3(t, t, 0.0)));
+#else
+    float lit = texture(u_shadowMap, c);
+#endif
+    lit = outside ? 1.0 : mix(lit, 1.0, fade);
+    return mix(1.0, lit, u_lightColor.w);
+}
+#else
 float rw_shadowAt(vec3 coord, vec3 world) {
     int taps = int(u_shadowFilter.x + 0.5);
     float dist = length(world - u_cameraPosition.xyz);
@@ -86,6 +107,7 @@ float rw_shadowAt(vec3 coord, vec3 world) {
     lit = mix(lit, 1.0, fade);
     return mix(1.0, lit, u_lightColor.w);
 }
+#endif
 
 // Ambient light from the sky above and the ground below.
 vec3 rw_ambient(vec3 n) {

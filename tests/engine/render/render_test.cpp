@@ -437,9 +437,29 @@ TEST_F(ShadowTest, ABoxDarkensTheFloorBelowIt) {
         EXPECT_GT(renderer().stats().shadowCasters, 0);
     }
     settings.light.shadows = false;
-    const auto [under, beside] = underAndBeside(8.0f);
-    EXPECT_EQ(under, beside);
-    EXPECT_EQ(renderer().stats().shadowCasters, 0);
+    for (int level : {0, 1, 3}) {
+        renderer().setQuality(level);
+        const auto [under, beside] = underAndBeside(8.0f);
+        EXPECT_EQ(under, beside) << "quality " << level;
+        EXPECT_NEAR(beside, 255, 2) << "quality " << level;
+        EXPECT_EQ(renderer().stats().shadowCasters, 0);
+    }
+}
+
+// The lit shader filters with as many taps as the level asks for, in
+// straight code (a variant per count), so a level with one tap does not pay
+// for four.
+TEST_F(ShadowTest, TheLitShadersVariantFollowsTheLevelsShadowTaps) {
+    const std::shared_ptr<Shader> shader = renderer().shaders().find("lit");
+    ASSERT_TRUE(shader);
+    const int levels[] = {0, 1, 2, 3, 5, 1};
+    for (int level : levels) {
+        renderer().setQuality(level);
+        const auto [under, beside] = underAndBeside(8.0f);
+        EXPECT_LT(under, beside / 2) << "quality " << level;
+        EXPECT_EQ(shader->variantLod(shader->activeVariant()), qualityLevel(level).shadowTaps > 1 ? 200 : 100)
+            << "quality " << level;
+    }
 }
 
 // A shadow-only item (the player's own body in first person) casts its
