@@ -67,6 +67,11 @@ struct Camera {
     // A draw distance of its own, metres; 0: the quality level's. The
     // smaller of the two applies.
     float drawDistance = 0.0f;
+    // The part of the view (normalised device x0, y0, x1, y1) whose items are
+    // drawn: an item that cannot land inside it is culled as if off screen
+    // (a reflection needs only what shows through the water). Pixels are
+    // still drawn over the whole viewport.
+    glm::vec4 cullRect{-1.0f, -1.0f, 1.0f, 1.0f};
 
     glm::mat4 viewMatrix() const;
     glm::vec3 eyePosition() const;

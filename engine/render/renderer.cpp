@@ -89,10 +89,11 @@ struct Planes {
 
 glm::vec4 row(const glm::mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
 
-Planes frustumPlanes(const glm::mat4& viewProjection) {
+// The planes of the part `rect` (x0, y0, x1, y1 in device coordinates) of the view.
+Planes frustumPlanes(const glm::mat4& viewProjection, const glm::vec4& rect) {
     const glm::vec4 r0 = row(viewProjection, 0), r1 = row(viewProjection, 1), r2 = row(viewProjection, 2),
                     r3 = row(viewProjection, 3);
-    Planes out{{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2}};
+    Planes out{{r0 - rect.x * r3, rect.z * r3 - r0, r1 - rect.y * r3, rect.w * r3 - r1, r3 + r2}};
     for (glm::vec4& plane : out.p) {
         const float len = glm::length(glm::vec3(plane));
         if (len > 0.0f) plane /= len;
@@ -620,7 +621,7 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
 }
 
 void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
-    const Planes planes = frustumPlanes(m.block.viewProjection);
+    const Planes planes = frustumPlanes(m.block.viewProjection, cam.cullRect);
     const float drawDistance = cam.drawDistance > 0.0f ? std::min(cam.drawDistance, q.drawDistance) : q.drawDistance;
     m.visible.clear();
     for (size_t i = 0; i < frame.items.size(); ++i) {

@@ -88,6 +88,7 @@ const render::Camera& Camera::renderCamera() const {
     c.invertCulling = invertCulling;
     c.lodScale = lodScale;
     c.drawDistance = drawDistance;
+    c.cullRect = cullRect;
     return c;
 }
 

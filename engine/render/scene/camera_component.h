@@ -58,9 +58,11 @@ public:
     // Swaps front and back faces while this camera draws (a mirrored view).
     bool invertCulling = false;
     // Run time, render::Camera's: distances stretched when picking far
-    // meshes, and a draw distance of its own (0: the quality level's).
+    // meshes, a draw distance of its own (0: the quality level's) and the
+    // part of the view whose items are drawn (device coordinates).
     float lodScale = 1.0f;
     float drawDistance = 0.0f;
+    glm::vec4 cullRect{-1.0f, -1.0f, 1.0f, 1.0f};
 
     static void describe(TypeBuilder<Camera>& t);
     void awake() override;

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/scene/camera_component.h"
@@ -95,6 +96,10 @@ void MirrorReflection::lateUpdate() {
     const glm::mat4 viewerProjection = viewer->projectionMatrix();
     reflection->setProjectionMatrix(render::obliqueProjection(viewerProjection, plane));
     reflection->cullingMask = m_ReflectLayers & ~(1 << kWaterLayer);
+    // Only what shows through the water is drawn, and in the coarser detail
+    // its smaller texture can hold.
+    reflection->cullRect = waterRect(viewerProjection * viewerView);
+    reflection->lodScale = std::max(1.0f, static_cast<float>(viewer->pixelSize().y) / static_cast<float>(size));
 
     Transform& rt = reflection->transform();
     const glm::vec3 euler = viewer->transform().eulerAngles();
@@ -114,6 +119,36 @@ void MirrorReflection::lateUpdate() {
     const glm::mat4 unscale = glm::scale(glm::mat4(1.0f), 1.0f / s);
     projMatrix_ = toTexture * viewerProjection * viewerView * unscale;
     oceanMaterial->setMatrix("_ProjMatrix", projMatrix_);
+}
+
+// Where the water can show on the viewer's screen (device coordinates): its
+// renderer's bounds projected, widened by the most the water shader bends
+// its lookup. The texture is sampled at each water pixel's own place on the
+// screen, so nothing the reflection draws outside that is ever seen. The
+// whole view when the bounds reach behind the viewer.
+glm::vec4 MirrorReflection::waterRect(const glm::mat4& viewerViewProjection) {
+    const glm::vec4 whole(-1.0f, -1.0f, 1.0f, 1.0f);
+    auto* renderer = gameObject().getComponent<MeshRenderer>();
+    if (!renderer || renderer->parts().empty()) return whole;
+    render::Bounds local;
+    for (const MeshRenderer::Part& part : renderer->parts())
+        if (part.mesh) local.include(part.mesh->bounds());
+    if (!local.valid()) return whole;
+    const glm::mat4 toClip = viewerViewProjection * transform().localToWorld();
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
+                          (corner & 4) ? local.max.z : local.min.z);
+        const glm::vec4 c = toClip * glm::vec4(p, 1.0f);
+        if (c.w <= 1e-4f) return whole;
+        lo = glm::min(lo, glm::vec2(c) / c.w);
+        hi = glm::max(hi, glm::vec2(c) / c.w);
+    }
+    // The lookup moves by up to _Distortion of the texture (twice that in device units) each way.
+    const float bend = 2.0f * (oceanMaterial ? oceanMaterial->getFloat("_Distortion").value_or(0.0f) : 0.0f);
+    lo = glm::max(lo - bend, glm::vec2(-1.0f));
+    hi = glm::min(hi + bend, glm::vec2(1.0f));
+    return {lo.x, lo.y, hi.x, hi.y};
 }
 
 Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {

@@ -11,6 +11,11 @@
 //
 //   {"type": "MirrorReflection", "fields": {"m_ReflectLayers": -17}}
 //
+// The reflection camera draws only the items that can show through the
+// water (its cull rectangle is the water's bounds on the viewer's screen),
+// and picks far meshes sooner, as its texture is smaller than the screen
+// (lodScale: the screen's height over the texture's).
+//
 // ReflectionCameraControl sits on the reflection camera: while that camera
 // draws, back faces and front faces swap (the mirrored view turns every
 // triangle's winding round), and after each of its renders its target is the
@@ -32,6 +37,7 @@
 #include "engine/core/object.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -72,6 +78,7 @@ private:
     void copyCameraModes(const Camera& source, Camera& destination) const;
     int wantedTextureSize() const;
     void releaseWater();
+    glm::vec4 waterRect(const glm::mat4& viewerViewProjection);
 
     int id_ = 0;
     unsigned materialGeneration_ = 0; // the render system's generation oceanMaterial was found in

@@ -316,5 +316,43 @@ TEST_F(MirrorReflectionTest, TheWaterShowsAKnownObjectMirroredWhereTheGeometryPu
     EXPECT_LT(std::abs(greenOn.g - plainOn.g), 8);              // layer 4 never reflected
 }
 
+// The reflection draws only what can show through the water: an item whose
+// mirror image falls outside the water's place on the screen is left out of
+// the reflection's pass (the main view still draws it), unless the water
+// bends its lookup that far.
+TEST_F(MirrorReflectionTest, TheReflectionDrawsOnlyWhatCanShowThroughTheWater) {
+    viewer->transform().setPosition({0.0f, 1.0f, 4.0f});
+    viewer->transform().setEulerAngles({-12.0f, 0.0f, 0.0f});
+    MirrorReflection& m = mirror("Pond", {0.0f, 0.0f, -6.0f}, {0.4f, 1.0f, 0.4f}); // 4 x 4 m, 8 to 12 m away
+    const size_t waterTriangles = 32, boxTriangles = 12;
+    const struct {
+        const char* what;
+        glm::vec3 position;
+        float distortion;
+        bool reflected;
+    } cases[] = {
+        {"standing in the pond", {0.0f, 0.5f, -6.0f}, 0.0f, true},
+        {"on the far bank", {0.0f, 0.5f, -9.5f}, 0.0f, true},     // its image hangs into the far half
+        {"beside the pond", {-6.0f, 0.5f, -6.0f}, 0.0f, false},   // seen, but its image misses the water
+        {"above the pond", {0.0f, 3.0f, -6.0f}, 0.0f, false},     // its image lies below the water on the screen
+        {"beside, bent in", {-6.0f, 0.5f, -6.0f}, 0.5f, true},    // a lookup bent this far may reach it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        water->setFloat("_Distortion", c.distortion);
+        GameObject& b = box(c.what, c.position, {1, 0, 0, 1});
+        m.enableMirrorReflection = false;
+        frame();
+        frame();
+        ASSERT_EQ(rs->stats().renderer.triangles, waterTriangles + boxTriangles) << "the main view sees the box";
+        m.enableMirrorReflection = true;
+        frame();
+        frame();
+        ASSERT_EQ(rs->stats().cameras, 2);
+        EXPECT_EQ(rs->stats().renderer.triangles, waterTriangles + boxTriangles + (c.reflected ? boxTriangles : 0));
+        b.setActive(false);
+    }
+}
+
 } // namespace
 } // namespace engine
