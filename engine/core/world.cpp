@@ -397,6 +397,25 @@ std::vector<Scene*> World::loadedScenes() const {
     return out;
 }
 
+void World::shiftOrigin(glm::vec3 shift) {
+    if (shift == glm::vec3(0.0f)) return;
+    for (const auto& o : objects_)
+        if (o->alive() && o->scene_->loaded_ && !o->transform().parent())
+            o->transform().setPosition(o->transform().position() + shift);
+    // A copy: a listener may add or remove one.
+    const auto listeners = originListeners_;
+    for (const auto& [id, listener] : listeners) listener(shift);
+}
+
+std::uint64_t World::addOriginListener(std::function<void(glm::vec3)> listener) {
+    originListeners_.emplace_back(nextOriginListener_, std::move(listener));
+    return nextOriginListener_++;
+}
+
+void World::removeOriginListener(std::uint64_t id) {
+    std::erase_if(originListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void World::dontDestroyOnLoad(GameObject& object) {
     Transform* root = object.transform().root();
     std::vector<Transform*> stack{root};

@@ -87,6 +87,18 @@ public:
     // Moves a root object (and its children) to the persistent scene.
     void dontDestroyOnLoad(GameObject& object);
 
+    // ---- the origin ----
+    // Moves every root object of the loaded scenes by `shift`, so everything
+    // keeps its place relative to everything else while the numbers near the
+    // player stay small, then tells the origin listeners (in the order added),
+    // which move the world-space state they keep of their own (physics bodies,
+    // navigation meshes, authored world-space paths). A scene still being
+    // built, or loaded later beside the shifted ones, comes in at its authored
+    // place: shift only with every loaded scene in the same frame of reference.
+    void shiftOrigin(glm::vec3 shift);
+    std::uint64_t addOriginListener(std::function<void(glm::vec3 shift)> listener);
+    void removeOriginListener(std::uint64_t id);
+
     // ---- objects ----
     // In the given scene, or the active scene (the persistent one when none is loaded).
     GameObject& createObject(std::string name, Scene* scene = nullptr);
@@ -193,6 +205,9 @@ private:
     std::vector<System> addedSystems_; // added during a pass; join after it
     int systemPasses_ = 0;             // passes running now (a system may run a frame step of its own)
     std::uint64_t nextSystemId_ = 1;
+
+    std::vector<std::pair<std::uint64_t, std::function<void(glm::vec3)>>> originListeners_;
+    std::uint64_t nextOriginListener_ = 1;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     double fixedAccumulator_ = 0;

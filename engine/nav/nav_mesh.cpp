@@ -54,8 +54,9 @@ bool NavMesh::load(const std::vector<unsigned char>& data, std::string& error) {
     return true;
 }
 
-bool NavMesh::samplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh) const {
+bool NavMesh::samplePosition(glm::vec3 worldPoint, float maxDistance, glm::vec3& onMesh) const {
     if (!query_) return false;
+    const glm::vec3 point = toMesh(worldPoint);
     const float extents[3] = {maxDistance, 2 * maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
@@ -63,12 +64,13 @@ bool NavMesh::samplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMe
     const glm::vec3 p(nearest[0], nearest[1], nearest[2]);
     const glm::vec3 d = p - point;
     if (d.x * d.x + d.z * d.z > maxDistance * maxDistance) return false;
-    onMesh = p;
+    onMesh = toWorld(p);
     return true;
 }
 
-float NavMesh::pathLength(glm::vec3 from, glm::vec3 to) const {
+float NavMesh::pathLength(glm::vec3 worldFrom, glm::vec3 worldTo) const {
     if (!query_) return -1;
+    const glm::vec3 from = toMesh(worldFrom), to = toMesh(worldTo);
     const float extents[3] = {2, 4, 2};
     dtPolyRef a = 0, b = 0;
     float pa[3], pb[3];

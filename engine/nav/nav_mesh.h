@@ -39,6 +39,15 @@ public:
     float pathLength(glm::vec3 from, glm::vec3 to) const;
     int polygonCount() const;
 
+    // Where the mesh's own coordinates (Detour's) have their zero in the
+    // world: a shift of the world's origin moves the mesh by moving this.
+    // The operations above take and give world positions; detourMesh() and
+    // query() work in the mesh's own (world minus origin()).
+    glm::vec3 origin() const { return origin_; }
+    void setOrigin(glm::vec3 o) { origin_ = o; }
+    glm::vec3 toMesh(glm::vec3 world) const { return world - origin_; }
+    glm::vec3 toWorld(glm::vec3 mesh) const { return mesh + origin_; }
+
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* query() const { return query_; }
     const dtQueryFilter& filter() const { return *filter_; }
@@ -47,6 +56,7 @@ private:
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
+    glm::vec3 origin_{0.0f};
 };
 
 } // namespace engine

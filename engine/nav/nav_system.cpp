@@ -216,7 +216,7 @@ struct NavSystem::Impl {
     bool tryJoin(NavMeshAgent& a) {
         SceneNav* sn = find(a.gameObject().scene());
         if (!sn || !sn->mesh.valid() || !sn->crowd) return false;
-        const glm::vec3 p = a.transform().position();
+        const glm::vec3 p = sn->mesh.toMesh(a.transform().position());
         const float reach = a.radius + 0.5f;
         const float ext[3] = {reach, std::max(a.height, 1.0f), reach};
         dtPolyRef ref = 0;
@@ -235,7 +235,7 @@ struct NavSystem::Impl {
         a.crowdIndex = idx;
         a.navScene = sn;
         sn->agents.push_back(&a);
-        a.transform().setPosition(glm::vec3(nearest[0], nearest[1], nearest[2]));
+        a.transform().setPosition(sn->mesh.toWorld(glm::vec3(nearest[0], nearest[1], nearest[2])));
         a.lastMatrix = a.transform().localToWorld();
         if (a.hasDestination && !a.stopped_ && !a.arrived) request(a);
         return true;
@@ -257,7 +257,8 @@ struct NavSystem::Impl {
         const float ext[3] = {kDestinationReach, 4.0f, kDestinationReach};
         dtPolyRef ref = 0;
         float nearest[3];
-        sn->mesh.query()->findNearestPoly(&a.destination_.x, ext, &sn->mesh.filter(), &ref, nearest);
+        const glm::vec3 goal = sn->mesh.toMesh(a.destination_);
+        sn->mesh.query()->findNearestPoly(&goal.x, ext, &sn->mesh.filter(), &ref, nearest);
         if (!ref) return false;
         return sn->crowd->requestMoveTarget(a.crowdIndex, ref, nearest);
     }
@@ -347,7 +348,7 @@ struct NavSystem::Impl {
             for (NavMeshAgent* a : sn.agents) {
                 const dtCrowdAgent* ag = sn.crowd->getAgent(a->crowdIndex);
                 Transform& t = a->transform();
-                const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+                const glm::vec3 pos = sn.mesh.toWorld(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
                 const glm::vec3 vel(ag->vel[0], ag->vel[1], ag->vel[2]);
                 if (a->updateRotation && vel.x * vel.x + vel.z * vel.z > 0.01f) {
                     const float current = yawOf(t.rotation());
@@ -381,7 +382,24 @@ NavSystem& NavSystem::install(World& world, NavOptions options) {
     world.addSystem(FramePhase::SceneLoad, [&world] {
         if (auto* ns = world.service<NavSystem>()) ns->update(world.time().deltaTime);
     });
+    world.addOriginListener([&world](glm::vec3 shift) {
+        if (auto* ns = world.service<NavSystem>()) ns->shiftOrigin(shift);
+    });
     return n;
+}
+
+void NavSystem::shiftOrigin(glm::vec3 shift) {
+    for (auto& sn : impl_->scenes) {
+        sn->mesh.setOrigin(sn->mesh.origin() + shift);
+        // The agents' objects went with the world: no move by code to follow,
+        // and where they are heading went too.
+        for (NavMeshAgent* a : sn->agents) {
+            a->lastMatrix = a->transform().localToWorld();
+            a->destination_ += shift;
+        }
+    }
+    for (const Ref<NavMeshAgent>& r : impl_->pendingAgents)
+        if (NavMeshAgent* a = r.get()) a->destination_ += shift;
 }
 
 NavSystem::NavSystem(World& world, NavOptions options) : impl_(std::make_unique<Impl>(world, std::move(options))) {}
@@ -519,9 +537,9 @@ float NavSystem::remainingDistance(const NavMeshAgent& a) const {
     const dtCrowdAgent* ag = impl_->crowdAgent(a);
     if (!ag || !a.hasDestination || a.arrived) return 0;
     auto* sn = static_cast<SceneNav*>(a.navScene);
-    const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+    const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]); // the mesh's own coordinates
     if (a.stopped_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
-        const float d = sn->mesh.pathLength(pos, a.destination_);
+        const float d = sn->mesh.pathLength(sn->mesh.toWorld(pos), a.destination_);
         return d < 0 ? 0 : d;
     }
     constexpr int kMax = 256;

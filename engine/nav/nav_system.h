@@ -55,6 +55,11 @@ public:
     NavSystem(const NavSystem&) = delete;
     NavSystem& operator=(const NavSystem&) = delete;
 
+    // The world's origin moved by `shift` (World::shiftOrigin calls it once
+    // install() has run): the meshes, the agents and their destinations go
+    // with it, their paths unbroken.
+    void shiftOrigin(glm::vec3 shift);
+
     // The scene's mesh once it is loaded; null before, or with none asked for.
     NavMesh* navMesh(const Scene& scene);
     NavMeshSource source(const Scene& scene) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/rigidbody.h"
@@ -19,7 +21,38 @@ PhysicsSystem& PhysicsSystem::install(World& world, PhysicsOptions options) {
     world.addSystem(FramePhase::Render, [&world] {
         if (auto* ps = world.service<PhysicsSystem>()) ps->interpolate();
     });
+    world.addOriginListener([&world](glm::vec3 shift) {
+        if (auto* ps = world.service<PhysicsSystem>()) ps->shiftOrigin(shift);
+    });
     return p;
+}
+
+void PhysicsSystem::shiftOrigin(glm::vec3 shift) {
+    const btVector3 s = physics::toBt(shift);
+    for (auto& [id, bp] : impl_->bodies) {
+        Body& b = *bp;
+        btTransform pose = b.bt->getWorldTransform();
+        pose.setOrigin(pose.getOrigin() + s);
+        b.bt->setWorldTransform(pose);
+        if (auto* r = btRigidBody::upcast(b.bt.get())) {
+            // Kinematic bodies take their velocity from this one's distance to
+            // the pose: moved together, no speed comes of the shift.
+            btTransform before = r->getInterpolationWorldTransform();
+            before.setOrigin(before.getOrigin() + s);
+            r->setInterpolationWorldTransform(before);
+        }
+        b.previous.position += shift;
+        b.current.position += shift;
+        // The object went by the same shift: what the last sync saw, shifted,
+        // is no move by code. A move by code made earlier in the frame still is.
+        glm::mat4 expected = b.lastMatrix;
+        expected[3] += glm::vec4(shift, 0.0f);
+        const glm::mat4& now = b.object->transform().localToWorld();
+        const float slack = 1e-4f * (1.0f + glm::length(glm::vec3(now[3])));
+        const bool sameTurn = now[0] == expected[0] && now[1] == expected[1] && now[2] == expected[2];
+        b.lastMatrix = sameTurn && glm::length(glm::vec3(now[3] - expected[3])) <= slack ? now : expected;
+    }
+    for (auto& w : impl_->worlds) w->world->updateAabbs();
 }
 
 PhysicsSystem::PhysicsSystem(World& world, PhysicsOptions options)

@@ -96,6 +96,11 @@ public:
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 g);
 
+    // ---- the world's origin (World::shiftOrigin calls it once install() has run) ----
+    // Every body moves with its object by `shift`, keeping its velocity, its
+    // contacts and its interpolation: the shift is not a teleport of anything.
+    void shiftOrigin(glm::vec3 shift);
+
     // ---- the step (the Physics phase calls it; tests may too) ----
     void step(float dt);
     // Blends interpolated bodies' drawn poses for the time since the last step.

@@ -18,6 +18,7 @@
 #include "kit/fps/player_weapons.h"
 #include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/visible_body.h"
+#include "kit/fps/world_recenter.h"
 #include "kit/visual/underwater.h"
 
 namespace game {
@@ -27,6 +28,7 @@ constexpr float kPressWindow = 0.2f;    // a release within this is a tap; held 
 constexpr float kForcedMoveHold = 0.75f; // after a forced move the view follows at once and the gun does not dip
 constexpr float kLevelStartRoll = 32.0f; // the roll's return speed in the level's first second
 constexpr float kLandingFall = 1.25f;    // a fall shorter than this (without a jump) is no landing
+constexpr float kRecenterSnap = 0.1f;    // after a shift of the world the view jumps with it this long (x time scale)
 
 float lerp(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
 
@@ -117,6 +119,7 @@ void CameraControl::start() {
         FPSWalkerComponent = player->getComponent<kit::fps::FPSRigidBodyWalker>();
         InputComponent = player->getComponent<kit::fps::InputControl>();
         IronsightsComponent = player->getComponentInChildren<kit::fps::Ironsights>();
+        WorldRecenterComponent = player->getComponent<kit::fps::WorldRecenter>();
     }
     if (FPSPlayerComponent && !weaponObj) weaponObj = FPSPlayerComponent->weaponObj;
     if (engine::Transform* p = transform().parent()) MouseLookComponent = p->gameObject().getComponent<kit::fps::SmoothMouseLook>();
@@ -153,7 +156,10 @@ void CameraControl::update() {
         targetPos = playerObjTransform->position();
         if (!thirdPersonActive && FPSWalkerComponent) targetPos += right * FPSWalkerComponent->leanOffset();
         // 4. How long the smoothing takes.
-        if (t < movingTime + kForcedMoveHold) {
+        if (WorldRecenterComponent && t < WorldRecenterComponent->worldRecenterTime + time.timeScale * kRecenterSnap) {
+            // The world has just been shifted under the player: follow it there at once.
+            tempLerpPos = playerObjTransform->position();
+        } else if (t < movingTime + kForcedMoveHold) {
             lerpSpeedAmt = 0;
         } else {
             const bool attached = FPSPlayerComponent && FPSWalkerComponent &&

@@ -20,6 +20,10 @@
 // tap (released within 0.2 s) in third person zooms smoothly back into the
 // head and resumes first person; held longer than 0.2 s it orbits.
 //
+// World recentring: for 0.1 s (times the time scale) after the player's
+// WorldRecenter shifted the world, the smoothed position jumps to the player
+// instead of gliding the shift's length after it.
+//
 // Landing: whatever the mode, a landing after a jump or a fall of 1.25 m
 // dips the gun for `landTime` seconds, handed to the sights as
 // Ironsights::jumpAmt (halved while zoomed).
@@ -59,6 +63,7 @@ class InputControl;
 class Ironsights;
 class SmoothMouseLook;
 class VisibleBody;
+class WorldRecenter;
 } // namespace kit::fps
 
 namespace game {
@@ -76,6 +81,7 @@ public:
     kit::fps::FPSPlayer* FPSPlayerComponent = nullptr;
     kit::fps::InputControl* InputComponent = nullptr;
     kit::fps::GunSway* GunSwayComponent = nullptr;
+    kit::fps::WorldRecenter* WorldRecenterComponent = nullptr; // the player's, if it has one
     engine::Animation* AnimationComponent = nullptr;
 
     // ---- the camera animation's rates, the kit's bob ----

@@ -10,6 +10,7 @@
 #include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/visible_body.h"
 #include "kit/fps/weapon_behavior.h"
+#include "kit/fps/world_recenter.h"
 
 namespace kit::fps {
 
@@ -24,6 +25,7 @@ void registerFpsComponents(engine::ComponentRegistry& registry) {
     registry.add<GunSway>("GunSway");
     registry.add<VisibleBody>("VisibleBody");
     registry.add<ImpactMark>("ImpactMark");
+    registry.add<WorldRecenter>("WorldRecenter");
 }
 
 } // namespace kit::fps

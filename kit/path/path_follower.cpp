@@ -45,6 +45,17 @@ void PathFollower::start() {
     if (playOnStart) play();
 }
 
+void PathFollower::onEnable() {
+    originListener_ = world().addOriginListener([this](glm::vec3 shift) {
+        // Points in the parent's space moved with the parent; only a root's are the world's.
+        if (transform().parent()) return;
+        for (glm::vec3& p : points) p += shift;
+        if (!curve_.build(points, mode == PathMode::Loop)) moving_ = false;
+    });
+}
+
+void PathFollower::onDisable() { world().removeOriginListener(originListener_); }
+
 void PathFollower::play() { moving_ = curve_.valid(); }
 void PathFollower::stop() { moving_ = false; }
 

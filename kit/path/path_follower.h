@@ -15,6 +15,11 @@
 // holds every follower still.
 //
 // Fewer than two distinct points: one log line and the object stays put.
+//
+// A shift of the world's origin (World::shiftOrigin) moves a root object's
+// world-space points with the world, so it carries on along the same path
+// from where it was.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -46,6 +51,8 @@ public:
     static void describe(engine::TypeBuilder<PathFollower>& t);
     void start() override;
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
 
     void play();
     void stop();
@@ -63,6 +70,7 @@ private:
     float direction_ = 1.0f; // +1 out, -1 back (PingPong)
     bool moving_ = false;
     bool started_ = false;
+    std::uint64_t originListener_ = 0;
 };
 
 // Registers PathFollower for scene files.

@@ -1,5 +1,6 @@
 // Agents: walking round a wall to a point, stopping and resuming, the time
-// scale, points and agents off the mesh, fields from scene data.
+// scale, points and agents off the mesh, fields from scene data, a shift of
+// the world's origin under a walking agent.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -120,6 +121,41 @@ TEST_F(AgentTest, PathLengthsGoRoundTheWall) {
     const float around = mesh->pathLength({-5, 0, 0}, {5, 0, 0});
     EXPECT_GT(around, 12.5f);
     EXPECT_LT(mesh->pathLength({-5, 0, 0}, {40, 0, 0}), 0.0f); // the far point is nowhere on the mesh
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AgentTest, AShiftOfTheWorldsOriginMidWayLeavesTheWalkUnbroken) {
+    engine::NavMeshAgent& a = yard.agent("Walker", {-5, 0, 0});
+    a.speed = 3.0f;
+    ASSERT_TRUE(a.setDestination({5, 0, 0}));
+    yard.frames(40);
+    ASSERT_TRUE(a.hasPath());
+    engine::GameObject* wall = yard.world.find("Wall");
+    const glm::vec3 shift(-37.0f, 0.0f, 11.5f);
+    const glm::vec3 beforeFromWall = a.transform().position() - wall->transform().position();
+    const float leftBefore = a.remainingDistance();
+    yard.world.shiftOrigin(shift);
+    EXPECT_LT(glm::distance(a.transform().position() - wall->transform().position(), beforeFromWall), 1e-4f);
+    EXPECT_EQ(a.destination(), glm::vec3(5, 0, 0) + shift) << "the goal went with the world";
+    EXPECT_NEAR(a.remainingDistance(), leftBefore, 1e-3f) << "the same path, not a new one";
+    glm::vec3 onMesh;
+    EXPECT_TRUE(yard.nav->samplePosition(glm::vec3(8, 0, 8) + shift, 0.5f, onMesh)) << "the yard's corner, where it went";
+    EXPECT_FALSE(yard.nav->samplePosition(glm::vec3(8, 0, 8), 0.5f, onMesh)) << "nothing left where the yard was";
+    yard.frames(1);
+    const float leftAfter = a.remainingDistance();
+    EXPECT_LT(leftAfter, leftBefore) << "walking on, not put back or stopped";
+    EXPECT_GT(leftAfter, leftBefore - 0.2f);
+    bool crossedWall = false;
+    for (int i = 0; i < 600 && a.hasPath(); ++i) {
+        yard.frames(1);
+        const glm::vec3 p = a.transform().position() - wall->transform().position();
+        if (std::abs(p.x) < 0.25f + 0.3f && std::abs(p.z) < 4.0f) crossedWall = true;
+    }
+    EXPECT_FALSE(crossedWall);
+    EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(5, 0, 0) + shift), 0.3f);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The player's camera control on the kit's player (real physics, scripted
 // input): the camera key's tap and hold, the third-person orbit kept out of a
 // wall, the zoom's limits, the way back into the head, the first-person roll
-// and lean, the landing dip handed to the sights, and a paused game.
+// and lean, the landing dip handed to the sights, a paused game, and the
+// view jumping with the world when it is recentred round the player.
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -11,6 +12,7 @@
 #include "kit/fps/gun_sway.h"
 #include "kit/fps/ironsights.h"
 #include "kit/fps/visible_body.h"
+#include "kit/fps/world_recenter.h"
 #include "tests/kit/fps/fps_fixture.h"
 
 namespace fpstest {
@@ -49,6 +51,7 @@ protected:
         visible = bodyObject.addComponent<kit::fps::VisibleBody>();
         visible->shadowSkinnedMesh = engine::Ref<engine::MeshRenderer>(body);
         walker->VisibleBody = engine::Ref<engine::GameObject>(&bodyObject);
+        recenter = player->addComponent<kit::fps::WorldRecenter>(); // 1000 m out: never on this floor
         cam = cameraObject->addComponent<CameraControl>();
         cam->offset = {-0.5f, 1.8f};
         cam->fpZoomHeadHeight = 1.65f;
@@ -70,6 +73,7 @@ protected:
     glm::vec3 cameraAt() const { return cameraObject->transform().position(); }
     glm::vec3 cameraForward() const { return cameraObject->transform().forward(); }
 
+    kit::fps::WorldRecenter* recenter = nullptr;
     kit::fps::GunSway* sway = nullptr;
     kit::fps::Ironsights* sights = nullptr;
     kit::fps::VisibleBody* visible = nullptr;
@@ -355,6 +359,39 @@ TEST_F(CameraControlTest, ALandingDipsTheGunAndAForcedMoveSuppressesIt) {
             EXPECT_GT(deepest, -cam->landAmt * cam->landTime * 0.5f / 96.0f - 0.005f);
         }
         EXPECT_EQ(sights->jumpAmt, 0) << "over again";
+    }
+}
+
+TEST_F(CameraControlTest, AfterTheWorldIsRecentredTheViewJumpsWithItForATenthOfASecondOfScaledTime) {
+    ASSERT_EQ(cam->WorldRecenterComponent, recenter) << "taken from the player at start";
+    // Frames of 0.03 s: the tenth of a second times the time scale is three
+    // frames at any time scale, the fourth is past it.
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(::testing::Message() << "time scale " << scale);
+        player->transform().setPosition({8, player->transform().position().y, 0});
+        frames(60); // the view has caught up out there
+        world.time().timeScale = scale;
+        recenter->recenterDistance = 5;
+        frames(1); // shifted back by 8 m at the end of this frame
+        ASSERT_FLOAT_EQ(recenter->worldRecenterTime, static_cast<float>(world.time().time));
+        recenter->recenterDistance = 1000;
+        ASSERT_LT(std::abs(player->transform().position().x), 1e-4f);
+        for (int i = 1; i <= 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << "frame " << i << " after the shift");
+            // A step aside by code each frame: followed at once only while the jump lasts.
+            player->transform().setPosition(player->transform().position() + glm::vec3(0, 0, 1));
+            world.step(0.03f);
+            input.endFrame();
+            const float lag = glm::distance(cam->tempLerpPos, player->transform().position());
+            if (i <= 3) {
+                EXPECT_LT(lag, 1e-3f);
+                EXPECT_LT(glm::distance(cameraAt(), head()), 0.05f) << "at the head, not 8 m back where it was";
+            } else {
+                EXPECT_GT(lag, 0.1f) << "smoothing again";
+            }
+        }
+        world.time().timeScale = 1;
+        player->transform().setPosition({0, player->transform().position().y, 0});
     }
 }
 
