@@ -19,7 +19,6 @@
 #include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/visible_body.h"
 #include "kit/fps/world_recenter.h"
-#include "kit/visual/underwater.h"
 
 namespace game {
 
@@ -35,36 +34,42 @@ float lerp(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f,
 glm::quat slerpClamped(glm::quat a, glm::quat b, float f) { return glm::slerp(a, b, std::clamp(f, 0.0f, 1.0f)); }
 } // namespace
 
+// The fields shared with the kit, as this component's own for its editor fields.
+template <class M>
+M CameraControl::*shared(M kit::fps::CameraView::*member) {
+    return member;
+}
+
 void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
     t.field("playerObj", &CameraControl::playerObj)
         .field("weaponObj", &CameraControl::weaponObj)
         .field("CameraYawAmt", &CameraControl::CameraYawAmt)
         .field("CameraPitchAmt", &CameraControl::CameraPitchAmt)
         .field("CameraRollAmt", &CameraControl::CameraRollAmt)
-        .field("bobAngles", &CameraControl::bobAngles)
-        .field("dampOriginX", &CameraControl::dampOriginX)
-        .field("dampOriginY", &CameraControl::dampOriginY)
+        .field("bobAngles", shared(&CameraControl::bobAngles))
+        .field("dampOriginX", shared(&CameraControl::dampOriginX))
+        .field("dampOriginY", shared(&CameraControl::dampOriginY))
         .field("allowThirdPerson", &CameraControl::allowThirdPerson)
         .field("camSmoothSpeed", &CameraControl::camSmoothSpeed)
-        .field("lerpSpeedAmt", &CameraControl::lerpSpeedAmt)
-        .field("movingTime", &CameraControl::movingTime)
-        .field("targetPos", &CameraControl::targetPos)
-        .field("camPos", &CameraControl::camPos)
-        .field("tempLerpPos", &CameraControl::tempLerpPos)
+        .field("lerpSpeedAmt", shared(&CameraControl::lerpSpeedAmt))
+        .field("movingTime", shared(&CameraControl::movingTime))
+        .field("targetPos", shared(&CameraControl::targetPos))
+        .field("camPos", shared(&CameraControl::camPos))
+        .field("tempLerpPos", shared(&CameraControl::tempLerpPos))
         .field("offset", &CameraControl::offset)
         .field("minZoom", &CameraControl::minZoom)
         .field("maxZoom", &CameraControl::maxZoom)
         .field("verticalMin", &CameraControl::verticalMin)
         .field("verticalMax", &CameraControl::verticalMax)
-        .field("thirdPersonActive", &CameraControl::thirdPersonActive)
-        .field("rotating", &CameraControl::rotating)
-        .field("zoomDistance", &CameraControl::zoomDistance)
+        .field("thirdPersonActive", shared(&CameraControl::thirdPersonActive))
+        .field("rotating", shared(&CameraControl::rotating))
+        .field("zoomDistance", shared(&CameraControl::zoomDistance))
         .field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol)
         .field("rayTestPadding", &CameraControl::rayTestPadding)
-        .field("currentDistance", &CameraControl::currentDistance)
+        .field("currentDistance", shared(&CameraControl::currentDistance))
         .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
         .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
-        .field("viewUnderwater", &CameraControl::viewUnderwater)
+        .field("viewUnderwater", shared(&CameraControl::viewUnderwater))
         .field("clipMask", &CameraControl::clipMask);
 }
 
@@ -144,13 +149,10 @@ void CameraControl::update() {
         mainCameraTransform) {
         const float dt = time.deltaTime, sdt = time.smoothDeltaTime;
         if (InputComponent) InputComponent->refresh();
-        if (kit::visual::Underwater* water = getComponent<kit::visual::Underwater>()) viewUnderwater = water->below();
         // 1. The camera key.
         if (allowThirdPerson) toggle(t);
         // 2. The camera animation's rates count only while it plays.
         if (!AnimationComponent || !AnimationComponent->isPlaying()) CameraYawAmt = CameraPitchAmt = CameraRollAmt = 0;
-        // The kit has no head bob: the walker's eye (eased through crouching) is the head's height.
-        if (FPSWalkerComponent) dampOriginY = FPSWalkerComponent->eyeHeight();
         const glm::vec3 right = playerRight();
         // 3. Where the head is heading: the player, and aside by the lean in first person.
         targetPos = playerObjTransform->position();

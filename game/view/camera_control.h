@@ -31,13 +31,15 @@
 // While the game is paused (time scale 0, or no frame time) the camera does
 // not move; only the landing dip is worked out, with a frame time of 0.
 //
+// What it shares with the kit (the view's state it publishes, the head bob,
+// forced moves and the water it is told of) is the kit's CameraView, which it
+// inherits: the weapon, the body and the others read it from there.
+//
 // The kit's parts it reads and writes are found at start: the walker, the
 // player, the input and the sights on the player; the mouse look on this
 // object's parent; the gun sway on the player's weapons root; the visible
 // body through the walker's `VisibleBody`. Missing ones are left out (no
-// sway, no body, no sights) rather than refused. The kit has no head bob, so
-// the walker's eye height stands in for the vertical bob's offset
-// (`dampOriginY`); nothing else writes `bobAngles` or `dampOriginX`.
+// sway, no body, no sights) rather than refused.
 //
 // Angles follow this engine's Euler convention (transform.h) and the mouse
 // look's: yaw `horizontal` turns right, pitch `vertical` looks up.
@@ -49,6 +51,7 @@
 
 #include "engine/core/component_type.h"
 #include "engine/physics/raycast_hit.h"
+#include "kit/fps/camera_view.h"
 
 namespace engine {
 class Animation;
@@ -68,7 +71,7 @@ class WorldRecenter;
 
 namespace game {
 
-class CameraControl : public engine::Component {
+class CameraControl : public engine::Component, public kit::fps::CameraView {
 public:
     // ---- set up at start (public ones may also be given in the scene) ----
     engine::Ref<engine::GameObject> playerObj; // the player; the FPSPlayer above this object when unset
@@ -86,7 +89,6 @@ public:
 
     // ---- the camera animation's rates, the kit's bob ----
     float CameraYawAmt = 0, CameraPitchAmt = 0, CameraRollAmt = 0; // degrees per 1/75 s while the animation plays
-    glm::vec3 bobAngles{0.0f};
     glm::quat tempCamAngles{1, 0, 0, 0};
     float returnSpeedAmt = 4.0f;
 
@@ -99,18 +101,13 @@ public:
     float gunDown = 0;
 
     // ---- position smoothing ----
-    float dampOriginX = 0, dampOriginY = 0;
     bool allowThirdPerson = true;
     glm::vec3 dampVel{0.0f};
     float camSmoothSpeed = 0.075f;
-    float lerpSpeedAmt = 0;
     engine::Transform* playerObjTransform = nullptr;
-    engine::Transform* mainCameraTransform = nullptr;
-    float movingTime = 0; // scaled time of the last forced move of the player
-    glm::vec3 targetPos{1.0f};
+    // (the follow's targetPos, camPos, tempLerpPos and lerpSpeedAmt, the view's
+    // mainCameraTransform, the bob and movingTime are the kit's CameraView)
     glm::vec3 targetPos2{0.0f};
-    glm::vec3 camPos{0.0f};
-    glm::vec3 tempLerpPos{1.0f};
     float rollAmt = 0, lookRollAmt = 0;
 
     // ---- third person ----
@@ -120,24 +117,19 @@ public:
     float vertical = 0, horizontal = 0;
     float verticalMin = -25.0f, verticalMax = 85.0f;
     bool angleState = false;
-    bool tpState = false;
-    bool thirdPersonActive = false;
+    bool tpState = false; // (thirdPersonActive, rotating: CameraView)
     float tpPressTime = 0;
     bool tpPressState = true;
-    bool rotating = false;
     bool idleRotating = false, rotated = false;
-    float zoomDistance = 0;
     float sphereSizeTpCol = 0.3f;
     float rayTestPadding = -0.5f;
-    float smoothedDistance = 0, targetDistance = 0;
-    float currentDistance = 0;
+    float smoothedDistance = 0, targetDistance = 0; // (zoomDistance, currentDistance: CameraView)
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
     glm::quat camRotation{1, 0, 0, 0};
     bool tpSwitching = false;
     float fpZoomHeadHeight = 1.27f;
     float tpModeSwitchZoomDist = 0.65f;
     float distanceVelocity = 0;
-    bool viewUnderwater = false;
     int clipMask = 1; // layers that block the third-person camera
 
     // The remainder of angle / 360 with the sign of angle (-360..360), then clamped to min..max.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
@@ -37,7 +38,11 @@ void FPSRigidBodyWalker::describe(engine::TypeBuilder<FPSRigidBodyWalker>& t) {
         .field("capsule", &FPSRigidBodyWalker::capsule)
         .field("input", &FPSRigidBodyWalker::input)
         .field("look", &FPSRigidBodyWalker::look)
-        .field("VisibleBody", &FPSRigidBodyWalker::VisibleBody);
+        .field("VisibleBody", &FPSRigidBodyWalker::VisibleBody)
+        .field("bobStride", &FPSRigidBodyWalker::bobStride)
+        .field("bobUp", &FPSRigidBodyWalker::bobUp)
+        .field("bobSide", &FPSRigidBodyWalker::bobSide)
+        .field("bobEase", &FPSRigidBodyWalker::bobEase);
 }
 
 void FPSRigidBodyWalker::start() {
@@ -52,6 +57,8 @@ void FPSRigidBodyWalker::start() {
         leanObj->transform().setLocalPosition({0, eye_, 0});
     }
     dropTime = static_cast<float>(world().time().time);
+    view_.findForPlayerOf(*this);
+    if (CameraView* v = view_.get()) v->dampOriginY = eye_;
 }
 
 float FPSRigidBodyWalker::currentHeight() const { return prone ? proneHeight : (crouched ? crouchHeight : standHeight); }
@@ -108,6 +115,31 @@ void FPSRigidBodyWalker::update() {
     const float wantEye = currentHeight() - eyeDrop;
     eye_ += (wantEye - eye_) * std::min(1.0f, eyeSpeed * dt);
     lean(dt);
+    bob(dt);
+}
+
+void FPSRigidBodyWalker::movePlayer(glm::vec3 position) {
+    transform().setPosition(position);
+    if (body_) body_->setVelocity(glm::vec3(0.0f));
+    fallingDistance = 0;
+    highest_ = position.y;
+    if (CameraView* v = view_.get()) {
+        v->movingTime = static_cast<float>(world().time().time);
+        v->targetPos = v->tempLerpPos = position;
+    }
+}
+
+void FPSRigidBodyWalker::bob(float dt) {
+    CameraView* v = view_.get();
+    if (!v) return;
+    glm::vec3 velocity = body_ ? body_->velocity() : glm::vec3(0.0f);
+    const float speed = grounded ? glm::length(glm::vec2(velocity.x, velocity.z)) : 0.0f;
+    const float want = moving ? std::min(1.0f, speed / std::max(sprintSpeed, 0.1f)) : 0.0f;
+    bobAmount_ += (want - bobAmount_) * std::min(1.0f, bobEase * dt);
+    if (bobAmount_ < 1e-4f) bobAmount_ = 0;
+    bobPhase_ = std::fmod(bobPhase_ + speed * dt / std::max(bobStride, 0.05f) * glm::pi<float>(), 2 * glm::pi<float>());
+    v->dampOriginY = eye_ - bobUp * bobAmount_ * std::cos(2 * bobPhase_);
+    v->dampOriginX = bobSide * bobAmount_ * std::sin(bobPhase_);
 }
 
 void FPSRigidBodyWalker::lean(float dt) {

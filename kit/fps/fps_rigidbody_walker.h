@@ -18,6 +18,16 @@
 // view) the lean is only worked out: leanOffset() and leanRoll() say how far
 // the head moves aside and how far the view rolls.
 //
+// The head's bob: while the body walks on the ground the eye dips once a
+// stride (`bobStride` metres) by up to `bobUp` metres either side of its
+// height and sways `bobSide` metres to one side and then the other every two
+// strides; it eases in and out with the walking (`bobEase` per second) and
+// grows with the speed up to the sprint's. The eye's place (its height from
+// the feet, eased through crouching, with the bob) is what the walker gives
+// the player's camera view (CameraView::dampOriginY, dampOriginX); the bob's
+// turn (CameraView::bobAngles) stays zero: the bob moves the eye, not its
+// angle. Without a camera view (a lean object places the view) there is no bob.
+//
 // Landing: when the body comes down after leaving the ground (a jump or a
 // fall), `landings` rises by one and `lastFallDistance` holds the height it
 // fell; the camera reads them for the landing dip. `dropTime` is when it
@@ -28,6 +38,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody.h"
+#include "kit/fps/camera_view.h"
 
 namespace kit::fps {
 
@@ -51,6 +62,10 @@ public:
     engine::Ref<InputControl> input;                 // found on this object when unset
     engine::Ref<SmoothMouseLook> look;               // found below this object when unset
     engine::Ref<engine::GameObject> VisibleBody;     // the body seen in third person (its VisibleBody)
+    float bobStride = 0.9f; // metres walked per dip of the eye
+    float bobUp = 0.035f;   // metres, the dip either side of the eye's height, at full speed
+    float bobSide = 0.025f; // metres, the sway either side, at full speed
+    float bobEase = 6.0f;   // share of the way to walking's (or standing's) bob per second
 
     // ---- state the rest of the kit reads ----
     bool grounded = false, moving = false, jumping = false, sprintActive = false;
@@ -68,8 +83,14 @@ public:
     void update() override;
     void fixedUpdate() override;
 
+    // A forced move: the body is put at `position` standing still, and the
+    // player's camera view is told (CameraView::movingTime, and its follow
+    // put there too) so the view jumps with it instead of gliding after it.
+    void movePlayer(glm::vec3 position);
+
     float currentHeight() const;
     float eyeHeight() const { return eye_; }
+    float bobPhase() const { return bobPhase_; } // radians: pi per stride
     float leanOffset() const { return leanPos * leanDistance; } // metres to the right
     float leanRoll() const { return leanPos * leanAmt; }        // degrees, + rolls the view to the right
 
@@ -84,6 +105,10 @@ private:
     float highest_ = 0;
     float eye_ = 0;
     float appliedHeight_ = 0;
+    void bob(float dt);
+    CameraViewLink view_;
+    float bobPhase_ = 0;
+    float bobAmount_ = 0; // 0 standing .. 1 at the sprint's speed
 };
 
 } // namespace kit::fps

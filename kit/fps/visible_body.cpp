@@ -26,6 +26,8 @@ void VisibleBody::setThirdPerson(bool on) {
 
 void VisibleBody::start() {
     restRotation_ = transform().localRotation();
+    view_.findForPlayerOf(*this);
+    if (const CameraView* v = view_.get()) thirdPerson = v->thirdPersonActive;
     if (!look) {
         if (FPSPlayer* player = gameObject().getComponentInParent<FPSPlayer>())
             look = engine::Ref<SmoothMouseLook>(player->gameObject().getComponentInChildren<SmoothMouseLook>());
@@ -38,6 +40,7 @@ void VisibleBody::start() {
 // After every update, so a switch made by the camera control this frame is
 // drawn this frame.
 void VisibleBody::lateUpdate() {
+    if (const CameraView* v = view_.get()) thirdPerson = v->thirdPersonActive;
     follow();
     face();
     carry();

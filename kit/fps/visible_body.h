@@ -12,9 +12,11 @@
 //   fpWeapons          optional: the weapons' root before the eyes; its
 //                      renderers (every gun, held or not) are drawn in first
 //                      person only, while the guns go on working
-// Unset renderers are skipped. `thirdPerson` is the one switch: the camera
-// control sets it (or calls setThirdPerson) when it changes the view, and
-// the renderers follow in the same frame, paused or not. Every change
+// Unset renderers are skipped. `thirdPerson` is the one switch; with a
+// camera view on the player (kit/fps/camera_view.h) it follows the view's
+// `thirdPersonActive` after every update, so the body is seen exactly while
+// the view is behind it, whoever switched the view; the camera control may
+// also call setThirdPerson. The renderers follow in the same frame, paused or not. Every change
 // stamps `camModeSwitchedTime` (unscaled seconds), which the camera control
 // also writes when it moves the view by itself.
 //
@@ -25,6 +27,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component_type.h"
+#include "kit/fps/camera_view.h"
 
 namespace engine {
 class MeshRenderer;
@@ -61,6 +64,7 @@ private:
     int shown_ = -1; // the view the renderers show: -1 none yet, 0 first person, 1 third
     glm::quat restRotation_{1, 0, 0, 0};
     int carried_ = -2; // the weapon whose model weaponMesh shows
+    CameraViewLink view_;
 };
 
 } // namespace kit::fps

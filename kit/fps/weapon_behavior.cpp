@@ -50,6 +50,7 @@ void WeaponBehavior::start() {
     if (!input) input = engine::Ref<InputControl>(gameObject().getComponentInParent<InputControl>());
     if (!aimCamera) aimCamera = engine::Ref<engine::Camera>(gameObject().getComponentInParent<engine::Camera>());
     look_ = gameObject().getComponentInParent<SmoothMouseLook>();
+    view_.findForPlayerOf(*this);
     const std::vector<StartHook> hooks = startHooks_;
     for (const StartHook& h : hooks) h(*this);
     // The kit's own sanity on what the scene (or a hook) set.
@@ -61,14 +62,25 @@ void WeaponBehavior::start() {
     if (muzzleFlash) muzzleFlash->setActive(false);
 }
 
+const engine::Transform* WeaponBehavior::thirdPersonView() const {
+    const CameraView* v = view_.get();
+    return v && v->thirdPersonActive ? v->mainCameraTransform : nullptr;
+}
+
 glm::vec3 WeaponBehavior::aimOrigin() const {
+    if (const engine::Transform* view = thirdPersonView()) {
+        const CameraView* v = view_.get();
+        const float toPlayer = std::max(0.0f, v->zoomDistance + v->currentDistance);
+        return view->position() + view->forward() * toPlayer;
+    }
     return aimCamera ? aimCamera->transform().position() : transform().position();
 }
 
 void WeaponBehavior::update() {
     const std::vector<FrameHook> hooks = frameHooks_;
     for (const FrameHook& h : hooks) h(*this);
-    weaponLookDirection = aimCamera ? aimCamera->transform().forward() : transform().forward();
+    if (const engine::Transform* view = thirdPersonView()) weaponLookDirection = view->forward();
+    else weaponLookDirection = aimCamera ? aimCamera->transform().forward() : transform().forward();
     if (world().time().timeScale <= 0 || !input) return;
     input->refresh();
     if (reloading) return;
@@ -78,6 +90,7 @@ void WeaponBehavior::update() {
     }
     const bool trigger = semiAuto ? input->firePress : input->fireHold;
     if (!trigger) return;
+    if (const CameraView* v = view_.get(); v && v->rotating) return; // the view is off orbiting
     if (bulletsLeft <= 0) {
         if (input->firePress) play(emptySound);
         if (ammo > 0) startReload();

@@ -14,6 +14,14 @@
 // to the hit hooks first, then to the kit's own handling (a push to a
 // rigid body, an impact mark).
 //
+// With a camera view on the player (kit/fps/camera_view.h): while the view
+// orbits freely round the player (`rotating`) the weapon holds its fire, the
+// view no longer being where the gun points; in third person it aims along
+// the view's camera (`mainCameraTransform`) and its shots start as far along
+// that line as the player stands from the camera (`zoomDistance` +
+// `currentDistance`), so what lies between the camera and the player's back
+// (a reed, the wall the camera was pulled in front of) stops no bullet.
+//
 // A reload takes `reloadTime` seconds and moves up to `bulletsToReload`
 // bullets from `ammo` into the magazine, never past `bulletsPerClip`.
 //
@@ -29,6 +37,7 @@
 
 #include "engine/core/component_type.h"
 #include "engine/physics/raycast_hit.h"
+#include "kit/fps/camera_view.h"
 #include "kit/fps/fps_state.h"
 
 namespace engine {
@@ -102,6 +111,8 @@ private:
     std::vector<FrameHook> frameHooks_;
     std::vector<HitHook> hitHooks_;
     SmoothMouseLook* look_ = nullptr;
+    CameraViewLink view_;
+    const engine::Transform* thirdPersonView() const; // the view's camera while it is behind the player
 };
 
 } // namespace kit::fps

@@ -31,6 +31,7 @@ engine::RenderSettings* Underwater::settings() {
 }
 
 void Underwater::start() {
+    view_.find(gameObject());
     if (const engine::RenderSettings* s = settings()) {
         // The scene's fog switch is "a mode other than off".
         defaultFog = s->fogMode != 0;
@@ -45,6 +46,7 @@ void Underwater::start() {
 void Underwater::update() {
     engine::RenderSettings* s = settings();
     below_ = transform().position().y < UnderwaterLevel; // exactly at the level is above
+    if (kit::fps::CameraView* v = view_.get()) v->viewUnderwater = below_;
     if (!s) return;
     if (below_) {
         s->fogMode = FogMode;

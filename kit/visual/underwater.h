@@ -6,6 +6,9 @@
 //
 //   {"type": "Underwater", "fields": {"UnderwaterLevel": 0}}
 //
+// A camera view on its object (kit/fps/camera_view.h, the player's camera
+// control) is told each frame whether the eye is under water (`viewUnderwater`).
+//
 // Owns: the scene fog it recorded before its first frame (from the first
 // enabled RenderSettings), which it writes back above the water.
 // Callers must not: change that RenderSettings' fog while this is on (the
@@ -15,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_type.h"
 #include "engine/core/object.h"
+#include "kit/fps/camera_view.h"
 
 namespace engine {
 class RenderSettings;
@@ -47,6 +51,7 @@ private:
     bool defaultFogSky = false;
     bool below_ = false;
     engine::Ref<engine::RenderSettings> searched_; // found in a world that draws nothing
+    kit::fps::CameraViewLink view_;
 };
 
 } // namespace kit::visual

@@ -17,6 +17,7 @@
 #include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "game/shell/game_state.h"
+#include "game/view/camera_control.h"
 #include "game/world_setup.h"
 #include "kit/fps/fps_rigidbody_walker.h"
 #include "kit/visual/establishing_shot.h"
@@ -77,9 +78,13 @@ TEST(UnderwaterScreenshot, BelowTheSurfaceTheMarshIsSeenThroughTheUnderwaterFog)
     };
     const engine::render::Image under = holdEyesAt(-1.0f);
     EXPECT_LT(camera->transform().position().y, eye->UnderwaterLevel);
+    auto* control = camera->gameObject().getComponent<CameraControl>();
+    ASSERT_NE(control, nullptr);
     EXPECT_TRUE(eye->below());
+    EXPECT_TRUE(control->viewUnderwater) << "the camera control is told by the water zone on it";
     const engine::render::Image above = holdEyesAt(1.6f);
     EXPECT_FALSE(eye->below());
+    EXPECT_FALSE(control->viewUnderwater);
     EXPECT_TRUE(engine::render::writePng("underwater.png", under));
     EXPECT_TRUE(engine::render::writePng("above_water.png", above));
 

@@ -18,9 +18,15 @@
 #include "kit/visual/register_visual.h"
 #include "kit/visual/rotate.h"
 #include "kit/visual/underwater.h"
+#include "kit/fps/camera_view.h"
 
 namespace kit::visual {
 namespace {
+
+// The player's camera controller, as the kit sees it.
+struct StandInView : engine::Component, kit::fps::CameraView {
+    static void describe(engine::TypeBuilder<StandInView>&) {}
+};
 
 // A scene with linear haze and a camera that dips under the water at y = 0.
 class UnderwaterTest : public ::testing::Test {
@@ -31,11 +37,14 @@ protected:
         settings->fogColor = {0.8f, 0.7f, 0.6f, 1.0f};
         settings->fogDensity = 0.01f;
         settings->fogStart = 12.0f;
-        eye = world.createObject("Eye").addComponent<Underwater>();
+        engine::GameObject& camera = world.createObject("Eye");
+        view = camera.addComponent<StandInView>();
+        eye = camera.addComponent<Underwater>();
     }
     engine::World world;
     engine::RenderSettings* settings = nullptr;
     Underwater* eye = nullptr;
+    StandInView* view = nullptr;
 };
 
 TEST_F(UnderwaterTest, FogChangesOnlyWhileStrictlyBelowTheLevelAndComesBackAsItWas) {
@@ -49,6 +58,7 @@ TEST_F(UnderwaterTest, FogChangesOnlyWhileStrictlyBelowTheLevelAndComesBackAsItW
         eye->transform().setPosition({0.0f, s.height, 0.0f});
         world.step(1.0f / 60.0f);
         EXPECT_EQ(eye->below(), s.wantUnder);
+        EXPECT_EQ(view->viewUnderwater, s.wantUnder) << "the camera's view is told";
         if (s.wantUnder) {
             EXPECT_EQ(settings->fogMode, Underwater::Exponential);
             EXPECT_EQ(settings->fogColor, glm::vec4(0.0f, 0.4f, 0.7f, 1.0f));
