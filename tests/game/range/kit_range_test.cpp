@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -18,6 +19,7 @@
 #include "kit/fps/player_weapons.h"
 #include "kit/fps/smooth_mouse_look.h"
 #include "kit/fps/weapon_behavior.h"
+#include "kit/fps/world_recenter.h"
 
 namespace {
 
@@ -133,6 +135,13 @@ TEST_F(KitRange, TheCameraKeyGoesBehindTheShoulderAndTheWallKeepsTheCameraOnTheP
     EXPECT_GT(c.x, p.x + 1.0f) << "behind the player";
     EXPECT_LT(c.x, wallFace - 0.3f) << "kept in front of the wall";
     EXPECT_LT(cam->targetDistance, 0) << "pulled in by the wall";
+    // A shot from here goes along the view from the player's depth, not from the camera at the wall.
+    kit::fps::WeaponBehavior* gun = player.getComponentInChildren<kit::fps::PlayerWeapons>()->current();
+    ASSERT_NE(gun, nullptr);
+    const glm::vec3 ahead = object("FPS Camera").transform().forward();
+    EXPECT_NEAR(glm::dot(gun->aimOrigin() - c, ahead), glm::dot(p - c, ahead), 0.6f);
+    EXPECT_NEAR(glm::dot(gun->weaponLookDirection, ahead), 1.0f, 1e-4f);
+    EXPECT_NE(cam->WorldRecenterComponent, nullptr) << "the Player template's, taken at start";
     // A second tap: back into the head.
     press();
     frames(90);
