@@ -277,7 +277,10 @@ void Renderer::shutdown() {
     initialised_ = false;
 }
 
-void Renderer::setQuality(int level) { quality_ = clampQuality(level); }
+void Renderer::setQuality(int level) {
+    quality_ = clampQuality(level);
+    shaders_.setQuality(quality_);
+}
 
 int Renderer::shadowMapSize() const {
     return impl_->shadowLevel == quality_ ? impl_->shadow.size() : 0;

@@ -105,13 +105,18 @@ std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
 
     std::vector<ShaderVariant> variants = source.variants;
     if (variants.empty()) variants.push_back(ShaderVariant{});
-    std::sort(variants.begin(), variants.end(), [](const ShaderVariant& a, const ShaderVariant& b) { return a.lod < b.lod; });
+    // By lod, then quality: the last one that qualifies is the one drawn.
+    std::sort(variants.begin(), variants.end(), [](const ShaderVariant& a, const ShaderVariant& b) {
+        return a.lod != b.lod ? a.lod < b.lod : a.quality < b.quality;
+    });
     for (const ShaderVariant& sv : variants) {
-        const std::string label = "shader '" + source.name + "' (lod " + std::to_string(sv.lod) + ")";
+        const std::string label = "shader '" + source.name + "' (lod " + std::to_string(sv.lod) +
+                                  (sv.quality > 0 ? ", quality " + std::to_string(sv.quality) + " up" : "") + ")";
         std::string error;
         Variant v;
         v.lod = sv.lod;
         v.blend = sv.blend;
+        v.quality = sv.quality;
         v.program = link(sv.defines, source, error);
         if (!v.program) {
             logLine(label + ": " + error);
@@ -186,9 +191,11 @@ std::string Shader::propertyList() const {
 }
 
 size_t Shader::activeVariant() const {
+    // When no lod is low enough the lowest one is drawn, still for the quality.
+    const int lod = std::max(maximumLod_, variants_.front().lod);
     size_t best = 0;
     for (size_t i = 0; i < variants_.size(); ++i)
-        if (variants_[i].lod <= maximumLod_) best = i;
+        if (variants_[i].lod <= lod && variants_[i].quality <= quality_) best = i;
     return best;
 }
 

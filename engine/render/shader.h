@@ -10,7 +10,10 @@
 // Uniforms whose names start with "u_" belong to the renderer (matrices,
 // shadow map); a material never sets them.
 // Variants: each has a level of detail; the active one is the one with the
-// highest lod not above maximumLod() (the lowest one when none qualifies).
+// highest lod not above maximumLod() (the lowest lod when none qualifies).
+// A variant may also name the lowest quality level it is for: of those with
+// that lod, the one for the highest level not above quality() is drawn, so a
+// shader can offer the low levels a cheaper look of the same thing.
 // Vertex shaders start after a prelude that declares the vertex attributes,
 // the per-draw matrices (attributes too, so one program draws single items
 // and instanced copies alike) and the frame block (camera, light, fog,
@@ -46,6 +49,7 @@ struct ShaderVariant {
     int lod = 100;
     std::string defines;  // lines inserted after #version, e.g. "#define REFLECTION 1\n"
     bool blend = false;   // draws as transparent (alpha blended, after opaque things)
+    int quality = 0;      // the lowest quality level (0-5) it is drawn at
 };
 
 struct ShaderSource {
@@ -73,9 +77,14 @@ public:
 
     void setMaximumLod(int lod) { maximumLod_ = lod; }
     int maximumLod() const { return maximumLod_; }
+    // The quality level the variants are picked for (the renderer's, through
+    // its ShaderLibrary); the highest until set.
+    void setQuality(int level) { quality_ = level; }
+    int quality() const { return quality_; }
     size_t activeVariant() const;
     size_t variantCount() const { return variants_.size(); }
     int variantLod(size_t v) const { return variants_[v].lod; }
+    int variantQuality(size_t v) const { return variants_[v].quality; }
     bool variantBlends(size_t v) const { return variants_[v].blend; }
 
     // For the renderer and materials.
@@ -94,6 +103,7 @@ private:
     struct Variant {
         int lod = 100;
         bool blend = false;
+        int quality = 0;
         std::uint32_t program = 0;
         std::vector<int> locations;
     };
@@ -104,6 +114,7 @@ private:
     std::vector<int> textureUnits_;
     std::vector<Variant> variants_;
     int maximumLod_ = 1 << 30;
+    int quality_ = 1 << 30;
     std::vector<std::shared_ptr<Texture>> defaults_; // per property; null for non-textures
     mutable std::vector<std::uint32_t> warmedKeys_;
 };

@@ -188,11 +188,16 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.0001);
     // Two layers of the ripple texture drifting different ways; mipmapping
-    // calms them with distance, so the far water reads as a mirror.
+    // calms them with distance, so the far water reads as a mirror. The low
+    // quality levels fetch one, raised to the spread of two.
     float t = u_cameraPosition.w * _WaveSpeed;
     vec2 uv = v_world.xz * _WaveScale;
+#if DETAIL
     vec2 g = texture(_WaveTex, uv + vec2(0.021, 0.013) * t).rg +
              texture(_WaveTex, uv * vec2(-0.61, 0.57) + vec2(-0.017, 0.026) * t).rg - 1.0;
+#else
+    vec2 g = (texture(_WaveTex, uv + vec2(0.021, 0.013) * t).rg - 0.5) * 1.41421;
+#endif
     g *= _WaveStrength;
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     float facing = max(dot(n, v), 0.0);
@@ -204,7 +209,11 @@ void main() {
     vec3 r = reflect(-v, n);
     vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
 #endif
+#if DETAIL
     float shadow = rw_shadowAt(v_shadow, v_world);
+#else
+    float shadow = 1.0;
+#endif
     float sunUp = max(u_lightDirection.y, 0.0) * u_lightDirection.w;
     vec3 body = _Color.rgb * (rw_ambient(vec3(0.0, 1.0, 0.0)) + u_lightColor.rgb * (sunUp * 0.4 * shadow));
     vec3 colour = mix(body, reflected, fresnel);
@@ -246,6 +255,26 @@ namespace {
 constexpr int kOneShadowTap = 100;
 constexpr int kFourShadowTaps = 200;
 
+// The opaque levels of detail twice: the plain look below quality 2 (one
+// ripple layer, no shadows on the water: the water covers much of the
+// screen, and a software rasteriser pays for every pixel of it), the full
+// look from there. The blended ones (a see-through lake is rare) come in the
+// full look only, so there are fewer programs to build while the game loads.
+std::vector<ShaderVariant> waterVariants() {
+    std::vector<ShaderVariant> out;
+    for (int lod : {100, 150, 200, 250}) {
+        const bool reflection = lod >= 200, transparent = lod % 100 == 50;
+        for (int detail : {0, 1}) {
+            if (transparent && !detail) continue;
+            out.push_back({lod,
+                           std::string("#define REFLECTION ") + (reflection ? "1" : "0") + "\n#define TRANSPARENT " +
+                               (transparent ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n",
+                           transparent, detail && !transparent ? 2 : 0});
+        }
+    }
+    return out;
+}
+
 // The built-ins in the order they are built: what a scene needs first comes first.
 std::vector<ShaderSource> builtinSources() {
     const glm::vec4 white(1.0f);
@@ -263,10 +292,7 @@ std::vector<ShaderSource> builtinSources() {
           c("_ZenithColor", {0.3f, 0.4f, 0.6f, 1}), tex("_WaveTex", {0.5f, 0.5f, 1, 1}),
           f("_WaveScale", 0.25f), f("_WaveStrength", 0.25f), f("_WaveSpeed", 1.0f), f("_Specular", 2.0f),
           f("_Distortion", 0.02f), f("_Alpha", 1.0f), tex("_ReflectionTex"), mat("_ProjMatrix")},
-         {{100, "#define REFLECTION 0\n#define TRANSPARENT 0\n", false},
-          {150, "#define REFLECTION 0\n#define TRANSPARENT 1\n", true},
-          {200, "#define REFLECTION 1\n#define TRANSPARENT 0\n", false},
-          {250, "#define REFLECTION 1\n#define TRANSPARENT 1\n", true}}},
+         waterVariants()},
         {"unlit", kUnlitVertex, kUnlitFragment, {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f)}, {}},
         {"shadow caster", kShadowVertex, kShadowFragment, {}, {}},
     };
@@ -336,7 +362,14 @@ std::shared_ptr<Shader> ShaderLibrary::find(std::string_view name) const {
 }
 
 void ShaderLibrary::add(std::shared_ptr<Shader> shader) {
-    if (shader) shaders_[shader->name()] = std::move(shader);
+    if (!shader) return;
+    shader->setQuality(quality_);
+    shaders_[shader->name()] = std::move(shader);
+}
+
+void ShaderLibrary::setQuality(int level) {
+    quality_ = level;
+    for (auto& [name, shader] : shaders_) shader->setQuality(level);
 }
 
 } // namespace engine::render

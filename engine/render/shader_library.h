@@ -18,7 +18,9 @@
 //            object's scale -> reflection texture coordinates). Variants by level of detail: 100 sky colours,
 //            opaque; 150 sky colours, blended by _Alpha; 200 reflection texture,
 //            opaque; 250 reflection texture, blended. Its maximum level of
-//            detail starts at 100 (no reflection texture yet).
+//            detail starts at 100 (no reflection texture yet). Below quality 2
+//            the opaque ones are drawn plainer: one ripple layer, no shadows on
+//            the water.
 // Owns: shared pointers to the shaders; the internal shadow-caster program.
 // Callers must not: use it before createBuiltins() succeeded, or before
 // buildNextBuiltin() has made the shader asked for (find() then returns null
@@ -56,10 +58,15 @@ public:
     // renderer calls it before each frame.
     void useShadowTaps(int taps);
 
+    // The quality level every shader here (and every one added later) picks
+    // its variants for.
+    void setQuality(int level);
+
 private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
     std::shared_ptr<Shader> shadowCaster_;
     size_t nextBuiltin_ = 0;
+    int quality_ = 3; // the renderer's own until it sets one
 };
 
 } // namespace engine::render

@@ -64,21 +64,33 @@ TEST_F(MaterialTest, ClonesKeepTheirOwnValues) {
     EXPECT_EQ(b->name(), "b");
 }
 
-TEST_F(MaterialTest, TheLevelOfDetailPicksTheWaterVariant) {
+// The level of detail picks what the water shows (sky colours or the
+// reflection, opaque or blended); the quality level picks, for the opaque
+// ones, the plain look below level 2 or the full one.
+TEST_F(MaterialTest, TheLevelOfDetailAndTheQualityPickTheWaterVariant) {
     std::shared_ptr<Shader> water = renderer().shaders().find("water");
     ASSERT_TRUE(water);
     auto m = Material::create(water, "lake");
     struct Case {
         int maximumLod;
+        int quality;
         int activeLod;
+        int activeQuality;
         bool transparent;
     };
-    const Case cases[] = {{100, 100, false}, {150, 150, true}, {199, 150, true}, {200, 200, false},
-                          {250, 250, true},  {10000, 250, true}, {50, 100, false}};
+    // The blended ones have the full look only, at every level.
+    const Case cases[] = {{100, 3, 100, 2, false}, {150, 3, 150, 0, true},   {199, 3, 150, 0, true},
+                          {200, 3, 200, 2, false}, {250, 3, 250, 0, true},   {10000, 3, 250, 0, true},
+                          {50, 3, 100, 2, false},  {200, 0, 200, 0, false},  {200, 1, 200, 0, false},
+                          {200, 2, 200, 2, false}, {250, 1, 250, 0, true},   {50, 0, 100, 0, false},
+                          {100, 5, 100, 2, false}, {100, 1, 100, 0, false}};
     for (const Case& c : cases) {
         water->setMaximumLod(c.maximumLod);
-        EXPECT_EQ(water->variantLod(water->activeVariant()), c.activeLod) << c.maximumLod;
-        EXPECT_EQ(m->transparent(), c.transparent) << c.maximumLod;
+        renderer().setQuality(c.quality);
+        const size_t v = water->activeVariant();
+        EXPECT_EQ(water->variantLod(v), c.activeLod) << c.maximumLod << " at quality " << c.quality;
+        EXPECT_EQ(water->variantQuality(v), c.activeQuality) << c.maximumLod << " at quality " << c.quality;
+        EXPECT_EQ(m->transparent(), c.transparent) << c.maximumLod << " at quality " << c.quality;
     }
     water->setMaximumLod(100);
 }

@@ -408,11 +408,12 @@ protected:
     }
 
     // Red channel of the floor one unit inside the shadow's near edge and of
-    // the floor beside the shadow, with the roof `distance` ahead.
-    std::pair<int, int> underAndBeside(float distance) {
+    // the floor beside the shadow, with the roof `distance` ahead; the floor
+    // drawn with `floorMaterial` when given, else white lit.
+    std::pair<int, int> underAndBeside(float distance, const Material* floorMaterial = nullptr) {
         items.clear();
         const glm::vec3 spot(0, 0, -distance);
-        add(*floor, *lit, glm::translate(glm::mat4(1.0f), spot));
+        add(*floor, floorMaterial ? *floorMaterial : *lit, glm::translate(glm::mat4(1.0f), spot));
         add(*box, *lit, glm::scale(glm::translate(glm::mat4(1.0f), spot + glm::vec3(0, 3, 0)), {4, 0.2f, 4}));
         const glm::vec3 under = spot + glm::vec3(0, 0, 1), beside = spot + glm::vec3(6, 0, 1);
         // From above and in front the floor under the roof's front half stays in sight.
@@ -459,6 +460,26 @@ TEST_F(ShadowTest, TheLitShadersVariantFollowsTheLevelsShadowTaps) {
         EXPECT_LT(under, beside / 2) << "quality " << level;
         EXPECT_EQ(shader->variantLod(shader->activeVariant()), qualityLevel(level).shadowTaps > 1 ? 200 : 100)
             << "quality " << level;
+    }
+}
+
+// Still water under the roof: from quality 2 up the roof's shadow darkens it
+// as it does the ground; the low levels draw the water without shadows (and
+// with one ripple layer), the same on both sides of the shadow's edge.
+TEST_F(ShadowTest, WaterTakesShadowsFromQualityTwoUp) {
+    auto water = Material::create(renderer().shaders().find("water"), "still water");
+    ASSERT_TRUE(water);
+    water->setColor("_Color", {1, 1, 1, 1});
+    water->setFloat("_WaveStrength", 0.0f);
+    water->setFloat("_Specular", 0.0f);
+    for (int level : {0, 1, 2, 3}) {
+        renderer().setQuality(level);
+        EXPECT_EQ(water->shader().variantQuality(water->shader().activeVariant()), level >= 2 ? 2 : 0)
+            << "quality " << level;
+        const auto [under, beside] = underAndBeside(8.0f, water.get());
+        EXPECT_GT(beside, 100) << "quality " << level; // ambient, sun and a little sky
+        if (level >= 2) EXPECT_LT(under, beside - 50) << "quality " << level;
+        else EXPECT_NEAR(under, beside, 1) << "quality " << level;
     }
 }
 
