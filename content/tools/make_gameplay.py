@@ -267,6 +267,8 @@ def hud_objects():
     for panel, y in [("Level Complete Panel Card", 20), ("Level Fail Panel Card", 20)]:
         out.append(ui(panel + " Coins", panel, (0.5, 0.5), (0.5, 0.5), (0, y), (860, 80),
                       text("No coins from this hunt", 40, "#E8D9B0")))  # the outcome writes what it paid
+    out.append(ui("Level Fail Panel Card Reason", "Level Fail Panel Card", (0.5, 0.5), (0.5, 0.5), (0, -62), (860, 70),
+                  text("", 44, "#FFD2C8", bold=True)))  # why the level was lost, written by the fail
     # Loading, as every screen leaves.
     out.append(ui("Loading Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0),
                   comp("Image", sprite="white", color="#0B1A22F2"), active=False))
@@ -284,7 +286,8 @@ def hud_objects():
                                               bulletsLeftText="Bullets Text", timerText="Timer Text",
                                               coinsText="Coins Text",
                                               completeCoinsText="Level Complete Panel Card Coins",
-                                              failCoinsText="Level Fail Panel Card Coins")]))
+                                              failCoinsText="Level Fail Panel Card Coins",
+                                              failReasonText="Level Fail Panel Card Reason")]))
     return out
 
 

@@ -48,6 +48,7 @@ void GUIManager::describe(engine::TypeBuilder<GUIManager>& t) {
         .field("coinsText", &GUIManager::coinsText)
         .field("completeCoinsText", &GUIManager::completeCoinsText)
         .field("failCoinsText", &GUIManager::failCoinsText)
+        .field("failReasonText", &GUIManager::failReasonText)
         .method("LevelFailed", &GUIManager::LevelFailed)
         .method("LevelComplete", &GUIManager::LevelComplete)
         .method("OnPauseClick", &GUIManager::OnPauseClick)
@@ -205,7 +206,23 @@ std::string GUIManager::paidText(int coins, bool saved) {
     return std::to_string(coins) + " coins from this hunt are in your purse";
 }
 
+std::string GUIManager::failReasonTextOf(const FailCause& cause) {
+    if (cause.protectedBirdHit) return "You shot a protected bird";
+    if (cause.inWater) return "You fell into the water";
+    if (cause.outOfBullets) return "Out of bullets";
+    if (cause.timeUp) return "Time is up";
+    return "";
+}
+
 void GUIManager::LevelFailed() {
+    if (engine::Text* reason = failReasonText.get()) {
+        FailCause cause;
+        cause.timeUp = timer_ <= 0;
+        cause.outOfBullets = gun_ && gun_->bulletsLeft == 0;
+        cause.protectedBirdHit = Kit::enemyHit;
+        cause.inWater = KitPlayer::isCollidedWithWater;
+        reason->setText(failReasonTextOf(cause));
+    }
     duckCalls(false);
     musicToMenu();
     showPanels(false, false, false, true);

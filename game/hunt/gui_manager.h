@@ -33,7 +33,8 @@
 // Both outcomes pay the level's coins into the purse; completion also opens
 // the next level of the map, in the same save. The end panel says what was
 // paid ("300 coins from this hunt are in your purse", "No coins from this
-// hunt"), or that it could not be saved. The end panels' buttons leave
+// hunt"), or that it could not be saved; the fail panel also says why the
+// level was lost ("You shot a protected bird", "Time is up", ...). The end panels' buttons leave
 // for the menu, restart, or the next level (hidden after level 15), each
 // asking for an interstitial before the load.
 #include <string>
@@ -66,6 +67,8 @@ public:
     // On the end panels, what the level paid: written by each outcome (optional).
     engine::Ref<engine::Text> completeCoinsText;
     engine::Ref<engine::Text> failCoinsText;
+    // On the fail panel, why the level was lost (optional).
+    engine::Ref<engine::Text> failReasonText;
 
     engine::Ref<engine::GameObject> currentGun; // set at start
 
@@ -110,6 +113,13 @@ private:
 public:
     // The end panel's line for a level's coins, saved or not.
     static std::string paidText(int coins, bool saved);
+    // Why a level is lost, as the fail panel says it: a protected bird hit
+    // outweighs a fall into the water, which outweighs an empty gun; time
+    // comes last (every other cause fails before it runs out).
+    struct FailCause {
+        bool timeUp = false, outOfBullets = false, protectedBirdHit = false, inWater = false;
+    };
+    static std::string failReasonTextOf(const FailCause& cause);
 
 private:
     void leave(const char* scene);

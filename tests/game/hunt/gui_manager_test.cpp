@@ -85,6 +85,40 @@ TEST_F(HuntTest, AProtectedBirdFailsEvenWhenTheTargetIsReached) {
     EXPECT_FALSE(shown(hud->levelCompletePanel));
 }
 
+TEST_F(HuntTest, TheFailPanelSaysWhyTheLevelWasLost) {
+    struct Case {
+        const char* what;
+        float time;
+        bool emptyGun, birdHit, inWater;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"time up", 0.3f, false, false, false, "Time is up"},
+        {"the gun empty", 60, true, false, false, "Out of bullets"},
+        {"a protected bird", 60, false, true, false, "You shot a protected bird"},
+        {"in the water", 60, false, false, true, "You fell into the water"},
+        {"the last bullet on a protected bird", 60, true, true, false, "You shot a protected bird"},
+        {"the last bullet, then into the water", 60, true, false, true, "You fell into the water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::state::StoreManager::selectedGunNumber = 1;
+        buildLevel(1, 1, 3, 5, c.time);
+        if (c.emptyGun) gunInHand().bulletsLeft = 0;
+        Kit::enemyHit = c.birdHit;
+        kit::fps::state::FPSPlayer::isCollidedWithWater = c.inWater;
+        frames(75); // 1.5 s: past the 1.1 s delay, and past a 0.3 s clock
+        ASSERT_TRUE(shown(hud->levelFailPanel));
+        EXPECT_EQ(hud->failReasonText->text, c.reason);
+        world.destroy(hud->gameObject());
+        world.destroy(*player);
+        Kit::enemyHit = false;
+        kit::fps::state::FPSPlayer::isCollidedWithWater = false;
+        world.time().timeScale = 1;
+        frames(1);
+    }
+}
+
 struct OutcomeCase {
     const char* what;
     int level;

@@ -113,6 +113,7 @@ void HuntTest::buildLevel(int map, int level, int target, int bullets, float tim
     hud->coinsText = text("Coins");
     hud->completeCoinsText = text("Complete Coins");
     hud->failCoinsText = text("Fail Coins");
+    hud->failReasonText = text("Fail Reason");
     player->setActive(true);
     hudObject.setActive(true);
     frames(1);
