@@ -286,6 +286,29 @@ int Renderer::shadowMapSize() const {
     return impl_->shadowLevel == quality_ ? impl_->shadow.size() : 0;
 }
 
+bool Renderer::targetsReadyFor(glm::ivec2 screenSize) const {
+    const QualityLevel& q = qualitySettings();
+    const Impl& m = *impl_;
+    const bool shadow = q.shadowMapSize <= 0 || (m.shadow.texture() && m.shadow.size() == q.shadowMapSize);
+    const bool msaa = q.msaaSamples <= 1 || screenSize.x <= 0 || screenSize.y <= 0 ||
+                      (m.msaaFbo && m.msaaSize == screenSize);
+    return shadow && msaa;
+}
+
+bool Renderer::prepareTargets(glm::ivec2 screenSize) {
+    if (!initialised_) return false;
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const QualityLevel& q = qualitySettings();
+    bool ok = q.shadowMapSize <= 0 || impl_->shadow.resize(q.shadowMapSize, q.shadowSmooth);
+    if (q.msaaSamples > 1 && screenSize.x > 0 && screenSize.y > 0)
+        ok = impl_->ensureMsaa(screenSize, q.msaaSamples) && ok;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    return ok;
+}
+
 // ============================================================================
 // The frame, one function per pass:
 //   prepareItems        bounds and normal matrices, shared by every pass

@@ -133,6 +133,18 @@ struct RenderSystem::Impl {
         }
         prepare();
     }
+    // Once the shaders are made, a frame that draws no scene (the splash's)
+    // makes the level's shadow map and anti-aliased target: clearing them took
+    // a fifth of the next scene's first frame's own work. True when it did.
+    bool targetsPrepared = false;
+    bool prepareTargetsSlice() {
+        if (targetsPrepared || !renderer.shadersReady()) return false;
+        targetsPrepared = true;
+        if (const auto* quality = world.service<QualitySettings>()) renderer.setQuality(quality->level());
+        if (renderer.targetsReadyFor(drawable)) return false;
+        renderer.prepareTargets(drawable);
+        return true;
+    }
 
     ModelEntry loadModel(const std::string& name, float detail = 1.0f) const {
         ModelEntry e;
@@ -364,14 +376,12 @@ void RenderSystem::renderFrame() {
     // A minimised window: nobody sees the frame, so none is drawn.
     if (const Screen* screen = m.world.service<Screen>(); screen && !screen->drawing()) return;
     m.drawable = m.options.drawableSize ? m.options.drawableSize() : glm::ivec2(1280, 720);
-    if (!m.prepared) {
-        const bool drawsScene = !m.cameras.empty() || !m.renderers.empty() || !m.scatters.empty() ||
-                                !m.terrainComponents.empty();
-        if (drawsScene) {
-            if (!m.prepare()) return;
-        } else if (m.stats.frames > 0) {
-            m.prepareSlice(); // the first frame is shown: make the 3D shaders, one a frame
-        }
+    const bool drawsScene =
+        !m.cameras.empty() || !m.renderers.empty() || !m.scatters.empty() || !m.terrainComponents.empty();
+    if (!m.prepared && drawsScene) {
+        if (!m.prepare()) return;
+    } else if (!drawsScene && m.stats.frames > 0 && !m.prepareTargetsSlice()) {
+        m.prepareSlice(); // the first frame is shown: make the 3D shaders, one a frame
     }
     if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
 

@@ -20,7 +20,9 @@
 // Screen service says is not drawn (a minimised window) is skipped whole.
 // Start-up stays light: install makes no shader. The built-in shaders are
 // compiled and warmed one per frame from the second frame on (the first,
-// a splash, draws only the UI), and all at once as soon as anything asks for
+// a splash, draws only the UI), then in a frame of its own the quality
+// level's shadow map and anti-aliased target are made (the next scene's
+// first frame need not clear them), and all at once as soon as anything asks for
 // a material or model or a camera is enlisted; prepare() does it now (behind
 // a loading bar, say).
 // If the renderer cannot start (no GL context), install logs one line and the

@@ -415,6 +415,7 @@ TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
     RenderSystem& second = *bare.rs;
     EXPECT_FALSE(second.prepared());
     EXPECT_FALSE(second.renderer().shadersReady());
+    EXPECT_FALSE(second.renderer().targetsReadyFor(screen()));
     bare.world.step(1.0f / 60.0f);
     EXPECT_FALSE(second.renderer().shadersReady()) << "the first frame must not compile 3D shaders";
     int frames = 1;
@@ -423,8 +424,10 @@ TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
         ++frames;
     }
     ASSERT_TRUE(second.prepared());
-    // One frame per shader, then one for the shared materials.
-    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinCount()) + 1);
+    // One frame per shader, one for the shadow map and the anti-aliased
+    // target (made before any scene draws), then one for the shared materials.
+    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinCount()) + 1 + 1);
+    EXPECT_TRUE(second.renderer().targetsReadyFor(screen()));
     EXPECT_NE(second.material("water"), nullptr);
 }
 
@@ -433,6 +436,12 @@ TEST_F(RenderSystemTest, AskingForAMaterialOrEnlistingACameraPreparesAtOnce) {
         BareWorld bare(screen());
         EXPECT_NE(bare.rs->material("lit"), nullptr);
         EXPECT_TRUE(bare.rs->prepared());
+        // Prepared early, the shadow map and anti-aliased target still come
+        // in a frame of their own after the first, while no scene draws.
+        bare.world.step(1.0f / 60.0f);
+        EXPECT_FALSE(bare.rs->renderer().targetsReadyFor(screen()));
+        bare.world.step(1.0f / 60.0f);
+        EXPECT_TRUE(bare.rs->renderer().targetsReadyFor(screen()));
     }
     BareWorld bare(screen());
     auto* cam = bare.world.createObject("Camera").addComponent<Camera>();
