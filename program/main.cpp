@@ -11,6 +11,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/main_loop.h"
 #include "engine/app/process_end.h"
+#include "engine/audio/audio_service.h"
 #include "engine/app/program_location.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -197,6 +198,8 @@ int main(int argc, char** argv) {
         }
         game::shutDownWorld(services); // the networks' threads end while the world's main queue is still there
         presentation.detach();
-    } // the world is taken apart: every component's onDestroy, the store closed, the sound device closed
+        // The sound device closes with the process: closing it here waits for its mixer to wake.
+        if (services.audio) services.audio->system().leaveDeviceToProcessEnd();
+    } // the world is taken apart: every component's onDestroy, the store closed
     engine::endProcess(exitCode);
 }

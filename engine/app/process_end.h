@@ -10,7 +10,7 @@
 // Nothing is lost by it as long as the caller has already done what must
 // outlive the process. For the game that is taking its world apart (every
 // component's onDestroy runs, the preference store closes: each of its
-// writes was on disk when it returned anyway, the sound device closes); a
+// writes was on disk when it returned anyway); a
 // recording is flushed after every frame it writes and screenshots are
 // written when taken.
 // Callers must not: call it while another thread is still writing something

@@ -62,12 +62,16 @@ AudioSystem::~AudioSystem() {
             ALuint b = clip->buffer_;
             if (b != 0) alDeleteBuffers(1, &b);
         }
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(s.context);
-        alcCloseDevice(s.device);
+        if (!s.leaveDevice) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(s.context);
+            alcCloseDevice(s.device);
+        }
         g_deviceHolder = nullptr;
     }
 }
+
+void AudioSystem::leaveDeviceToProcessEnd() { impl_->leaveDevice = true; }
 
 bool AudioSystem::hasDevice() const { return impl_->live(); }
 std::string_view AudioSystem::deviceName() const { return impl_->deviceName; }

@@ -9,7 +9,11 @@
 // tests use OpenAL Soft's null backend (ALSOFT_DRIVERS=null).
 //
 // Owns: the device, the context, every Clip it made, the one-shot voices,
-// and the list of live Sources.
+// and the list of live Sources. A program that ends its process right after
+// (engine/app/process_end.h) may leave the device and its context to the
+// kernel: closing them waits for the mixer's thread to wake (up to a mixing
+// period, about 12 ms on the null device), and the process's end closes them
+// anyway.
 // Callers must not: use it from more than the main thread; keep Clips past
 // it; create a second one while one holds the device (the second plays
 // silently and says so).
@@ -40,6 +44,10 @@ public:
 
     bool hasDevice() const;
     std::string_view deviceName() const; // empty without a device
+    // From now on, destroying the system leaves the device open and its
+    // context current (the clips and voices are still deleted): for the end
+    // of a process only, which closes them. Nothing may use OpenAL after.
+    void leaveDeviceToProcessEnd();
 
     // Makes a clip from mono PCM (44100 or 48000 Hz). Returns nullptr with one
     // log line when the PCM is empty, of another rate, or the device refuses it.

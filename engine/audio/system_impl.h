@@ -35,6 +35,7 @@ struct AudioSystem::Impl {
     ALCcontext* context = nullptr;
     std::string deviceName;
     bool floatBuffers = false;
+    bool leaveDevice = false; // destruction leaves the device and context to the end of the process
 
     double clock = 0.0;
     Listener listener;

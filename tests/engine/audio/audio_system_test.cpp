@@ -1,5 +1,6 @@
 #include "engine/audio/audio_system.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include "audio_test_util.h"
@@ -52,6 +53,29 @@ TEST(AudioSystem, NullDeviceOpensQuietlyAndClosesCleanly) {
     // Closed: a new one can open the device again.
     AudioSystem again;
     EXPECT_TRUE(again.hasDevice());
+}
+
+// At a process's end the device may be left to the kernel: destroying the
+// system then leaves its context current and the device open; otherwise
+// both are closed.
+TEST(AudioSystem, ADeviceLeftToTheProcessEndStaysOpenAfterTheSystemGoes) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left to the process's end" : "closed");
+        {
+            AudioSystem system;
+            ASSERT_TRUE(system.hasDevice()) << "run with ALSOFT_DRIVERS=null";
+            if (leave) system.leaveDeviceToProcessEnd();
+        }
+        ALCcontext* left = alcGetCurrentContext();
+        EXPECT_EQ(left != nullptr, leave);
+        if (!left) continue;
+        ALCdevice* device = alcGetContextsDevice(left);
+        EXPECT_NE(device, nullptr);
+        // This test's own end of the process, so the tests after it open the device again.
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(left);
+        if (device) alcCloseDevice(device);
+    }
 }
 
 TEST(AudioSystem, SecondSystemDoesNotStealTheDevice) {
