@@ -222,7 +222,7 @@ def button(name, parent, pos, size, label, method, color="#3A6B8C", anchor=(0.5,
 
 
 def hud_objects():
-    out = [canvas(), crosshair()]
+    out = [canvas()] + crosshair()
     # In play: the counters along the top left (the banner sits top right while playing).
     out.append(ui("Gameplay Panel", "Canvas", (0, 0), (1, 1), (0, 0), (0, 0)))
     top = [("Ducks Box", "icon_duck", "Ducks Text", "0/0", 40), ("Bullets Box", "icon_bullet", "Bullets Text", "0/0", 130),

@@ -74,7 +74,7 @@ def world_objects():
 
 
 def hud_objects():
-    out = [canvas(), crosshair()]
+    out = [canvas()] + crosshair()
     out.append(ui("Range Title", "Canvas", (0.5, 0), (0.5, 0), (0, 40), (900, 70),
                   text("KIT RANGE", 44, "#FFE9A8", bold=True), pivot=(0.5, 0)))
     # The on-screen controls, laid out as in the hunt, with crouch and the leans.

@@ -45,9 +45,13 @@ def canvas():
 
 
 def crosshair():
-    """The crosshair in the middle of the screen, tinted by the weapon."""
-    return ui("Crosshair", "Canvas", (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56),
-              comp("Image", sprite="crosshair", color="#FFFFFF", raycastTarget=False))
+    """The crosshair in the middle of the view, tinted by the weapon: on a canvas of
+    its own over the whole window (the banner's strip too), so it marks the view's
+    centre, where the shots go, and under the HUD's canvas, so panels cover it."""
+    return [obj("View Canvas", None, [comp("Canvas", screenMatchMode="Shrink", referenceResolution=[1920, 1080],
+                                           matchWidthOrHeight=0.5, sortOrder=-1, wholeScreen=True)], layer=UI),
+            ui("Crosshair", "View Canvas", (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56),
+               comp("Image", sprite="crosshair", color="#FFFFFF", raycastTarget=False))]
 
 
 # The buttons of the on-screen controls: name, label, place from the bottom-right corner, size, input name.

@@ -14,7 +14,9 @@
 // screen.
 //
 // The screen here is the canvas's rect: the window less any strip reserved
-// by UiSystem::setSafeInsets (a banner's).
+// by UiSystem::setSafeInsets (a banner's), unless `wholeScreen` is set: then
+// the whole window, for what must line up with the 3-D view drawn under the
+// banner too (a crosshair at the view's centre, where the shots go).
 //
 // Widgets outside any Canvas lay out on the screen as under a default Canvas.
 // Canvases draw in order of `sortOrder` (higher on top), then scene order.
@@ -44,6 +46,7 @@ public:
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1.0f;
     int sortOrder = 0;
+    bool wholeScreen = false; // lay out over the whole window, safe insets ignored
 
     float scaleFor(glm::vec2 screenSize) const {
         return canvasScale(scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, screenSize, screenMatchMode);
@@ -55,7 +58,8 @@ public:
             .field("screenMatchMode", &Canvas::screenMatchMode)
             .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .field("scaleFactor", &Canvas::scaleFactor)
-            .field("sortOrder", &Canvas::sortOrder);
+            .field("sortOrder", &Canvas::sortOrder)
+            .field("wholeScreen", &Canvas::wholeScreen);
     }
 };
 

@@ -94,9 +94,10 @@ void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, i
     bool inCanvas = underCanvas;
     if (widget) {
         if (canvas && !underCanvas) {
-            // The first canvas on the way down covers the safe part of the screen and sets the scale.
-            rect = safe_;
-            scale = canvas->scaleFor(safe_.size());
+            // The first canvas on the way down covers the safe part of the
+            // screen (or all of it) and sets the scale.
+            rect = canvas->wholeScreen ? UiRect{glm::vec2(0.0f), screen_} : safe_;
+            scale = canvas->scaleFor(rect.size());
             inCanvas = true;
         } else {
             const glm::vec3 s = o.transform().localScale();

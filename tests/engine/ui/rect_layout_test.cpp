@@ -148,6 +148,37 @@ TEST(UiLayout, ObjectsWithoutWidgetsPassTheRectThroughAndInactiveOnesAreLeftOut)
     EXPECT_EQ(l.find(child), nullptr);
 }
 
+// A banner's strip moves the HUD out of its way, but what marks the 3-D
+// view's centre (drawn under the banner too) must stay at the window's centre.
+TEST(UiLayout, ABannersStripShrinksCanvasesButNotOneOverTheWholeScreen) {
+    UiWorld w({1280, 720});
+    GameObject& hud = w.canvas("HUD");
+    GameObject& view = w.canvas("View");
+    view.getComponent<Canvas>()->wholeScreen = true;
+    GameObject& hudMark = w.widget("HUD Mark", hud, {0.5f, 0.5f}, {0, 0}, {60, 60});
+    GameObject& viewMark = w.widget("View Mark", view, {0.5f, 0.5f}, {0, 0}, {60, 60});
+    struct Case {
+        const char* what;
+        UiInsets insets;
+        glm::vec2 hudCentre;
+    };
+    const Case cases[] = {
+        {"no banner", {}, {640, 360}},
+        {"a banner at the top", {90, 0, 0, 0}, {640, 405}},
+        {"a banner at the bottom", {0, 90, 0, 0}, {640, 315}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.ui->setSafeInsets(c.insets);
+        const UiLayout l = w.ui->layout();
+        ASSERT_TRUE(l.find(hudMark) && l.find(viewMark));
+        EXPECT_NEAR(l.find(hudMark)->rect.center().y, c.hudCentre.y, kEps);
+        EXPECT_NEAR(l.find(viewMark)->rect.center().x, 640.0f, kEps);
+        EXPECT_NEAR(l.find(viewMark)->rect.center().y, 360.0f, kEps) << "the view's centre, banner or not";
+        EXPECT_NEAR(l.find(viewMark)->rect.size().x, 40.0f, kEps) << "scaled for the whole 1280x720 window";
+    }
+}
+
 TEST(UiLayout, CanvasesDrawBySortOrderThenSceneOrder) {
     UiWorld w;
     GameObject& top = w.canvas("Top");

@@ -152,4 +152,24 @@ TEST_F(EndPanels, ThePausePanelShowsItsButtons) {
                  nullptr, [](game::GUIManager& hud) { hud.OnPauseClick(); }});
 }
 
+// The shots go through the centre of the view, which is drawn under a
+// banner's strip too: the crosshair stays there while the HUD makes room.
+TEST(HuntLayout, TheCrosshairMarksTheViewsCentreWhileABannerMovesTheHud) {
+    for (const float bannerTop : {0.0f, 90.0f}) {
+        SCOPED_TRACE(::testing::Message() << "banner strip " << bannerTop);
+        game::testing::SceneLayout layout(
+            "Gameplay", kSize,
+            [&](engine::World& world) { world.service<engine::UiSystem>()->setSafeInsets({bannerTop, 0, 0, 0}); },
+            [] {
+                game::state::LevelsManager::currentMap = 1;
+                game::state::LevelsManager::currentLevel = 1;
+                game::state::StoreManager::selectedGunNumber = 1;
+            });
+        const Box cross = layout.rect("Crosshair");
+        EXPECT_NEAR(cross.x + cross.w / 2, kSize.x / 2.0f, 0.5f);
+        EXPECT_NEAR(cross.y + cross.h / 2, kSize.y / 2.0f, 0.5f) << "off the view's centre";
+        EXPECT_GE(layout.rect("Timer Box").y, bannerTop) << "the HUD is under the banner";
+    }
+}
+
 } // namespace
