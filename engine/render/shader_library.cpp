@@ -266,10 +266,14 @@ std::vector<ShaderVariant> waterVariants() {
         const bool reflection = lod >= 200, transparent = lod % 100 == 50;
         for (int detail : {0, 1}) {
             if (transparent && !detail) continue;
+            const bool full = detail && !transparent;
+            // The full look is drawn from quality 2, where every level filters
+            // shadows with four taps: straight code for four (shader_prelude.cpp).
             out.push_back({lod,
                            std::string("#define REFLECTION ") + (reflection ? "1" : "0") + "\n#define TRANSPARENT " +
-                               (transparent ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n",
-                           transparent, detail && !transparent ? 2 : 0});
+                               (transparent ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n" +
+                               (full ? "#define RW_SHADOW_TAPS 4\n" : ""),
+                           transparent, full ? 2 : 0});
         }
     }
     return out;
