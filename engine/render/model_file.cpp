@@ -121,8 +121,9 @@ MeshData shapeMesh(const Json& part, const std::string& shape, float detail) {
     }
     if (shape == "sphere") {
         allow({"radius", "segments", "rings"});
-        return makeSphere(positive(part, "radius", 0.5f), detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 4),
-                          detailed(whole(part, "rings", 8, 2, kMaxSegments), detail, 3));
+        // A round crown keeps six sides and four rings: fewer read as a box against the sky.
+        return makeSphere(positive(part, "radius", 0.5f), detailed(whole(part, "segments", 12, 3, kMaxSegments), detail, 6),
+                          detailed(whole(part, "rings", 8, 2, kMaxSegments), detail, 4));
     }
     if (shape == "capsule") {
         allow({"radius", "height", "segments", "rings"});

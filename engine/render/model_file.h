@@ -61,7 +61,7 @@ struct ModelLoadResult {
 // Parses model JSON; `sourceName` is used in messages (normally the path).
 // Below 1, `detail` builds a cheaper version of the same model for far away:
 // segments and rings scaled by it (never below what keeps each shape's
-// outline: 3 sides, a sphere 4 segments and 3 rings) and each scatter keeping
+// outline: 3 sides, a sphere 6 segments and 4 rings) and each scatter keeping
 // the square root of that share of its copies (0.5 keeps 71%), the first
 // ones, where they stand at full detail,
 // widened across (not heightened) to cover about the area all of them did.

@@ -91,8 +91,8 @@ TEST(ModelFile, ALowerDetailKeepsTheBatchesAndOutlineWithFewerTriangles) {
     } cases[] = {
         {1.0f, 14, full.model->batches[1].mesh.triangleCount()},
         {0.5f, 10, 6 * 4 * 2 - 2 * 6}, // 12 x 8 halved; 12 blades x 0.71 = 8 left
-        {0.1f, 6, 4 * 3 * 2 - 2 * 4},  // never below 4 x 3 for a sphere, 3 sides, 4 of 12 blades
-        {0.0f, 3, 4 * 3 * 2 - 2 * 4},  // one of each at least
+        {0.1f, 6, 6 * 4 * 2 - 2 * 6},  // never below 6 x 4 for a sphere, 3 sides, 4 of 12 blades
+        {0.0f, 3, 6 * 4 * 2 - 2 * 6},  // one of each at least
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("detail " + std::to_string(c.detail));
