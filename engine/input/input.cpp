@@ -71,6 +71,12 @@ void Input::consumeGamepadButton(int padId, GamepadButton b) {
         if (pad.id == padId) pad.buttons[i] = ButtonEdges{};
 }
 
+void Input::consumeMouseButton(MouseButton b) {
+    const auto i = static_cast<size_t>(b);
+    if (i >= now_.mouseButtons.size()) return;
+    now_.mouseButtons[i] = ButtonEdges{};
+}
+
 Input& installInput(World& world) {
     if (Input* existing = world.service<Input>()) return *existing;
     Input& input = world.provide(std::make_shared<Input>());

@@ -50,9 +50,13 @@ public:
     // pressed a button) is the interface's: from the call on it reads as
     // released, in the rest of this frame and in later ones until it is let go
     // and pressed again, so the game's own action on it does not fire as well.
-    // The same for a gamepad's button. Unknown keys and pads are ignored.
+    // The same for a gamepad's button, and for a mouse button whose release
+    // clicked a widget (a quick click, down and up in one frame, would
+    // otherwise also reach the game as a press: the click on "resume" firing
+    // the gun). Unknown keys and pads are ignored.
     void consumeKey(Key k);
     void consumeGamepadButton(int padId, GamepadButton b);
+    void consumeMouseButton(MouseButton b);
 
     // ---- named inputs ----
     InputMap& map() { return map_; }

@@ -259,6 +259,8 @@ void UiSystem::processInput() {
             }
             if (pointerUp(p, layout)) {
                 layout = this->layout(); // a handler may have shown or hidden panels
+                // The click was the interface's: the game does not see that press.
+                if (p.id == kMousePointer) input_.consumeMouseButton(MouseButton::Left);
             }
         };
         if (down && up) {
@@ -279,7 +281,7 @@ void UiSystem::processInput() {
 
     Pointer& mouse = pointer(kMousePointer);
     if (s.mouseKnown) mouse.position = s.mousePosition;
-    const ButtonEdges& left = s.mouseButton(MouseButton::Left);
+    const ButtonEdges left = s.mouseButton(MouseButton::Left); // a copy: a click consumes the snapshot's
     press(mouse, left.wentDown, left.wentUp, left.held, pointerOnImmediateGui(mouse.position));
 
     for (const TouchPoint& t : s.touches) {

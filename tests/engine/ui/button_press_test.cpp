@@ -77,6 +77,48 @@ TEST_F(ButtonPress, DownAndUpWithinOneFramePressOnce) {
     EXPECT_EQ(handler->presses, 1);
 }
 
+// What the game's own update() reads of the left mouse button.
+class MouseWatcher : public Component {
+public:
+    bool sawDown = false, sawUp = false;
+    void update() override {
+        const ButtonEdges& b = world().service<Input>()->mouseButton(MouseButton::Left);
+        sawDown = sawDown || b.wentDown || b.held;
+        sawUp = sawUp || b.wentUp;
+    }
+};
+
+// A click that presses a button is the interface's: a quick one (down and up
+// in one frame, as a touchpad's tap) must not also reach the game as a press
+// (the paused hunt's resume button firing the gun). Off the buttons the game
+// has it all.
+TEST_F(ButtonPress, AClickThatPressesAButtonDoesNotReachTheGame) {
+    struct Case {
+        const char* what;
+        bool onButton;
+        int presses;
+        bool gameSees;
+    };
+    const Case cases[] = {
+        {"a quick click on a button", true, 1, false},
+        {"a quick click on no button", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* watcher = w.world.createObject("Watcher").addComponent<MouseWatcher>();
+        handler->presses = 0;
+        w.moveTo(c.onButton ? centre(*left) : glm::vec2(960, 900));
+        w.step();
+        w.mouse(true);
+        w.mouse(false);
+        w.step(2);
+        EXPECT_EQ(handler->presses, c.presses);
+        EXPECT_EQ(watcher->sawDown, c.gameSees);
+        EXPECT_EQ(watcher->sawUp, c.gameSees);
+        w.world.destroy(watcher->gameObject());
+    }
+}
+
 TEST_F(ButtonPress, APressMustStartAndEndOnTheSameButton) {
     // Down on the button, dragged off and let go elsewhere: nothing.
     w.moveTo(centre(*left));
