@@ -100,6 +100,7 @@ constexpr const char* kSkyVertex = R"(
 uniform float _SunSize;
 uniform float _Exponent;
 out vec3 v_ray;
+out float v_sunDot; // the ray's dot with the light's direction: linear too
 flat out vec3 v_shape; // gradient bend, cosines of the sun disc's outer and inner edge
 void main() {
     // One triangle covering the screen, at the far plane. The view ray is
@@ -107,6 +108,7 @@ void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vec4 far = u_skyInverse * vec4(p, 1.0, 1.0);
     v_ray = far.xyz / far.w;
+    v_sunDot = dot(v_ray, u_lightDirection.xyz);
     float size = radians(max(_SunSize, 0.01));
     v_shape = vec3(exp2(max(_Exponent, 0.01)) - 1.0, cos(size), cos(size * 0.6));
     gl_Position = vec4(p, 1.0, 1.0);
@@ -120,18 +122,22 @@ uniform vec4 _GroundColor;
 uniform vec4 _SunColor;
 uniform float _SunGlow;
 in vec3 v_ray;
+in float v_sunDot;
 flat in vec3 v_shape;
 void main() {
-    vec3 dir = normalize(v_ray);
+    // Only the unit ray's height and its dot with the light are needed: one
+    // inverse square root scales both.
+    float scale = inversesqrt(dot(v_ray, v_ray));
+    float y = v_ray.y * scale;
     vec3 colour;
-    if (dir.y >= 0.0) {
+    if (y >= 0.0) {
         // Like pow(y, _Exponent) (equal at 0, 1/2 and 1) for the price of a division.
-        float t = dir.y / (dir.y + v_shape.x * (1.0 - dir.y));
+        float t = y / (y + v_shape.x * (1.0 - y));
         colour = mix(_HorizonColor.rgb, _ZenithColor.rgb, t);
     } else {
-        colour = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(sqrt(-dir.y * 3.0), 0.0, 1.0));
+        colour = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(sqrt(-y * 3.0), 0.0, 1.0));
     }
-    float d = dot(dir, u_lightDirection.xyz);
+    float d = v_sunDot * scale;
     // Away from the sun (most of the sky) there is neither disc nor glow to add.
     if (u_lightDirection.w > 0.5 && d > 0.0) {
         float disc = smoothstep(v_shape.y, v_shape.z, d);
