@@ -378,7 +378,6 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     Pass pass{*this, m, frame, frame.settings ? *frame.settings : kDefaults, qualitySettings(), screenSize, stats_};
     m.frameParity ^= 1;
     m.uploads = 0;
-    shaders_.useShadowTaps(pass.q.shadowTaps);
     pass.prepareItems();
     pass.orderCameras();
     pass.renderShadows();

@@ -257,10 +257,6 @@ PropertyDecl mat(const char* name) { return {name, PropertyType::Matrix}; }
 
 namespace {
 
-// The lit shader's levels of detail: how many shadow map taps it filters with.
-constexpr int kOneShadowTap = 100;
-constexpr int kFourShadowTaps = 200;
-
 // The opaque levels of detail twice: the plain look below quality 2 (one
 // ripple layer, no shadows on the water: the water covers much of the
 // screen, and a software rasteriser pays for every pixel of it), the full
@@ -291,7 +287,8 @@ std::vector<ShaderSource> builtinSources() {
     return {
         {"lit", kLitVertex, kLitFragment,
          {c("_Color", white), tex("_MainTex"), f("_TexScale", 1.0f), f("_Sway", 0.0f), f("_Wrap", 0.0f)},
-         {{kOneShadowTap, "#define RW_SHADOW_TAPS 1\n", false}, {kFourShadowTaps, "#define RW_SHADOW_TAPS 4\n", false}}},
+         // Quality 2 up filters shadows with four taps (quality.cpp), below with one.
+         {{100, "#define RW_SHADOW_TAPS 1\n", false, 0}, {100, "#define RW_SHADOW_TAPS 4\n", false, 2}}},
         {"sky", kSkyVertex, kSkyFragment,
          {c("_HorizonColor", {0.85f, 0.75f, 0.65f, 1}), c("_ZenithColor", {0.25f, 0.4f, 0.7f, 1}),
           c("_GroundColor", {0.3f, 0.3f, 0.3f, 1}), c("_SunColor", {1.0f, 0.85f, 0.6f, 1}), f("_SunSize", 2.0f),
@@ -349,11 +346,6 @@ bool ShaderLibrary::buildNextBuiltin() {
     }
     ++nextBuiltin_;
     return true;
-}
-
-void ShaderLibrary::useShadowTaps(int taps) {
-    auto it = shaders_.find("lit");
-    if (it != shaders_.end()) it->second->setMaximumLod(taps > 1 ? kFourShadowTaps : kOneShadowTap);
 }
 
 void ShaderLibrary::clear() {

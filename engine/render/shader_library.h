@@ -3,8 +3,8 @@
 //   "lit"    colour x vertex colour x texture, sun + sky/ground ambient, shadows, fog.
 //            _Color, _MainTex, _TexScale (UV repeat), _Sway (wind bend per unit
 //            of height, for reeds and leaves; 0 still), _Wrap (0..1 light wrap
-//            for soft foliage). Variants by level of detail: 100 one shadow
-//            map tap, 200 four (see useShadowTaps).
+//            for soft foliage). Variants by quality: one shadow map tap
+//            below level 2, four from there.
 //   "unlit"  _Color x vertex colour x _MainTex (with _TexScale), fog.
 //   "sky"    gradient sky drawn behind everything: _HorizonColor, _ZenithColor,
 //            _GroundColor, _Exponent (gradient curve), a sun disc in the light's
@@ -52,11 +52,6 @@ public:
     void add(std::shared_ptr<Shader> shader);
 
     const Shader* shadowCaster() const { return shadowCaster_.get(); }
-
-    // Picks the variants that filter shadows with this many taps of the map
-    // (the quality level's count; 0 or 1 take the one-tap ones). The
-    // renderer calls it before each frame.
-    void useShadowTaps(int taps);
 
     // The quality level every shader here (and every one added later) picks
     // its variants for.

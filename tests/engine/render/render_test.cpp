@@ -458,7 +458,8 @@ TEST_F(ShadowTest, TheLitShadersVariantFollowsTheLevelsShadowTaps) {
         renderer().setQuality(level);
         const auto [under, beside] = underAndBeside(8.0f);
         EXPECT_LT(under, beside / 2) << "quality " << level;
-        EXPECT_EQ(shader->variantLod(shader->activeVariant()), qualityLevel(level).shadowTaps > 1 ? 200 : 100)
+        // The four-tap variant is the one for level 2 up.
+        EXPECT_EQ(shader->variantQuality(shader->activeVariant()) >= 2, qualityLevel(level).shadowTaps > 1)
             << "quality " << level;
     }
 }
