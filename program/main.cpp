@@ -130,9 +130,13 @@ int main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    // The fonts bake on a worker while the window opens (no ImGui context
-    // exists until the world set-up makes the UI's, which waits for them).
+    // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
+    if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
+    // The fonts bake and the sound device opens on workers while the window
+    // opens (no ImGui context exists until the world set-up makes the UI's,
+    // which waits for the fonts; the audio system takes the device).
     std::shared_ptr<engine::FontBake> fonts = engine::FontBake::start();
+    std::shared_ptr<engine::audio::DeviceOpening> sound = engine::audio::openDeviceAhead({});
     // The window first, so the world set-up can give the render system its
     // context. It outlives the world and is never closed by hand: the process
     // takes it, with its GL context, when it ends (engine/app/process_end.h).
@@ -146,8 +150,6 @@ int main(int argc, char** argv) {
         engine::logLine(options.noDraw ? "--no-draw: the game runs, nothing is drawn"
                                        : "headless without OpenGL: the game runs, nothing is drawn");
     }
-    // Headless runs play to OpenAL Soft's null device: sources still play and end, silently.
-    if (options.headless) ::setenv("ALSOFT_DRIVERS", "null", 0);
     {
         engine::World world;
         game::WorldSetup setup;
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
         setup.engine.prefs = openPrefs(options).store;
         setup.engine.contentDir = contentDir(options);
         setup.engine.uiFonts = std::move(fonts);
+        setup.engine.audioDevice = std::move(sound);
         setup.engine.replayFile = options.replayFile;
         setup.engine.recordFile = options.recordFile;
         if (drawn) setup.engine.drawableSize = [&presentation] { return presentation.drawableSize(); };

@@ -51,7 +51,8 @@ EngineServices installEngineServices(World& world, EngineSetup setup) {
         s.ok = false;
         return s;
     }
-    if (setup.audio) s.audio = &AudioService::install(world, setup.contentDir + "/sounds", setup.audioOptions);
+    if (setup.audio) s.audio = &AudioService::install(world, setup.contentDir + "/sounds", setup.audioOptions,
+                                                        std::move(setup.audioDevice));
     if (setup.scenes) {
         s.scenes = &SceneManager::install(world, setup.contentDir);
         s.clips = &anim::ClipLibrary::install(world, setup.contentDir + "/anims");

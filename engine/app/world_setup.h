@@ -64,6 +64,7 @@ struct EngineSetup {
     std::string recordFile;                // record every frame's input into this file
     bool audio = true;
     audio::AudioOptions audioOptions;
+    std::shared_ptr<audio::DeviceOpening> audioDevice; // being opened already (audio::openDeviceAhead); unset: opened here
     bool scenes = true;
     bool physics = true;                   // colliders, bodies, triggers and casts
     bool navigation = true;                // navigation meshes and agents (needs physics for its geometry)

@@ -7,16 +7,19 @@
 
 namespace engine {
 
-AudioService::AudioService(const std::string& soundsDir, const audio::AudioOptions& options, audio::HandBack handBack)
-    : system_(options), library_(system_, soundsDir, std::move(handBack)) {}
+AudioService::AudioService(const std::string& soundsDir, const audio::AudioOptions& options, audio::HandBack handBack,
+                           std::shared_ptr<audio::DeviceOpening> ahead)
+    : system_(options, std::move(ahead)), library_(system_, soundsDir, std::move(handBack)) {}
 
-AudioService& AudioService::install(World& world, const std::string& soundsDir, const audio::AudioOptions& options) {
+AudioService& AudioService::install(World& world, const std::string& soundsDir, const audio::AudioOptions& options,
+                                    std::shared_ptr<audio::DeviceOpening> ahead) {
     // Rendered sounds come back through the main-thread queue, which the
     // hand-back keeps alive as long as the library's worker may post to it.
     audio::HandBack handBack = [queue = world.sharedMainQueue()](std::function<void()> work) {
         queue->post(std::move(work));
     };
-    AudioService& s = world.provide(std::make_shared<AudioService>(soundsDir, options, std::move(handBack)));
+    AudioService& s =
+        world.provide(std::make_shared<AudioService>(soundsDir, options, std::move(handBack), std::move(ahead)));
     World* w = &world;
     // After the late updates that moved sources and the listener, before drawing.
     world.addSystem(FramePhase::SceneLoad, [&s, w] { s.system().update(w->time().unscaledDeltaTime); });

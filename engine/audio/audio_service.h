@@ -19,11 +19,14 @@ namespace engine {
 
 class AudioService {
 public:
-    static AudioService& install(World& world, const std::string& soundsDir, const audio::AudioOptions& options);
+    // `ahead`: the device already being opened (audio::openDeviceAhead), or none.
+    static AudioService& install(World& world, const std::string& soundsDir, const audio::AudioOptions& options,
+                                 std::shared_ptr<audio::DeviceOpening> ahead = nullptr);
 
     // `handBack` posts to the main thread (install gives the world's main-thread
     // queue), so the library can render sounds on its worker; none: on demand.
-    AudioService(const std::string& soundsDir, const audio::AudioOptions& options, audio::HandBack handBack = {});
+    AudioService(const std::string& soundsDir, const audio::AudioOptions& options, audio::HandBack handBack = {},
+                 std::shared_ptr<audio::DeviceOpening> ahead = nullptr);
     audio::AudioSystem& system() { return system_; }
     audio::SoundLibrary& library() { return library_; }
 

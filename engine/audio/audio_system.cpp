@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <string>
 #include <vector>
 
 #include "engine/audio/source.h"
@@ -18,23 +20,78 @@ AudioSystem::Impl* g_deviceHolder = nullptr;
 void silently(const std::string& why) { engine::logLine("audio: " + why + ", playing silently"); }
 } // namespace
 
-AudioSystem::AudioSystem(const AudioOptions& options) : impl_(std::make_unique<Impl>()) {
+namespace {
+// A device and its context, or why there are none. Opened on any thread; made
+// current (process-wide) only by the system that takes it.
+struct Opened {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::string failure; // set when either is missing
+    void close() {
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+    }
+};
+
+Opened openDevice(const std::string& deviceName) {
+    Opened o;
+    const std::string what = deviceName.empty() ? "the default device" : "\"" + deviceName + "\"";
+    o.device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    if (!o.device) {
+        o.failure = "no audio device (cannot open " + what + ")";
+        return o;
+    }
+    o.context = alcCreateContext(o.device, nullptr);
+    if (!o.context) {
+        o.close();
+        o.failure = "no audio device (cannot start " + what + ")";
+    }
+    return o;
+}
+} // namespace
+
+class DeviceOpening {
+public:
+    explicit DeviceOpening(std::string deviceName)
+        : opening_(std::async(std::launch::async, [name = std::move(deviceName)] { return openDevice(name); })) {}
+    ~DeviceOpening() {
+        if (opening_.valid()) opening_.get().close(); // given to no system
+    }
+    Opened take() {
+        if (opening_.valid()) return opening_.get();
+        Opened none;
+        none.failure = "no audio device (its opening was taken by another audio system)";
+        return none;
+    }
+
+private:
+    std::future<Opened> opening_;
+};
+
+std::shared_ptr<DeviceOpening> openDeviceAhead(const AudioOptions& options) {
+    if (!options.openDevice) return nullptr;
+    return std::make_shared<DeviceOpening>(options.deviceName);
+}
+
+AudioSystem::AudioSystem(const AudioOptions& options, std::shared_ptr<DeviceOpening> ahead)
+    : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     if (!options.openDevice) {
         silently("device disabled");
     } else if (g_deviceHolder) {
         silently("another audio system holds the device");
     } else {
-        const std::string what = options.deviceName.empty() ? "the default device" : "\"" + options.deviceName + "\"";
-        ALCdevice* dev = alcOpenDevice(options.deviceName.empty() ? nullptr : options.deviceName.c_str());
-        if (!dev) {
-            silently("no audio device (cannot open " + what + ")");
+        Opened opened = ahead ? ahead->take() : openDevice(options.deviceName);
+        if (!opened.failure.empty()) {
+            silently(opened.failure);
         } else {
-            ALCcontext* ctx = alcCreateContext(dev, nullptr);
-            if (!ctx || alcMakeContextCurrent(ctx) != ALC_TRUE) {
-                if (ctx) alcDestroyContext(ctx);
-                alcCloseDevice(dev);
-                silently("no audio device (cannot start " + what + ")");
+            ALCdevice* dev = opened.device;
+            ALCcontext* ctx = opened.context;
+            if (alcMakeContextCurrent(ctx) != ALC_TRUE) {
+                opened.close();
+                silently("no audio device (cannot make its context current)");
             } else {
                 s.device = dev;
                 s.context = ctx;

@@ -29,15 +29,25 @@
 
 namespace engine::audio {
 
+class DeviceOpening;
+
 struct AudioOptions {
     bool openDevice = true;     // false: silent from the start (headless)
     std::string deviceName;     // empty: the default device
     int oneShotVoices = 16;     // voices shared by all one-shots (1..64)
 };
 
+// Starts opening the device and making its context on a thread of its own,
+// so a program can do other work meanwhile (open its window): making the
+// context costs a few milliseconds. Give the result to the AudioSystem,
+// which takes it instead of opening one (the opening's device name then
+// counts); one not taken is closed when its last holder lets it go. Null
+// when options.openDevice is false.
+std::shared_ptr<DeviceOpening> openDeviceAhead(const AudioOptions& options);
+
 class AudioSystem {
 public:
-    explicit AudioSystem(const AudioOptions& options = {});
+    explicit AudioSystem(const AudioOptions& options = {}, std::shared_ptr<DeviceOpening> ahead = nullptr);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;

@@ -43,16 +43,38 @@ TEST(AudioSystem, HeadlessAsksForNoDevice) {
 }
 
 TEST(AudioSystem, NullDeviceOpensQuietlyAndClosesCleanly) {
-    engine::LogCapture log;
-    {
-        AudioSystem system;
-        ASSERT_TRUE(system.hasDevice()) << "run with ALSOFT_DRIVERS=null";
-        EXPECT_FALSE(system.deviceName().empty());
-        EXPECT_TRUE(log.lines().empty());
+    // Opened by the system itself, or ahead on another thread and taken.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "opened ahead" : "opened by the system");
+        engine::LogCapture log;
+        {
+            AudioSystem system({}, ahead ? openDeviceAhead({}) : nullptr);
+            ASSERT_TRUE(system.hasDevice()) << "run with ALSOFT_DRIVERS=null";
+            EXPECT_FALSE(system.deviceName().empty());
+            EXPECT_NE(alcGetCurrentContext(), nullptr);
+            EXPECT_TRUE(log.lines().empty());
+        }
+        // Closed: a new one can open the device again.
+        AudioSystem again;
+        EXPECT_TRUE(again.hasDevice());
     }
-    // Closed: a new one can open the device again.
-    AudioSystem again;
-    EXPECT_TRUE(again.hasDevice());
+}
+
+// An opening is taken once: a second system given the same one plays
+// silently and says why. None is made for a system that wants no device.
+TEST(AudioSystem, AnOpeningAheadIsTakenOnceOrClosed) {
+    engine::LogCapture log;
+    const std::shared_ptr<DeviceOpening> opening = openDeviceAhead({});
+    {
+        AudioSystem first({}, opening);
+        ASSERT_TRUE(first.hasDevice());
+    }
+    AudioSystem second({}, opening);
+    EXPECT_FALSE(second.hasDevice());
+    EXPECT_TRUE(log.contains("taken by another audio system"));
+    AudioOptions silent;
+    silent.openDevice = false;
+    EXPECT_EQ(openDeviceAhead(silent), nullptr);
 }
 
 // At a process's end the device may be left to the kernel: destroying the
