@@ -18,8 +18,8 @@
 // own height, plus heightOffset.
 // Far copies: a camera farther than `farDistance` from a copy (metres to the
 // nearest point of its bounds) draws it with the far model, `farModel` when
-// named, else the model itself built at half detail (fewer sides, half the
-// blades of a clump). Parts are paired by material; a part the far model has
+// named, else the model itself built at half detail (model_file.h: half the
+// sides, fewer but wider blades in a clump). Parts are paired by material; a part the far model has
 // no material for keeps its full mesh. farDistance 0: always the full model.
 // Loaded with its scene file, it reads its models in prepare() (behind the
 // loading bar); the copies are placed at the first frame, once the ground
