@@ -21,6 +21,7 @@
 #include "game/shell/game_state.h"
 #include "kit/fps/fps_state.h"
 #include "tests/game/shell/scene_layout.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/screenshot.h"
 
 namespace fs = std::filesystem;
@@ -59,13 +60,8 @@ Box leftFace(const Box& r) { return {r.x + r.w * 0.03f, r.y + r.h * 0.4f, r.w * 
 class EndPanels : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("reedwater-panels-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        prefs_ = (dir_ / "prefs.db").string();
-        ASSERT_EQ(test_support::runProgram("--prefs '" + prefs_ + "' prefs set FIRST_LAUNCH 1"), 0);
+        ASSERT_EQ(runner_.prefsTool({"set", "FIRST_LAUNCH", "1"}).exitCode, 0);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void expectShown(const PanelShot& p) {
         const std::string shot = std::string(REEDWATER_TEST_BIN_DIR) + "/" + p.shot;
@@ -123,8 +119,8 @@ protected:
         EXPECT_NEAR(static_cast<float>(last - first + 1), want, want * 0.08f) << "the coins line does not read \"" << p.coins << "\"";
     }
 
-    fs::path dir_;
-    std::string prefs_;
+    test_support::ProgramRunner runner_{"panels"};
+    const std::string prefs_ = runner_.prefs();
 };
 
 TEST_F(EndPanels, TheCompletionPanelShowsItsButtonsAndTheCoinsPaid) {

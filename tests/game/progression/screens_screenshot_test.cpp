@@ -17,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/progression/levels_manager.h"
 #include "tests/game/shell/scene_layout.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/screenshot.h"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,10 @@ Box leftFace(const Box& r) { return {r.x + r.w * 0.08f, r.y + r.h * 0.4f, r.w * 
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("reedwater-screens-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        prefs_ = (dir_ / "prefs.db").string();
         // Not a first launch (no prize panel), with coins to show.
-        ASSERT_EQ(run("--prefs '" + prefs_ + "' prefs set FIRST_LAUNCH 1"), 0);
-        ASSERT_EQ(run("--prefs '" + prefs_ + "' prefs set COINS 1250"), 0);
+        ASSERT_EQ(runner_.prefsTool({"set", "FIRST_LAUNCH", "1"}).exitCode, 0);
+        ASSERT_EQ(runner_.prefsTool({"set", "COINS", "1250"}).exitCode, 0);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Plays the script, offline (no interstitial over the screens), and keeps the last frame.
     Pixels shoot(const char* script, int frames, const char* name) {
@@ -69,8 +65,8 @@ protected:
         return p;
     }
 
-    fs::path dir_;
-    std::string prefs_;
+    test_support::ProgramRunner runner_{"screens"};
+    const std::string prefs_ = runner_.prefs();
 };
 
 bool gold(glm::ivec3 c) { return c.r > 200 && c.g > 160 && c.b < 130; }
