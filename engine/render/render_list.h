@@ -39,6 +39,11 @@ struct DrawItem {
     // Shadows always use `mesh`.
     const Mesh* farMesh = nullptr;
     float farDistance = 0.0f; // metres from the camera to the nearest point of the item's bounds
+    // The local radius of the whole thing the item is a part of (a tree's
+    // trunk and its crown share the tree's), which its draw distance is
+    // stretched by (drawDistanceFor), so no part of a thing goes before the
+    // rest; 0: the item's own bounds.
+    float wholeRadius = 0.0f;
 };
 
 // The mesh a camera draws an item with, `nearest` metres from the nearest
@@ -48,6 +53,20 @@ struct DrawItem {
 // camera's choice never changes another's.
 inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale) {
     return item.farMesh && nearest * lodScale > item.farDistance ? item.farMesh : item.mesh;
+}
+
+// How far from the camera an item of bounding radius `radius` is drawn, for
+// a draw distance meant for small things: a large item stays in view
+// proportionally further (what one sees of a thing shrinks with distance
+// over its size), from twice the reference radius up, at most six times as
+// far. So a low quality level trims the reeds and rocks of the far shore
+// but keeps its trees and the ground under them, instead of showing the sky
+// where the land was cut off.
+constexpr float kDrawDistanceReferenceRadius = 2.0f;
+constexpr float kDrawDistanceMostStretch = 6.0f;
+inline float drawDistanceFor(float drawDistance, float radius) {
+    const float stretch = radius / kDrawDistanceReferenceRadius;
+    return drawDistance * (stretch < 1.0f ? 1.0f : stretch > kDrawDistanceMostStretch ? kDrawDistanceMostStretch : stretch);
 }
 
 struct RenderFrame {

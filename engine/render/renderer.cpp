@@ -24,6 +24,7 @@ namespace {
 struct ItemInfo {
     glm::vec3 centre{0.0f};
     float radius = -1.0f; // negative: the item cannot be drawn
+    float reachRadius = 0.0f; // the radius its draw distance is stretched by: its own or its whole thing's
     glm::mat3 normalMatrix{1.0f};
 };
 
@@ -405,6 +406,7 @@ void Renderer::Pass::prepareItems() {
         const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
         info.centre = glm::vec3(item.model * glm::vec4(item.mesh->bounds().centre(), 1.0f));
         info.radius = item.mesh->bounds().radius() * scale;
+        info.reachRadius = std::max(info.radius, item.wholeRadius * scale);
         info.normalMatrix = glm::transpose(glm::inverse(basis));
     }
 }
@@ -658,7 +660,7 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
             continue;
         }
         const float distance = glm::length(info.centre - eye);
-        if (distance - info.radius > drawDistance) {
+        if (distance - info.radius > drawDistanceFor(drawDistance, info.reachRadius)) {
             ++stats.culledByDistance;
             continue;
         }

@@ -16,7 +16,8 @@
 // call, at the place of their nearest copy in that order; the shadow map's
 // casters likewise. An item is left out
 // when its layer is not in the camera's mask, it lies beyond the quality's
-// draw distance (or the camera's own, when shorter), or outside the view
+// draw distance (or the camera's own, when shorter; stretched for large
+// items, drawDistanceFor in render_list.h), or outside the view
 // (or outside the camera's cull rectangle, when it narrows the view);
 // an item with a far mesh is drawn with it by the cameras it is far from
 // (render_list.h, lodMesh). The shadow map covers the view of the

@@ -33,6 +33,16 @@ namespace engine {
 
 namespace {
 
+// The local radius of a renderer's parts together: what each part's draw
+// distance stretches by, so a tree's thin trunk stays as long as its crown.
+float wholeRadius(const std::vector<MeshRenderer::Part>& parts) {
+    if (parts.size() < 2) return 0.0f;
+    render::Bounds all;
+    for (const MeshRenderer::Part& p : parts)
+        if (p.mesh) all.include(p.mesh->bounds());
+    return all.valid() ? all.radius() : 0.0f;
+}
+
 template <class T>
 void addOnce(std::vector<T*>& list, T& item) {
     if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
@@ -427,20 +437,23 @@ void RenderSystem::renderFrame() {
         const glm::mat4& model = r->transform().localToWorld();
         const int layer = r->gameObject().layer();
         const bool still = r->standsStill(model);
+        const float whole = wholeRadius(r->parts());
         for (const MeshRenderer::Part& p : r->parts())
-            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly});
+            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly, nullptr, 0.0f,
+                               whole});
         ++renderers;
     }
     for (MeshScatter* s : m.scatters) {
         if (!s->isActiveAndEnabled() || !s->resolve(*this)) continue;
         const glm::mat4& model = s->transform().localToWorld();
         const int layer = s->gameObject().layer();
+        const float whole = wholeRadius(s->parts());
         for (const glm::mat4& placement : s->placements()) {
             const glm::mat4 m4 = model * placement;
             for (size_t i = 0; i < s->parts().size(); ++i) {
                 const MeshRenderer::Part& p = s->parts()[i];
                 m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows, true, false,
-                                   s->farDistance > 0.0f ? s->farMeshes()[i] : nullptr, s->farDistance});
+                                   s->farDistance > 0.0f ? s->farMeshes()[i] : nullptr, s->farDistance, whole});
             }
         }
         ++renderers;

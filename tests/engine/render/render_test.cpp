@@ -264,15 +264,42 @@ TEST(FitInside, APictureKeepsItsShapeCentredInAnyWindow) {
     }
 }
 
-TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOut) {
-    add(*box, *unlit({1, 1, 0, 1}), at({0, 0, -100}, 4.0f));
-    camera.farClip = 500.0f;
-    renderer().setQuality(0); // draws to 80
-    expectNear(render().pixel(80, 60), {0, 0, 0, 255}, 0, "quality 0");
-    EXPECT_EQ(renderer().stats().culledByDistance, 1);
-    renderer().setQuality(3); // draws to 300
-    expectNear(render().pixel(80, 60), {255, 255, 0, 255}, 0, "quality 3");
-    EXPECT_EQ(renderer().stats().culledByDistance, 0);
+// Small things go at the quality's draw distance; large ones (a tree, a
+// stretch of ground) stay in view further, in proportion to their size, so a
+// low level does not cut the far shore's land away under an open sky.
+TEST_F(RenderTest, ItemsBeyondTheQualitysDrawDistanceAreLeftOutLargeOnesFurther) {
+    camera.farClip = 1000.0f;
+    struct Case {
+        const char* what;
+        float distance, size; // a box of that edge straight ahead
+        float wholeRadius;    // of the thing the box is a part of (its model units)
+        int quality;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a small box past quality 0's 80 m", 90, 1.5f, 0, 0, false},
+        {"the same box at quality 3 (300 m)", 90, 1.5f, 0, 3, true},
+        {"a 4 m box at 100 m: its reach is 80 m stretched by its size", 100, 4, 0, 0, true},
+        {"a 12 m box at 400 m: within six times 80 m", 400, 12, 0, 0, true},
+        {"a 12 m box at 520 m: beyond six times 80 m", 520, 12, 0, 0, false},
+        {"a small part (a trunk) of a 9 m thing at 120 m goes with the thing", 120, 1.5f, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items.clear();
+        add(*box, *unlit({1, 1, 0, 1}), at({0, 0, -c.distance}, c.size));
+        items.back().wholeRadius = c.wholeRadius;
+        renderer().setQuality(c.quality);
+        const glm::u8vec4 centre = render().pixel(80, 60);
+        if (c.drawn) EXPECT_GT(centre.r, 150) << "the box is not drawn (anti-aliasing may soften a small one)";
+        else expectNear(centre, {0, 0, 0, 255}, 0, c.what);
+        EXPECT_EQ(renderer().stats().culledByDistance, c.drawn ? 0 : 1);
+    }
+}
+
+TEST(DrawDistance, StretchesWithAnItemsSizeFromTwiceTheReferenceUpToSixTimes) {
+    const std::pair<float, float> cases[] = {{0.3f, 80}, {2.0f, 80}, {3.0f, 120}, {8.0f, 320}, {12.0f, 480}, {50.0f, 480}};
+    for (const auto& [radius, want] : cases) EXPECT_FLOAT_EQ(drawDistanceFor(80.0f, radius), want) << radius;
 }
 
 TEST(LodMesh, TheFarMeshIsChosenBeyondItsDistanceStretchedByTheCamerasScale) {
