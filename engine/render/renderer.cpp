@@ -478,6 +478,7 @@ void Renderer::Pass::renderShadows() {
     mix(key, &fit.lightViewProjection, sizeof(fit.lightViewProjection));
     const int mapSize = m.shadow.size();
     mix(key, &mapSize, sizeof(mapSize));
+    detail::TexelRect movingTexels; // where this frame's moving casters can reach
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
         const ItemInfo& info = m.info[i];
@@ -493,6 +494,7 @@ void Renderer::Pass::renderShadows() {
             mix(key, &item.model, sizeof(item.model));
         } else {
             m.movingCasters.push_back(static_cast<std::uint32_t>(i));
+            movingTexels.include(detail::casterTexels(glm::vec2(c), info.radius / fit.radius, mapSize));
         }
     }
     stats.shadowCasters = static_cast<int>(m.stillCasters.size() + m.movingCasters.size());
@@ -517,7 +519,7 @@ void Renderer::Pass::renderShadows() {
     }
     GLuint sampled = m.shadow.stillTexture();
     if (!m.movingCasters.empty()) {
-        m.shadow.copyStillToLive();
+        m.shadow.prepareLive(movingTexels);
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
         drawCasters(m.movingCasters);
         sampled = m.shadow.texture();

@@ -101,17 +101,38 @@ bool ShadowMap::resize(int size, bool smooth) {
     return true;
 }
 
-void ShadowMap::copyStillToLive() const {
+TexelRect casterTexels(glm::vec2 clipCentre, float clipRadius, int mapSize) {
+    const float half = 0.5f * static_cast<float>(mapSize);
+    const glm::vec2 centre = (clipCentre + 1.0f) * half;
+    const float reach = std::max(clipRadius, 0.0f) * half;
+    // A texel of slack each side: rasterising covers a pixel whose centre is
+    // inside the triangle, never one further out.
+    const glm::vec2 lo = glm::floor(centre - reach) - 1.0f;
+    const glm::vec2 hi = glm::ceil(centre + reach) + 1.0f;
+    const glm::vec2 limit(static_cast<float>(mapSize));
+    TexelRect r;
+    r.min = glm::ivec2(glm::clamp(lo, glm::vec2(0.0f), limit));
+    r.max = glm::ivec2(glm::clamp(hi, glm::vec2(0.0f), limit));
+    return r;
+}
+
+void ShadowMap::prepareLive(TexelRect drawn) {
+    const TexelRect copy = liveCopied_ ? liveDirty_ : TexelRect{{0, 0}, {size_, size_}};
+    liveCopied_ = true;
+    liveDirty_ = drawn;
+    if (copy.empty()) return;
+    const glm::ivec2 extent = copy.max - copy.min;
     // A copy of texels, not a blit: Mesa's blitter would compile shaders the
     // first time, a stall in the middle of a frame.
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image")) {
-        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, 0, 0, 0, live_.texture, GL_TEXTURE_2D, 0, 0, 0, 0, size_,
-                           size_, 1);
+        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, copy.min.x, copy.min.y, 0, live_.texture, GL_TEXTURE_2D, 0,
+                           copy.min.x, copy.min.y, 0, extent.x, extent.y, 1);
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.framebuffer);
-    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(copy.min.x, copy.min.y, copy.max.x, copy.max.y, copy.min.x, copy.min.y, copy.max.x, copy.max.y,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

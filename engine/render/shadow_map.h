@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include <glm/mat4x4.hpp>
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine::render::detail {
@@ -24,6 +26,28 @@ struct ShadowFit {
 // moves in whole shadow-map texels so shadows do not crawl as the camera moves.
 ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float aspect, float nearClip,
                     float distance, const glm::vec3& lightTravel, int mapSize, float casterReach);
+
+// A rectangle of shadow-map texels, min inclusive, max exclusive.
+struct TexelRect {
+    glm::ivec2 min{0};
+    glm::ivec2 max{0};
+    bool empty() const { return max.x <= min.x || max.y <= min.y; }
+    void include(const TexelRect& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        min = glm::min(min, o.min);
+        max = glm::max(max, o.max);
+    }
+    friend bool operator==(const TexelRect&, const TexelRect&) = default;
+};
+
+// The texels a caster's bounding sphere (centre in the light's clip space,
+// radius as a fraction of the light box's half width) can cover in a map of
+// `mapSize` texels, a texel of slack around it, clipped to the map.
+TexelRect casterTexels(glm::vec2 clipCentre, float clipRadius, int mapSize);
 
 // Two depth layers of the same size: "still" holds the casters that do not
 // move, drawn once and kept while the light's box and those casters stay
@@ -46,12 +70,25 @@ public:
     std::uint32_t stillTexture() const { return still_.texture; }
     std::uint32_t stillFramebuffer() const { return still_.framebuffer; }
     // What the still layer was drawn for (0: nothing yet); the renderer keys
-    // it on the light's box and the still casters.
+    // it on the light's box and the still casters. A new key (still redrawn)
+    // means live no longer holds a copy of it.
     std::uint64_t stillKey() const { return stillKey_; }
-    void setStillKey(std::uint64_t key) { stillKey_ = key; }
-    void invalidate() { stillKey_ = 0; }
-    // live = still, before the moving casters are drawn over it.
-    void copyStillToLive() const;
+    void setStillKey(std::uint64_t key) {
+        stillKey_ = key;
+        liveCopied_ = false;
+    }
+    void invalidate() {
+        stillKey_ = 0;
+        liveCopied_ = false;
+    }
+    // Makes live equal to still again, before the moving casters are drawn
+    // over it, and notes `drawn` (texels, min inclusive, max exclusive) as
+    // where this frame's moving casters may write. Once live holds a copy of
+    // the current still layer only the texels the last frame's casters
+    // covered are copied back (about 30 thousand texels for a hunt's ducks
+    // instead of a 1024 map's million, which a software rasteriser copies on
+    // the frame's own thread).
+    void prepareLive(TexelRect drawn);
 
 private:
     struct Layer {
@@ -64,6 +101,8 @@ private:
     bool smooth_ = false;
     Layer live_, still_;
     std::uint64_t stillKey_ = 0;
+    bool liveCopied_ = false; // live = still outside liveDirty_
+    TexelRect liveDirty_;
 };
 
 } // namespace engine::render::detail

@@ -14,6 +14,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/texture.h"
 #include "engine/render/screen_target.h"
+#include "engine/render/shadow_map.h"
 #include "tests/engine/render/gl_fixture.h"
 
 namespace engine::render {
@@ -662,6 +663,9 @@ TEST_F(ShadowTest, StillCastersAreCachedAndMovingOnesFollowEveryFrame) {
         {"first frame", {-6, 0, 0}, {6, 0, -6}, true},
         {"nothing changed", {-6, 0, 0}, {6, 0, -6}, false},
         {"the moving one moved", {-6, 0, 0}, {6, 0, 6}, false},
+        // Only the texels the moving roof covered are copied back from the
+        // cached layer: its shadow of the frame before must still go.
+        {"the moving one moved back", {-6, 0, 0}, {6, 0, -6}, false},
         {"a still one moved", {-6, 0, 6}, {6, 0, 6}, true},
     };
     glm::vec3 lastStill = steps[0].still, lastMoving = steps[0].moving;
@@ -683,6 +687,39 @@ TEST_F(ShadowTest, StillCastersAreCachedAndMovingOnesFollowEveryFrame) {
         lastStill = st.still;
         lastMoving = st.moving;
     }
+}
+
+// The texels a moving caster can write are the ones copied back from the
+// cached layer next frame: one missed leaves a stale shadow behind.
+TEST(CasterTexels, CoverTheCastersSphereWithATexelOfSlackClippedToTheMap) {
+    using detail::TexelRect;
+    struct Case {
+        const char* what;
+        glm::vec2 centre;
+        float radius;
+        TexelRect expected;
+    };
+    const Case cases[] = {
+        {"in the middle", {0.0f, 0.0f}, 0.1f, {{44, 44}, {56, 56}}},
+        {"between texels", {0.013f, -0.013f}, 0.0f, {{49, 48}, {52, 51}}},
+        {"over the left edge", {-1.0f, 0.0f}, 0.1f, {{0, 44}, {6, 56}}},
+        {"over the top corner", {1.0f, 1.0f}, 0.1f, {{94, 94}, {100, 100}}},
+        {"off the map", {-2.0f, 0.0f}, 0.1f, {{0, 44}, {0, 56}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TexelRect r = detail::casterTexels(c.centre, c.radius, 100);
+        EXPECT_EQ(r.min, c.expected.min);
+        EXPECT_EQ(r.max, c.expected.max);
+    }
+    EXPECT_TRUE(detail::casterTexels({-2.0f, 0.0f}, 0.1f, 100).empty());
+
+    TexelRect both;
+    both.include(TexelRect{{0, 44}, {0, 56}}); // nothing: leaves it empty
+    EXPECT_TRUE(both.empty());
+    both.include(TexelRect{{10, 20}, {30, 40}});
+    both.include(TexelRect{{25, 5}, {50, 25}});
+    EXPECT_EQ(both, (TexelRect{{10, 5}, {50, 40}}));
 }
 
 TEST_F(RenderTest, AntiAliasingFollowsTheQualityLevel) {
