@@ -57,6 +57,7 @@ bool MeshRenderer::resolve(RenderSystem& system) {
         return resolvedOk_;
     resolvedFor_ = Key{model, primitive, material, color, system.generation()};
     parts_.clear();
+    wholeRadius_ = 0.0f;
 
     if (!model.empty() && !primitive.empty())
         return fail("primitive", "'" + primitive + "' given together with model '" + model + "' (set one of them)");
@@ -71,6 +72,7 @@ bool MeshRenderer::resolve(RenderSystem& system) {
     if (!model.empty()) {
         const ModelLookup found = system.model(model);
         if (!found.model) return fail("model", "'" + model + "': " + *found.error);
+        wholeRadius_ = found.model->bounds().radius();
         for (const render::Model::Part& part : found.model->parts()) {
             render::Material& base = chosen ? *chosen : *part.material;
             parts_.push_back({part.mesh.get(), system.tinted(base, color)});

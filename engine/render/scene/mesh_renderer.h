@@ -65,6 +65,9 @@ public:
     // Resolves the fields if they changed; false (logged once) when they cannot be drawn.
     bool resolve(RenderSystem& system);
     const std::vector<Part>& parts() const { return parts_; }
+    // The local radius of the whole model the parts come from (its bounds'),
+    // which every part's draw distance stretches by; 0 for a primitive.
+    float wholeRadius() const { return wholeRadius_; }
     // Forgets the resolved parts (the render system is shutting down).
     void forgetParts();
     size_t triangleCount() const;
@@ -90,6 +93,7 @@ private:
     Key resolvedFor_;
     bool resolvedOk_ = false;
     std::vector<Part> parts_;
+    float wholeRadius_ = 0.0f;
 };
 
 } // namespace engine

@@ -133,6 +133,7 @@ bool MeshScatter::resolve(RenderSystem& system) {
     resolvedColor_ = color;
     resolvedFarModel_ = farModel;
     parts_.clear();
+    wholeRadius_ = 0.0f;
     farMeshes_.clear();
     ok_ = false;
     auto fail = [&](const char* field, const std::string& why) {
@@ -147,6 +148,7 @@ bool MeshScatter::resolve(RenderSystem& system) {
     if (model.empty()) return fail("model", "no model is set");
     const ModelLookup found = system.model(model);
     if (!found.model) return fail("model", "'" + model + "': " + *found.error);
+    wholeRadius_ = found.model->bounds().radius();
     for (const render::Model::Part& part : found.model->parts())
         parts_.push_back({part.mesh.get(), system.tinted(chosen ? *chosen : *part.material, color)});
     resolveFar(system);

@@ -76,6 +76,8 @@ public:
     // Resolves the model and placements if fields changed; false (logged once) when nothing can be drawn.
     bool resolve(RenderSystem& system);
     const std::vector<MeshRenderer::Part>& parts() const { return parts_; }
+    // The model's local radius, which every part of a copy stretches its draw distance by.
+    float wholeRadius() const { return wholeRadius_; }
     // For each part, the mesh far copies are drawn with (null: the part's own).
     const std::vector<const render::Mesh*>& farMeshes() const { return farMeshes_; }
     void forgetParts();
@@ -106,6 +108,7 @@ private:
     unsigned generation_ = ~0u;
     bool ok_ = false;
     std::vector<MeshRenderer::Part> parts_;
+    float wholeRadius_ = 0.0f;
     std::vector<const render::Mesh*> farMeshes_;
 };
 

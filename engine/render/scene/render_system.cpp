@@ -33,16 +33,6 @@ namespace engine {
 
 namespace {
 
-// The local radius of a renderer's parts together: what each part's draw
-// distance stretches by, so a tree's thin trunk stays as long as its crown.
-float wholeRadius(const std::vector<MeshRenderer::Part>& parts) {
-    if (parts.size() < 2) return 0.0f;
-    render::Bounds all;
-    for (const MeshRenderer::Part& p : parts)
-        if (p.mesh) all.include(p.mesh->bounds());
-    return all.valid() ? all.radius() : 0.0f;
-}
-
 template <class T>
 void addOnce(std::vector<T*>& list, T& item) {
     if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
@@ -437,7 +427,7 @@ void RenderSystem::renderFrame() {
         const glm::mat4& model = r->transform().localToWorld();
         const int layer = r->gameObject().layer();
         const bool still = r->standsStill(model);
-        const float whole = wholeRadius(r->parts());
+        const float whole = r->wholeRadius();
         for (const MeshRenderer::Part& p : r->parts())
             m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly, nullptr, 0.0f,
                                whole});
@@ -447,7 +437,7 @@ void RenderSystem::renderFrame() {
         if (!s->isActiveAndEnabled() || !s->resolve(*this)) continue;
         const glm::mat4& model = s->transform().localToWorld();
         const int layer = s->gameObject().layer();
-        const float whole = wholeRadius(s->parts());
+        const float whole = s->wholeRadius();
         for (const glm::mat4& placement : s->placements()) {
             const glm::mat4 m4 = model * placement;
             for (size_t i = 0; i < s->parts().size(); ++i) {
