@@ -462,11 +462,8 @@ void Renderer::Pass::renderShadows() {
         return;
     }
     const Camera& sc = *shadowCamera;
-    const glm::ivec2 size = sc.target ? glm::ivec2(sc.target->width(), sc.target->height()) : screenSize;
-    const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-    const detail::ShadowFit fit = detail::fitShadow(sc.viewMatrix(), sc.fieldOfView, sc.aspectOverride.value_or(aspect),
-                                                    sc.nearClip, q.shadowDistance, lightTravel(), m.shadow.size(),
-                                                    kCasterReach);
+    const detail::ShadowFit fit = detail::fitShadow(sc.eyePosition(), q.shadowDistance,
+                                                    lightTravel(), m.shadow.size(), kCasterReach);
     b.lightViewProjection = fit.lightViewProjection;
     b.shadowMatrix = fit.shadowMatrix;
     m.upload();

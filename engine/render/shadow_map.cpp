@@ -12,35 +12,26 @@
 
 namespace engine::render::detail {
 
-ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float aspect, float nearClip,
-                    float distance, const glm::vec3& lightTravel, int mapSize, float casterReach) {
+ShadowFit fitShadow(const glm::vec3& cameraPosition, float distance, const glm::vec3& lightTravel, int mapSize,
+                    float casterReach) {
     ShadowFit fit;
-    const glm::mat4 toWorld = glm::inverse(cameraView);
-    const float tanY = std::tan(glm::radians(std::clamp(fieldOfViewDegrees, 1.0f, 170.0f)) * 0.5f);
-    const float tanX = tanY * std::max(aspect, 0.01f);
-    const float n = std::max(nearClip, 0.01f);
-    const float far = std::max(distance, n + 0.1f);
-    // Bounding sphere of the frustum slice: corners in camera space, centre on
-    // the view axis where the near and far corner distances balance.
-    const float k2 = tanX * tanX + tanY * tanY;
-    float z = 0.5f * (n + far) * (1.0f + k2);
-    z = std::min(z, far);
-    const float rNear = std::sqrt((z - n) * (z - n) + n * n * k2);
-    const float rFar = std::sqrt((far - z) * (far - z) + far * far * k2);
-    float radius = std::max(rNear, rFar);
-    // Round the radius up so the box size, and with it the texel size, stays
-    // constant while the camera turns.
-    radius = std::ceil(radius * 2.0f) * 0.5f;
-    const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(0.0f, 0.0f, -z, 1.0f));
-
+    const int texels = std::max(mapSize, 1);
+    const float reach = std::max(distance, 0.1f);
+    // The camera may be anywhere inside its step's cell (at most 0.71 of a
+    // step from the cell's middle), so the box reaches an eighth further: a
+    // step is at most that, in whole texels. The radius is rounded up to half
+    // units, so the texel size only changes with the distance or the map.
+    const float radius = std::ceil((reach * 1.125f) * 2.0f) * 0.5f;
+    const float texel = 2.0f * radius / static_cast<float>(texels);
+    const float step = std::max(1.0f, std::floor(reach * 0.125f / texel)) * texel;
     const glm::vec3 l = glm::normalize(lightTravel);
     const glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), l, up); // rotation only
-    // Snap the centre to whole texels in light space.
-    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
-    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
+    // The middle of the camera's cell, in light space; depth too, so walking
+    // towards the light does not move the box either.
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(cameraPosition, 1.0f));
+    lc = (glm::floor(lc / step) + 0.5f) * step;
+    const glm::vec3 centre = glm::vec3(glm::inverse(lightView) * glm::vec4(lc, 1.0f));
     const glm::mat4 proj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                       -lc.z - radius - casterReach, -lc.z + radius);
     fit.lightView = lightView;

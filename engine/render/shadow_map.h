@@ -20,12 +20,15 @@ struct ShadowFit {
     glm::mat4 lightView{1.0f};
 };
 
-// Fits a light-space box around the bounding sphere of the camera's view
-// between nearClip and `distance`, extended towards the light by
-// `casterReach` so tall things outside the view still cast into it. The box
-// moves in whole shadow-map texels so shadows do not crawl as the camera moves.
-ShadowFit fitShadow(const glm::mat4& cameraView, float fieldOfViewDegrees, float aspect, float nearClip,
-                    float distance, const glm::vec3& lightTravel, int mapSize, float casterReach);
+// Fits a light-space box around every point within `distance` of the camera
+// (shadows fade out by that distance, in every direction), extended towards
+// the light by `casterReach` so tall things outside it still cast into it.
+// The box follows the camera in steps of an eighth of `distance`, whole
+// shadow-map texels each, and not at all while the camera only turns: the
+// layer of casters that do not move stays valid while a player looks round,
+// and shadows do not crawl as the camera moves.
+ShadowFit fitShadow(const glm::vec3& cameraPosition, float distance, const glm::vec3& lightTravel, int mapSize,
+                    float casterReach);
 
 // A rectangle of shadow-map texels, min inclusive, max exclusive.
 struct TexelRect {

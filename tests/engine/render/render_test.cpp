@@ -689,6 +689,46 @@ TEST_F(ShadowTest, StillCastersAreCachedAndMovingOnesFollowEveryFrame) {
     }
 }
 
+// A player looks round far more than he walks: the cached layer of still
+// casters must survive any turn of the camera, and follow it only once it has
+// walked a good way, with every shadow in place from wherever it looks.
+TEST_F(ShadowTest, TurningKeepsTheCachedLayerAndWalkingFarRedrawsIt) {
+    renderer().setQuality(1); // shadows reach 35 units
+    settings.light.direction = {0.6f, -1.0f, 0.0f}; // shadows fall 1.8 units towards +x
+    items.clear();
+    items.push_back({floor.get(), lit.get(), glm::scale(glm::mat4(1.0f), {3, 1, 3}), 0, true, true});
+    const glm::vec3 roofs[] = {{0, 0, -10}, {10, 0, 0}, {0, 0, 10}, {-10, 0, 0}};
+    for (const glm::vec3& r : roofs)
+        items.push_back({box.get(), lit.get(),
+                         glm::scale(glm::translate(glm::mat4(1.0f), r + glm::vec3(0, 3, 0)), {4, 0.2f, 4}), 0,
+                         true, true});
+    camera.fieldOfView = 60.0f;
+    camera.farClip = 500.0f;
+    struct Step {
+        const char* what;
+        glm::vec3 eye;
+        int roof; // the one looked at
+        bool redrawn;
+    };
+    const Step steps[] = {
+        {"first frame", {0, 6, 0}, 0, true},
+        {"turned right", {0, 6, 0}, 1, false},
+        {"turned round", {0, 6, 0}, 2, false},
+        {"turned left", {0, 6, 0}, 3, false},
+        {"a small step", {0.3f, 6, 0.2f}, 0, false},
+        {"walked far", {30, 6, 0}, 1, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        const glm::vec3 shadow = roofs[st.roof] + glm::vec3(1.8f, 0, 0), beside = roofs[st.roof] + glm::vec3(0, 0, 5);
+        lookAt(camera, st.eye, shadow);
+        const Image image = render();
+        EXPECT_EQ(renderer().stats().shadowMapRedrawn, st.redrawn);
+        const glm::ivec2 s = pixelOf(shadow), b = pixelOf(beside);
+        EXPECT_LT(image.pixel(s.x, s.y).r, image.pixel(b.x, b.y).r / 2) << "no shadow under the roof looked at";
+    }
+}
+
 // The texels a moving caster can write are the ones copied back from the
 // cached layer next frame: one missed leaves a stale shadow behind.
 TEST(CasterTexels, CoverTheCastersSphereWithATexelOfSlackClippedToTheMap) {
