@@ -36,7 +36,8 @@ struct DrawItem {
     // A cheaper mesh of the same thing (fewer triangles, about the same
     // bounds) that a camera draws instead once the item is far enough
     // away: see lodMesh(). Null: the item is always drawn with `mesh`.
-    // Shadows always use `mesh`.
+    // Shadows use `mesh` in the cached layer of still casters and farMesh,
+    // when there is one, for moving casters (shadowCasterMesh).
     const Mesh* farMesh = nullptr;
     float farDistance = 0.0f; // metres from the camera to the nearest point of the item's bounds
     // The local radius of the whole thing the item is a part of (a tree's
@@ -53,6 +54,14 @@ struct DrawItem {
 // camera's choice never changes another's.
 inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale) {
     return item.farMesh && nearest * lodScale > item.farDistance ? item.farMesh : item.mesh;
+}
+
+// The mesh an item's shadow is drawn with. Moving casters are drawn into
+// the map every frame, where a duck or a dog covers a few texels: the far
+// mesh's outline is the same there. Still ones are drawn once into the
+// cached layer and keep their full shape.
+inline const Mesh* shadowCasterMesh(const DrawItem& item) {
+    return !item.isStatic && item.farMesh ? item.farMesh : item.mesh;
 }
 
 // How far from the camera an item of bounding radius `radius` is drawn, for

@@ -533,17 +533,17 @@ void Renderer::Pass::renderShadows() {
 // call; the order does not matter to a depth map.
 void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
     std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const Mesh* ma = frame.items[a].mesh;
-        const Mesh* mb = frame.items[b].mesh;
+        const Mesh* ma = shadowCasterMesh(frame.items[a]);
+        const Mesh* mb = shadowCasterMesh(frame.items[b]);
         return ma != mb ? ma < mb : a < b;
     });
     m.instances.clear();
     for (std::uint32_t i : list) m.instances.push_back({frame.items[i].model, glm::mat3(1.0f)});
     const GLuint buffer = list.size() > 1 ? m.uploadInstances() : 0;
     for (size_t i = 0; i < list.size();) {
-        const Mesh& mesh = *frame.items[list[i]].mesh;
+        const Mesh& mesh = *shadowCasterMesh(frame.items[list[i]]);
         size_t j = i + 1;
-        while (j < list.size() && frame.items[list[j]].mesh == &mesh) ++j;
+        while (j < list.size() && shadowCasterMesh(frame.items[list[j]]) == &mesh) ++j;
         glBindVertexArray(mesh.vertexArray());
         if (j - i > 1) {
             drawCopies(mesh, buffer, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i));

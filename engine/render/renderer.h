@@ -24,7 +24,8 @@
 // last camera that paints the screen, up to the quality's shadow distance;
 // its casters are the items that camera's mask lets through. Casters marked
 // static are drawn once into a cached layer, kept while the light's box and
-// those casters stay the same; only the moving ones are drawn every frame.
+// those casters stay the same; only the moving ones are drawn every frame,
+// with their far mesh when they have one (render_list.h, shadowCasterMesh).
 // "The screen" is screenFramebuffer() (screen_target.h): the window's own
 // framebuffer, or the picture a full-screen window draws at the game's
 // resolution. GL state: render() sets what it needs and leaves the screen's

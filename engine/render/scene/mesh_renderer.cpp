@@ -15,7 +15,9 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("color", &MeshRenderer::color)
         .field("material", &MeshRenderer::material)
         .field("castShadows", &MeshRenderer::castShadows)
-        .field("shadowsOnly", &MeshRenderer::shadowsOnly);
+        .field("shadowsOnly", &MeshRenderer::shadowsOnly)
+        .field("farDistance", &MeshRenderer::farDistance)
+        .field("farModel", &MeshRenderer::farModel);
 }
 
 void MeshRenderer::prepare() {
@@ -52,10 +54,11 @@ bool MeshRenderer::fail(const std::string& field, const std::string& why) {
 bool MeshRenderer::resolve(RenderSystem& system) {
     // Compared field by field so that an unchanged renderer costs no copies.
     const Key& k = resolvedFor_;
+    const bool far = farDistance > 0.0f;
     if (k.generation == system.generation() && k.model == model && k.primitive == primitive &&
-        k.material == material && k.color == color)
+        k.material == material && k.color == color && k.far == far && k.farModel == farModel)
         return resolvedOk_;
-    resolvedFor_ = Key{model, primitive, material, color, system.generation()};
+    resolvedFor_ = Key{model, primitive, material, farModel, color, far, system.generation()};
     parts_.clear();
     wholeRadius_ = 0.0f;
 
@@ -77,6 +80,7 @@ bool MeshRenderer::resolve(RenderSystem& system) {
             render::Material& base = chosen ? *chosen : *part.material;
             parts_.push_back({part.mesh.get(), system.tinted(base, color)});
         }
+        if (far) resolveFar(system);
     } else {
         const render::Mesh* mesh = system.primitive(primitive);
         if (!mesh)
@@ -87,6 +91,22 @@ bool MeshRenderer::resolve(RenderSystem& system) {
     }
     resolvedOk_ = true;
     return true;
+}
+
+// Each part's far mesh: the far model's part in the same (untinted) material.
+// A far model that cannot be loaded leaves the parts without one (logged).
+void MeshRenderer::resolveFar(RenderSystem& system) {
+    const ModelLookup near = system.model(model);
+    const ModelLookup far = farModel.empty() ? system.farModel(model) : system.model(farModel);
+    if (!far.model) {
+        logLine("MeshRenderer on '" + gameObject().name() + "': field farModel: '" + farModel + "': " + *far.error +
+                "; drawn in full at any distance");
+        return;
+    }
+    const auto& nearParts = near.model->parts();
+    for (size_t i = 0; i < nearParts.size() && i < parts_.size(); ++i)
+        for (const render::Model::Part& f : far.model->parts())
+            if (f.material == nearParts[i].material) parts_[i].farMesh = f.mesh.get();
 }
 
 bool MeshRenderer::standsStill(const glm::mat4& localToWorld) {

@@ -15,6 +15,13 @@
 // so turning the object to look somewhere turns the model's front there.
 // `castShadows` puts it into the shadow map; `shadowsOnly` keeps it out of
 // every camera's view while its shadow still falls.
+// Far away: a camera farther than `farDistance` from it (metres to the
+// nearest point of its bounds; a reflection stretches that, render_list.h
+// lodMesh) draws the far model, `farModel` when named, else the model built
+// at half detail, parts paired by material as MeshScatter's are. A moving
+// renderer with a far model casts its shadow with it at any distance: a duck's
+// shadow is a few texels of the map, and the map is redrawn every frame.
+// farDistance 0 (the default): always the full model. A primitive has no far model.
 //
 // A renderer loaded with its scene file resolves its parts in prepare(),
 // so the model file is read and its meshes made behind the loading bar
@@ -52,6 +59,8 @@ public:
     std::string material;
     bool castShadows = true;
     bool shadowsOnly = false; // cast its shadow (with castShadows) but be seen by no camera
+    float farDistance = 0.0f;
+    std::string farModel; // empty: the model at half detail
 
     static void describe(TypeBuilder<MeshRenderer>& t);
     void prepare() override;
@@ -61,6 +70,7 @@ public:
     struct Part {
         const render::Mesh* mesh = nullptr;
         const render::Material* material = nullptr;
+        const render::Mesh* farMesh = nullptr; // null: the part has no far mesh (farDistance 0, a primitive)
     };
     // Resolves the fields if they changed; false (logged once) when they cannot be drawn.
     bool resolve(RenderSystem& system);
@@ -82,11 +92,13 @@ private:
     glm::mat4 lastMatrix_{0.0f};
     int stillFrames_ = 0;
     bool fail(const std::string& field, const std::string& why);
+    void resolveFar(RenderSystem& system);
 
     // What the parts were resolved from; a change of any resolves again.
     struct Key {
-        std::string model, primitive, material;
+        std::string model, primitive, material, farModel;
         glm::vec4 color{1.0f};
+        bool far = false;
         unsigned generation = ~0u;
         bool operator==(const Key&) const = default;
     };

@@ -429,8 +429,8 @@ void RenderSystem::renderFrame() {
         const bool still = r->standsStill(model);
         const float whole = r->wholeRadius();
         for (const MeshRenderer::Part& p : r->parts())
-            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly, nullptr, 0.0f,
-                               whole});
+            m.items.push_back({p.mesh, p.material, model, layer, r->castShadows, still, r->shadowsOnly, p.farMesh,
+                               r->farDistance, whole});
         ++renderers;
     }
     for (MeshScatter* s : m.scatters) {

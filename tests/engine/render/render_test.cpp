@@ -729,6 +729,39 @@ TEST_F(ShadowTest, TurningKeepsTheCachedLayerAndWalkingFarRedrawsIt) {
     }
 }
 
+// A moving caster's shadow is drawn with its far mesh, drawn into the map
+// every frame; a still one keeps its own mesh's shadow in the cached layer.
+// The cameras, near, draw both with their own meshes. Here the far mesh is a
+// roof five times as wide, so its shadow reaches floor the near one's does not.
+TEST_F(ShadowTest, AMovingCastersShadowIsItsFarMeshsAStillOnesItsOwn) {
+    renderer().setQuality(3);
+    lookAt(camera, glm::vec3(0, 30, 0.01f), glm::vec3(0));
+    camera.fieldOfView = 50.0f;
+    camera.farClip = 500.0f;
+    auto wide = Mesh::create(makeBox({5, 1, 5}), "wide roof");
+    ASSERT_TRUE(wide);
+    const glm::mat4 roof = glm::scale(glm::mat4(1.0f), {1, 0.2f, 1});
+    auto place = [&](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 3, 0)) * roof; };
+    const glm::vec3 stillAt(-6, 0, 0), movingAt(6, 0, 0);
+    items.clear();
+    items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+    for (const glm::vec3& at : {stillAt, movingAt}) {
+        items.push_back({box.get(), lit.get(), place(at), 0, true, at == stillAt});
+        items.back().farMesh = wide.get();
+        items.back().farDistance = 1000.0f; // the camera is near: it draws the unit roof
+    }
+    const Image image = render();
+    auto shade = [&](glm::vec3 p) {
+        const glm::ivec2 px = pixelOf(p);
+        return int(image.pixel(px.x, px.y).r);
+    };
+    // Under the wide roof only, and beyond where the near roof, 3 m up, hides the floor from the camera.
+    const glm::vec3 pastTheNearRoof(1.8f, 0, 0);
+    EXPECT_LT(shade(movingAt + pastTheNearRoof), 100) << "the moving caster's far mesh cast no shadow";
+    EXPECT_GT(shade(stillAt + pastTheNearRoof), 200) << "the still caster cast its far mesh's shadow";
+    EXPECT_GT(shade(movingAt + glm::vec3(3.2f, 0, 0)), 200) << "the far mesh was drawn wider than it is";
+}
+
 // The texels a moving caster can write are the ones copied back from the
 // cached layer next frame: one missed leaves a stale shadow behind.
 TEST(CasterTexels, CoverTheCastersSphereWithATexelOfSlackClippedToTheMap) {

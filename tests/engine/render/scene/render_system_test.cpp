@@ -192,6 +192,65 @@ TEST_F(RenderSystemTest, ModelsLoadOnceAndAreShared) {
     EXPECT_EQ(rs->model("duck").model, duck.model);
 }
 
+// A renderer with a far distance hands the renderer a far mesh per part:
+// the far model's part in the same material (the model at half detail when
+// none is named); without a distance, for a primitive or when the far model
+// cannot load (logged once), its parts have none.
+TEST_F(RenderSystemTest, FarRenderersGetTheFarModelsMeshOfTheSameMaterial) {
+    const ModelLookup tree = rs->model("tree_broadleaf"), rock = rs->model("rock");
+    const ModelLookup farTree = rs->farModel("tree_broadleaf");
+    ASSERT_TRUE(tree.model && rock.model && farTree.model);
+    ASSERT_EQ(tree.model->parts().size(), 2u); // trunk (lit) and crowns (leaves)
+    const render::Mesh* trunk = tree.model->parts()[0].mesh.get();
+    const render::Mesh* rockMesh = rock.model->parts()[0].mesh.get();
+    const struct {
+        const char* what;
+        const char* model; // empty: a box primitive
+        float farDistance;
+        const char* farModel;
+        const render::Mesh *trunk, *crowns; // expected far meshes (for a box: its one part)
+        size_t logLines;
+    } cases[] = {
+        {"the model at half detail", "tree_broadleaf", 12.0f, "", farTree.model->parts()[0].mesh.get(),
+         farTree.model->parts()[1].mesh.get(), 0},
+        {"never far", "tree_broadleaf", 0.0f, "", nullptr, nullptr, 0},
+        {"a named far model", "tree_broadleaf", 12.0f, "rock", rockMesh, nullptr, 0}, // no leaves in a rock
+        {"a far model that does not load", "tree_broadleaf", 12.0f, "tree_palm", nullptr, nullptr, 1},
+        {"a primitive", "", 12.0f, "", nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        MeshRenderer& r = addBox(c.what);
+        if (*c.model) {
+            r.primitive = "";
+            r.material = "";
+            r.color = glm::vec4(1.0f);
+            r.model = c.model;
+        }
+        r.farDistance = c.farDistance;
+        r.farModel = c.farModel;
+        frame();
+        frame();
+        ASSERT_EQ(items(), *c.model ? 2u : 1u);
+        for (const render::DrawItem& item : rs->lastFrame().items) {
+            EXPECT_EQ(item.farMesh, item.mesh == trunk || !*c.model ? c.trunk : c.crowns);
+            EXPECT_EQ(item.farDistance, c.farDistance);
+        }
+        ASSERT_EQ(log.lines().size(), c.logLines);
+        if (c.logLines > 0) {
+            EXPECT_TRUE(log.contains("MeshRenderer on 'a far model that does not load': field farModel: 'tree_palm'"))
+                << log.lines()[0];
+        }
+        // Dropping the distance drops the far meshes at the next frame.
+        r.farDistance = 0.0f;
+        frame();
+        for (const render::DrawItem& item : rs->lastFrame().items) EXPECT_EQ(item.farMesh, nullptr);
+        world.destroy(r.gameObject());
+        frame();
+    }
+}
+
 // Every model the game ships loads with the materials the render system
 // provides (a part naming a material nobody makes would draw nothing).
 TEST_F(RenderSystemTest, EveryContentModelLoadsWithTheSharedMaterials) {
