@@ -66,6 +66,15 @@ void Presentation::attach(engine::World& world, const engine::EngineServices& se
         });
     }
     preparePicture();
+    // The first frame starts from black like every frame no camera clears
+    // (afterFrame): the splash draws no camera, and the strip its canvas
+    // leaves bare showed whatever the new back buffer held. Cleared, the
+    // software rasteriser's workers also write that memory before the UI's
+    // blending reads it: read first, each page was faulted in twice over,
+    // by all workers at once, which made the first frame's finish about
+    // four times as long.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Presentation::preparePicture() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -82,6 +83,31 @@ TEST(ScreenshotLimits, AfterSecondsItIsTheLastFrameOfThem) {
     const Pixels bySeconds = loadPng((dir / "seconds.png").string()), byFrames = loadPng((dir / "frames.png").string());
     ASSERT_EQ(bySeconds.w, 640);
     EXPECT_TRUE(bySeconds.rgba == byFrames.rgba) << "not the same frame";
+    fs::remove_all(dir);
+}
+
+// The splash's very first frame: the canvas's background where it reaches,
+// and opaque black in the strip it leaves for the banner (the new back
+// buffer's leftovers showed through there). With the network on, the strip
+// is kept from the first frame.
+TEST(SplashFirstFrame, IsItsBackgroundAndBlackWhereTheCanvasLeavesTheScreenBare) {
+    const fs::path dir = fs::temp_directory_path() / ("reedwater-shot-first-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.db").string(), shot = (dir / "first.png").string();
+    ASSERT_EQ(run("--prefs '" + prefs + "' prefs set FIRST_LAUNCH 1"), 0);
+    ASSERT_EQ(run("--headless --prefs '" + prefs + "' --size 1280x720 --ads-config '" REEDWATER_CONTENT_DIR
+                  "/ads/fast_test.json' --frames 1 --screenshot '" + shot + "'"),
+              0);
+    const Pixels px = loadPng(shot);
+    ASSERT_EQ(px.w, 1280);
+    ASSERT_EQ(px.h, 720);
+    // The background is the splash's dark blue, not black.
+    const glm::ivec3 corner = px.at({20, 20});
+    EXPECT_GT(corner.b, corner.r + 10) << "the splash's background is not drawn";
+    EXPECT_EQ(px.at({20, 715}), glm::ivec3(0)) << "the bottom strip is not black";
+    int seeThrough = 0;
+    for (std::size_t i = 3; i < px.rgba.size(); i += 4 * 13) seeThrough += px.rgba[i] != 255;
+    EXPECT_EQ(seeThrough, 0) << "pixels no clear and no widget wrote";
     fs::remove_all(dir);
 }
 
