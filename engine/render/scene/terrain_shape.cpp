@@ -70,7 +70,12 @@ float terrainHeightAt(const TerrainShape& s, float x, float z) {
     const float basin = -s.basinDepth + s.basinDepth * smooth01((r - (s.basinRadius - width)) / width);
     const float land = std::max(r - s.basinRadius, 0.0f);
     // Hills grow in from the rim, so the shoreline itself stays where the basin puts it.
-    return basin + s.slope * land + hills * std::min(land * 0.1f, 1.0f);
+    const float inland = std::min(land * 0.1f, 1.0f);
+    const float rise = s.slope * land + hills * inland;
+    // Beyond the rim a hollow stays above the rim's height (half the slope's
+    // rise and up to 10 cm more): ground lower than the rim would let the
+    // lake's water surface show through the land, far from any shore.
+    return basin + std::max(rise, 0.5f * s.slope * land + 0.1f * inland);
 }
 
 namespace {

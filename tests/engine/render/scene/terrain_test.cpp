@@ -43,6 +43,33 @@ TEST(TerrainShape, ABasinHasItsFloorRimAndRisingLand) {
     EXPECT_NEAR(sum / 64, 20 * s.slope, 0.3f);
 }
 
+// Walking out from the middle of the lake, once the ground has come out of
+// the water it stays out: a hollow on land below the rim's height would show
+// the lake's surface (which lies at the rim's height) through the ground.
+TEST(TerrainShape, LandBeyondTheShoreNeverSinksBackBelowTheWaterLine) {
+    for (const float hills : {0.8f, 2.0f}) {
+        for (const int seed : {1, 2, 3, 4, 5}) {
+            TerrainShape s = lake();
+            s.hillHeight = hills;
+            s.hillScale = 22;
+            s.slope = 0.04f;
+            s.shoreWobble = 2.5f;
+            s.seed = seed;
+            int below = 0;
+            for (int i = 0; i < 90; ++i) {
+                const float a = static_cast<float>(i) / 90 * 6.2832f;
+                bool ashore = false;
+                for (float r = 0; r < 58; r += 0.25f) {
+                    const float h = terrainHeightAt(s, std::cos(a) * r, std::sin(a) * r);
+                    if (h > 0.0f) ashore = true;
+                    else if (ashore) ++below;
+                }
+            }
+            EXPECT_EQ(below, 0) << "hills " << hills << ", seed " << seed;
+        }
+    }
+}
+
 TEST(TerrainShape, WithoutABasinOnlyHillsRemainAndSeedsDiffer) {
     TerrainShape s;
     s.hillHeight = 2;
