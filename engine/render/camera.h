@@ -61,6 +61,10 @@ struct Camera {
     std::optional<glm::vec4> clipPlane;
     // Swaps front and back faces while this camera draws (a mirrored view).
     bool invertCulling = false;
+    // Whether its lit items take the light's shadows. A view that does not
+    // (a small reflection, where they would not show) never waits for the
+    // shadow map, and one drawn before any that do is drawn before it.
+    bool receivesShadows = true;
     // Distances count this many times over when choosing an item's cheaper
     // mesh (render_list.h, lodMesh): above 1, far meshes come sooner.
     float lodScale = 1.0f;

@@ -313,10 +313,12 @@ bool Renderer::prepareTargets(glm::ivec2 screenSize) {
 // ============================================================================
 // The frame, one function per pass:
 //   prepareItems        bounds and normal matrices, shared by every pass
-//   renderShadows       the directional light's map (still casters cached)
+//   renderShadows       the directional light's map (still casters cached),
+//                       when a camera takes shadows
 //   setLighting         light, ambient and fog into the frame block
 //   prepareScreen       the anti-aliased screen target, when the level has one
 //   per camera, in depth order:
+//     useShadows        the shadow map on or off for it
 //     beginCamera       target, viewport, clear, the camera's uniforms
 //     cullAndSort       the items this camera draws, in drawing order
 //     renderOpaque      solid items, near to far by shader
@@ -339,9 +341,13 @@ struct Renderer::Pass {
     RenderStats& stats;
     bool msaa = false;
     GLuint instanceBuffer = 0; // the camera's copies, from gatherCopies()
+    // The shadow map as the cameras that take shadows see it.
+    glm::vec4 shadowParams{0.0f}, shadowFilter{0.0f}; // zero: no shadows
+    GLuint shadowTexture = 0;
 
     void prepareItems();
     void orderCameras();
+    void useShadows(bool on);
     void renderShadows();
     void setLighting();
     void prepareScreen();
@@ -384,7 +390,11 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     pass.renderShadows();
     pass.setLighting();
     pass.prepareScreen();
-    for (std::uint32_t ci : m.cameraOrder) pass.renderCamera(frame.cameras[ci]);
+    for (std::uint32_t ci : m.cameraOrder) {
+        const Camera& cam = frame.cameras[ci];
+        pass.useShadows(cam.receivesShadows);
+        pass.renderCamera(cam);
+    }
     pass.resolveScreen();
     pass.restoreState();
 }
@@ -424,6 +434,19 @@ void Renderer::Pass::orderCameras() {
 
 // ---------------------------------------------------------------- shadows
 
+// The software rasteriser finishes all queued drawing before a draw samples
+// a texture that queued drawing writes: a camera that samples the map drawn
+// this frame waits for it. A camera without shadows binds no map at all, so
+// a reflection drawn after the shadow pass does not wait for it. The map is
+// drawn first, before any camera: refreshing its live layer copies texels on
+// the frame's own thread, which waits for whatever is queued.
+void Renderer::Pass::useShadows(bool on) {
+    m.block.shadowParams = on ? shadowParams : glm::vec4(0.0f);
+    m.block.shadowFilter = on ? shadowFilter : glm::vec4(0.0f);
+    glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, on ? shadowTexture : 0);
+}
+
 namespace {
 // FNV-1a over raw bytes: the still layer's key.
 void mix(std::uint64_t& h, const void* data, size_t size) {
@@ -449,18 +472,14 @@ void Renderer::Pass::renderShadows() {
             shadowCamera = &c;
         }
     }
-    bool shadows = light.enabled && light.shadows && q.shadowMapSize > 0 && shadowCamera;
+    const bool anyTakesShadows = std::any_of(frame.cameras.begin(), frame.cameras.end(),
+                                             [](const Camera& c) { return c.receivesShadows; });
+    bool shadows = light.enabled && light.shadows && q.shadowMapSize > 0 && shadowCamera && anyTakesShadows;
     if (shadows) {
         shadows = m.shadow.resize(q.shadowMapSize, q.shadowSmooth);
         m.shadowLevel = shadows ? r.quality_ : -1;
     }
-    if (!shadows) {
-        b.shadowParams = glm::vec4(0.0f);
-        b.shadowFilter = glm::vec4(0.0f); // no taps: the shaders' shadow loop does not run
-        glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return;
-    }
+    if (!shadows) return; // no taps (zero filter): the shaders' shadow loop does not run
     const Camera& sc = *shadowCamera;
     const detail::ShadowFit fit = detail::fitShadow(sc.eyePosition(), q.shadowDistance,
                                                     lightTravel(), m.shadow.size(), kCasterReach);
@@ -522,11 +541,10 @@ void Renderer::Pass::renderShadows() {
         sampled = m.shadow.texture();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    b.shadowParams = {1.0f, 1.0f / static_cast<float>(mapSize), q.shadowDistance * 0.8f, q.shadowDistance};
-    b.shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
-                      1.5f * 2.0f * fit.radius / static_cast<float>(mapSize), 0.0f};
-    glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
-    glBindTexture(GL_TEXTURE_2D, sampled);
+    shadowParams = {1.0f, 1.0f / static_cast<float>(mapSize), q.shadowDistance * 0.8f, q.shadowDistance};
+    shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
+                    1.5f * 2.0f * fit.radius / static_cast<float>(mapSize), 0.0f};
+    shadowTexture = sampled;
 }
 
 // Copies of one mesh (a scatter's trees) go into the map by one instanced

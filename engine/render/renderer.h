@@ -22,7 +22,10 @@
 // an item with a far mesh is drawn with it by the cameras it is far from
 // (render_list.h, lodMesh). The shadow map covers the view of the
 // last camera that paints the screen, up to the quality's shadow distance;
-// its casters are the items that camera's mask lets through. Casters marked
+// its casters are the items that camera's mask lets through. It is drawn
+// first, and only when a camera of the frame receives shadows; a camera that
+// does not (Camera::receivesShadows) binds no shadow map, so it never waits
+// for the shadow pass to finish. Casters marked
 // static are drawn once into a cached layer, kept while the light's box and
 // those casters stay the same; only the moving ones are drawn every frame,
 // with their far mesh when they have one (render_list.h, shadowCasterMesh).

@@ -86,6 +86,7 @@ const render::Camera& Camera::renderCamera() const {
     c.cullingMask = static_cast<std::uint32_t>(cullingMask);
     c.target = targetTexture;
     c.invertCulling = invertCulling;
+    c.receivesShadows = receivesShadows;
     c.lodScale = lodScale;
     c.drawDistance = drawDistance;
     c.cullRect = cullRect;

@@ -57,6 +57,8 @@ public:
     std::shared_ptr<render::RenderTexture> targetTexture;
     // Swaps front and back faces while this camera draws (a mirrored view).
     bool invertCulling = false;
+    // Run time: whether its lit items take the light's shadows (render::Camera's).
+    bool receivesShadows = true;
     // Run time, render::Camera's: distances stretched when picking far
     // meshes, a draw distance of its own (0: the quality level's) and the
     // part of the view whose items are drawn (device coordinates).

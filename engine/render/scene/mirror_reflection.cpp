@@ -215,7 +215,10 @@ void MirrorReflection::releaseWater() {
 void ReflectionCameraControl::onEnable() {
     // The renderer swaps the winding only while this camera draws, so the
     // views drawn after it cull as usual.
-    if (auto* c = gameObject().getComponent<Camera>()) c->invertCulling = true;
+    if (auto* c = gameObject().getComponent<Camera>()) {
+        c->invertCulling = true;
+        c->receivesShadows = false;
+    }
 }
 
 void ReflectionCameraControl::lateUpdate() { assignTarget(); }
@@ -225,11 +228,15 @@ void ReflectionCameraControl::assignTarget() {
     auto* rs = world().service<RenderSystem>();
     if (!c || !rs) return;
     c->invertCulling = true;
+    c->receivesShadows = false;
     c->targetTexture = rs->reflectionTexture();
 }
 
 void ReflectionCameraControl::onDestroy() {
-    if (auto* c = gameObject().getComponent<Camera>()) c->invertCulling = false;
+    if (auto* c = gameObject().getComponent<Camera>()) {
+        c->invertCulling = false;
+        c->receivesShadows = true;
+    }
 }
 
 } // namespace engine

@@ -19,7 +19,9 @@
 // ReflectionCameraControl sits on the reflection camera: while that camera
 // draws, back faces and front faces swap (the mirrored view turns every
 // triangle's winding round), and after each of its renders its target is the
-// shared reflection texture.
+// shared reflection texture. The reflection takes no shadows: in its small,
+// rippled texture they do not show, and without them it is drawn before the
+// shadow map and never waits for it (renderer.h).
 //
 // Owns: its reflection camera's object (destroyed when the mirror is
 // disabled). All mirrors of a world share one square texture, kept by the

@@ -512,6 +512,48 @@ TEST_F(ShadowTest, WaterTakesShadowsFromQualityTwoUp) {
     }
 }
 
+// A camera that takes no shadows (a reflection) draws the floor under the
+// roof lit, drawn before or after the main view, while the main view keeps
+// its shadow; with no camera taking shadows there is no shadow pass at all.
+TEST_F(ShadowTest, ACameraWithoutShadowsDrawsLitWhereTheOthersAreShadowed) {
+    renderer().setQuality(1);
+    underAndBeside(8.0f); // places the floor, the roof and the camera
+    auto target = RenderTexture::create(testing::kScreenWidth, testing::kScreenHeight, "unshadowed view");
+    ASSERT_TRUE(target);
+    const glm::ivec2 under = pixelOf({0, 0, -7});
+    struct Case {
+        const char* what;
+        float depth;        // of the camera without shadows; the main view's is 0
+        bool mainShadows;
+    };
+    const Case cases[] = {
+        {"drawn first", -1.0f, true},
+        {"drawn last", 1.0f, true},
+        {"no camera takes shadows", -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera plain = camera;
+        plain.target = target;
+        plain.depth = c.depth;
+        plain.receivesShadows = false;
+        extraCameras = {plain};
+        camera.receivesShadows = c.mainShadows;
+        const Image onScreen = render();
+        const Image unshadowed = readRenderTexture(*target);
+        EXPECT_NEAR(unshadowed.pixel(under.x, under.y).r, 255, 2) << "the camera without shadows";
+        if (c.mainShadows) {
+            EXPECT_NEAR(onScreen.pixel(under.x, under.y).r, 51, 6) << "the main view";
+            EXPECT_GT(renderer().stats().shadowCasters, 0);
+        } else {
+            EXPECT_NEAR(onScreen.pixel(under.x, under.y).r, 255, 2) << "the main view";
+            EXPECT_EQ(renderer().stats().shadowCasters, 0);
+        }
+    }
+    extraCameras.clear();
+    camera.receivesShadows = true;
+}
+
 // A shadow-only item (the player's own body in first person) casts its
 // shadow but no camera sees it: from above, the roof's middle shows the dark
 // floor under it instead of the roof's lit top.

@@ -128,6 +128,7 @@ TEST_F(MirrorReflectionTest, TheReflectionCameraIsTheViewerMirroredWithTheWaterL
         EXPECT_EQ(rc->cullingMask, c.wantMask);
         EXPECT_FLOAT_EQ(rc->depth, 2.0f);
         EXPECT_TRUE(rc->invertCulling);
+        EXPECT_FALSE(rc->renderCamera().receivesShadows); // they would not show in its texture
         EXPECT_EQ(rc->gameObject().name(), "Mirror Refl Camera id" + std::to_string(m.id()) + " for Main Camera");
         // Mirrored in y = 0.5 + the clip offset: the viewer's eye at 1 is seen from 0.
         const float plane = 0.5f + m.m_ClipPlaneOffset;
