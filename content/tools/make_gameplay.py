@@ -134,7 +134,7 @@ def marsh_objects(m, marsh):
     out.append(obj(root + " Broadleaves", root, [comp("MeshScatter", model="tree_broadleaf", count=trees - pines,
                                                         seed=marsh["seed"] + 2, innerRadius=42, outerRadius=76,
                                                         scaleRange=[0.8, 1.4], ground=ground, heightOffset=-0.1)]))
-    out.append(obj(root + " Shore Reeds", root, [comp("MeshScatter", model="reeds", count=40, seed=marsh["seed"] + 3,
+    out.append(obj(root + " Shore Reeds", root, [comp("MeshScatter", model="reeds", farModel="reeds_far", count=40, seed=marsh["seed"] + 3,
                                                         innerRadius=27.5, outerRadius=30.5, scaleRange=[0.8, 1.3],
                                                         ground=ground, heightOffset=0.05)], layer=SHORE_PROPS))
     out.append(obj(root + " Lily Pads", root, [comp("MeshScatter", model="lily_pads", count=8, seed=marsh["seed"] + 4,

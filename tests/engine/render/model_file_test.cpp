@@ -233,6 +233,31 @@ TEST(ContentModels, LoadWithinTheirTriangleBudgets) {
     }
 }
 
+// A far model drawn in place of a near one beyond a scatter's far distance
+// must be the same thing seen from afar: the same materials (a part whose
+// material the far model lacks stays at full cost), at most half the
+// triangles, and about the same bounds (the renderer culls and picks the
+// mesh by the near one's).
+TEST(ContentModels, FarModelsStandInForTheirNearOnes) {
+    const std::pair<const char*, const char*> pairs[] = {{"reeds", "reeds_far"}};
+    for (const auto& [nearName, farName] : pairs) {
+        SCOPED_TRACE(farName);
+        const std::string dir = std::string(REEDWATER_CONTENT_DIR) + "/models/";
+        const ModelLoadResult near = loadModelFile(dir + nearName + ".json");
+        const ModelLoadResult far = loadModelFile(dir + farName + ".json");
+        ASSERT_TRUE(near && far) << near.error << far.error;
+        ASSERT_EQ(far.model->batches.size(), near.model->batches.size());
+        for (size_t i = 0; i < near.model->batches.size(); ++i)
+            EXPECT_EQ(far.model->batches[i].material, near.model->batches[i].material);
+        EXPECT_LE(2 * far.model->triangleCount(), near.model->triangleCount());
+        const Bounds n = near.model->bounds(), f = far.model->bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(f.min[axis], n.min[axis], 0.15f * n.size()[axis]) << "axis " << axis;
+            EXPECT_NEAR(f.max[axis], n.max[axis], 0.15f * n.size()[axis]) << "axis " << axis;
+        }
+    }
+}
+
 TEST(ContentModels, TheDuckHasItsPartsInTheirPlaces) {
     const ModelLoadResult r = loadModelFile(std::string(REEDWATER_CONTENT_DIR) + "/models/duck.json");
     ASSERT_TRUE(r) << r.error;
