@@ -37,7 +37,7 @@ public:
     bool init() override { return inner_->init(); }
     void shutdown() override { inner_->shutdown(); }
     void newFrame() override { inner_->newFrame(); }
-    void* texture(const engine::Sprite& s) override { return inner_->texture(s); }
+    engine::UiTexture texture(const engine::Sprite& s, bool repeats) override { return inner_->texture(s, repeats); }
     void render(ImDrawData* data) override {
         if (drawn) inner_->render(data);
     }

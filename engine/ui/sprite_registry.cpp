@@ -44,6 +44,8 @@ const Sprite& SpriteRegistry::add(const std::string& name, int width, int height
     s->height = height;
     s->rgba = std::move(rgba);
     s->border = border;
+    s->clear = !s->rgba.empty();
+    for (size_t i = 3; i < s->rgba.size() && s->clear; i += 4) s->clear = s->rgba[i] == 0;
     missing_.erase(name);
     return store(std::move(s));
 }

@@ -28,6 +28,7 @@ struct Sprite {
     int height = 0;
     std::vector<std::uint8_t> rgba;
     glm::vec4 border{0.0f}; // nine-slice border, pixels: left, top, right, bottom
+    bool clear = false;     // every pixel fully transparent (there are pixels): drawing it shows nothing
     SpriteShape shape() const { return SpriteShape{{float(width), float(height)}, border}; }
 };
 

@@ -134,11 +134,11 @@ void UiSystem::detachRenderer() {
     renderer_.reset();
 }
 
-void UiSystem::prepareSprite(const std::string& name) {
+void UiSystem::prepareSprite(const std::string& name, bool repeats) {
     const Sprite* sprite = sprites_.find(name);
     if (!sprite || sprite->width <= 0 || sprite->height <= 0 || !renderer_) return;
     ContextScope scope(context_);
-    renderer_->texture(*sprite);
+    renderer_->texture(*sprite, repeats);
 }
 
 ImDrawData* UiSystem::lastDrawData() const {
@@ -392,25 +392,28 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
         if (Image* image = n.image; image && image->isActiveAndEnabled()) {
             glm::vec4 colour = image->color;
             if (auto it = tints.find(image); it != tints.end()) colour *= it->second;
-            if (colour.a > 0) {
-                const Sprite* sprite = image->sprite.empty() ? nullptr : sprites_.find(image->sprite);
-                if (sprite && (sprite->width <= 0 || sprite->height <= 0)) sprite = nullptr;
+            const Sprite* sprite = image->sprite.empty() || colour.a <= 0 ? nullptr : sprites_.find(image->sprite);
+            if (sprite && (sprite->width <= 0 || sprite->height <= 0)) sprite = nullptr;
+            // A picture with nothing but clear pixels shows nothing, lit or not: it is not sent.
+            if (colour.a > 0 && !(sprite && sprite->clear)) {
                 const SpriteShape shape = sprite ? sprite->shape() : SpriteShape{};
                 quads.clear();
                 imageQuads(*image, n.rect, sprite ? &shape : nullptr, n.unitScale, quads);
-                void* texture = nullptr;
+                UiTexture texture;
                 if (sprite)
-                    texture = renderer_ ? renderer_->texture(*sprite)
-                                        : reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id));
+                    texture = renderer_ ? renderer_->texture(*sprite, image->type == ImageType::Tiled)
+                                        : UiTexture{reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id))};
                 const ImU32 col = toColour(colour);
                 const auto drawQuads = [&](ImU32 c) {
                     for (const UiQuad& q : quads) {
                         const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
                         if (a.x >= b.x || a.y >= b.y) continue;
-                        if (texture)
-                            dl->AddImage(texture, a, b, ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y), c);
-                        else
+                        if (texture.id) {
+                            const glm::vec2 uv0 = texture.map(q.uv0), uv1 = texture.map(q.uv1);
+                            dl->AddImage(texture.id, a, b, ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), c);
+                        } else {
                             dl->AddRectFilled(a, b, c);
+                        }
                     }
                 };
                 drawQuads(col);

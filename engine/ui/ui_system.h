@@ -95,8 +95,9 @@ public:
     // ---- pieces ----
     SpriteRegistry& sprites() { return sprites_; }
     // Paints a sprite now (and uploads it when there is a renderer), so that
-    // its first frame on screen does not (Image::prepare).
-    void prepareSprite(const std::string& name);
+    // its first frame on screen does not (Image::prepare). `repeats`: it is
+    // drawn tiled.
+    void prepareSprite(const std::string& name, bool repeats = false);
     const UiFonts& fonts() const { return fonts_; }
     // A text's unwrapped width and height in layout units.
     glm::vec2 measureText(const Text& text) const;

@@ -13,7 +13,7 @@ ENGINE_NAMED_ENUM_CODEC(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight",
 ENGINE_NAMED_ENUM_CODEC(FontStyle, "Normal", "Bold")
 
 void Image::prepare() {
-    if (auto* ui = world().service<UiSystem>(); ui && !sprite.empty()) ui->prepareSprite(sprite);
+    if (auto* ui = world().service<UiSystem>(); ui && !sprite.empty()) ui->prepareSprite(sprite, type == ImageType::Tiled);
 }
 
 glm::vec4 Button::tint() const {

@@ -176,7 +176,7 @@ public:
     bool init() override { return true; }
     void shutdown() override {}
     void newFrame() override {}
-    void* texture(const Sprite&) override { return nullptr; }
+    UiTexture texture(const Sprite&, bool) override { return {}; }
     void render(ImDrawData*) override { ++renders_; }
 
 private:

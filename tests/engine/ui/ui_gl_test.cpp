@@ -193,7 +193,7 @@ public:
     bool init() override { return ImGui_ImplOpenGL3_Init("#version 330 core"); }
     void shutdown() override { ImGui_ImplOpenGL3_Shutdown(); }
     void newFrame() override { ImGui_ImplOpenGL3_NewFrame(); }
-    void* texture(const Sprite&) override { return nullptr; }
+    UiTexture texture(const Sprite&, bool) override { return {}; }
     void render(ImDrawData* data) override { ImGui_ImplOpenGL3_RenderDrawData(data); }
 };
 
