@@ -136,6 +136,44 @@ TEST(UiFrame, TextAndPicturesProduceGeometry) {
     EXPECT_TRUE(textured) << "a picture is drawn with its own texture";
 }
 
+TEST(UiFrame, APictureOfOnlyClearPixelsIsNotSentLitOrNot) {
+    UiWorld w({1920, 1080});
+    std::vector<std::uint8_t> faint(16 * 16 * 4, 0);
+    faint[4 * 40 + 3] = 1; // one texel barely there
+    w.ui->sprites().add("clear", 16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0));
+    w.ui->sprites().add("faint", 16, 16, faint);
+    struct Case {
+        const char* sprite;
+        bool button; // a hovered button draws its graphic twice (lit)
+        bool sent;
+    };
+    const Case cases[] = {{"clear", false, false}, {"clear", true, false}, {"faint", false, true}, {"faint", true, true}};
+    GameObject& canvas = w.canvas();
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + (c.button ? " on a hovered button" : ""));
+        const glm::vec4 colour{0.1f * static_cast<float>(++i), 0.5f, 0.5f, 1};
+        Image* image = nullptr;
+        if (c.button) {
+            Button& b = w.button("B" + std::to_string(i), canvas, {0, 0}, {200, 200});
+            image = b.getComponent<Image>();
+            w.moveTo({960, 540});
+        } else {
+            image = w.widget("I" + std::to_string(i), canvas, {0.5f, 0.5f}, {0, 0}, {200, 200}).addComponent<Image>();
+        }
+        image->sprite = c.sprite;
+        image->color = colour;
+        w.step();
+        if (c.button) {
+            EXPECT_EQ(image->getComponent<Button>()->state(), ButtonState::Highlighted);
+        }
+        // The case's image is the one thing shown (the ones before are hidden).
+        const ImDrawList* list = backgroundList(w.ui->lastDrawData()); // none when nothing at all is drawn
+        EXPECT_EQ(list && list->VtxBuffer.Size > 0, c.sent);
+        image->gameObject().setActive(false);
+    }
+}
+
 TEST(UiFrame, OnGuiHooksRunInThePassAndUseTheSameInput) {
     UiWorld w({1280, 720});
     Panel* panel = w.world.createObject("Panel").addComponent<Panel>();

@@ -8,11 +8,14 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/window.h"
+#include "engine/render/mip_chain.h"
+#include "engine/ui/ui_draw_stats.h"
 #include "engine/ui/gl/ui_gl_renderer.h"
 #include "ui_test_world.h"
 
@@ -187,14 +190,35 @@ TEST(UiGl, APanelAButtonAndTextAppearWhereTheLayoutPutsThem) {
 }
 
 // ImGui's own OpenGL3 backend as it comes, font atlas and all (it uploads the
-// atlas as RGBA): the picture the game's renderer must match.
+// atlas as RGBA), with every picture in a texture of its own, linear,
+// mipmapped and repeating: the picture the game's renderer must match.
 class StockBackend : public UiRenderer {
 public:
     bool init() override { return ImGui_ImplOpenGL3_Init("#version 330 core"); }
-    void shutdown() override { ImGui_ImplOpenGL3_Shutdown(); }
+    void shutdown() override {
+        for (auto& [id, name] : textures_) glDeleteTextures(1, &name);
+        textures_.clear();
+        ImGui_ImplOpenGL3_Shutdown();
+    }
     void newFrame() override { ImGui_ImplOpenGL3_NewFrame(); }
-    UiTexture texture(const Sprite&, bool) override { return {}; }
+    UiTexture texture(const Sprite& sprite, bool) override {
+        GLuint& name = textures_[sprite.id];
+        if (!name) {
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            render::uploadMipChain(sprite.rgba.data(), sprite.width, sprite.height);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        return UiTexture{reinterpret_cast<void*>(static_cast<std::uintptr_t>(name))};
+    }
     void render(ImDrawData* data) override { ImGui_ImplOpenGL3_RenderDrawData(data); }
+
+private:
+    std::map<int, GLuint> textures_;
 };
 
 // The textures the last frame's draw commands sampled.
@@ -256,6 +280,190 @@ TEST(UiGl, TextFromTheOneChannelAtlasLooksAsFromImGuisRgbaAtlas) {
         }
     EXPECT_GT(lit, 5000) << "the texts were drawn";
     EXPECT_EQ(differ, 0) << "pixels that differ from the RGBA atlas's picture";
+}
+
+// What the interface is made of in the batching tests below: pictures (shared
+// or with a texture of their own), texts and plain colours, in the order drawn.
+struct Layer {
+    enum Kind { Picture, Tiled, Words, Plain } kind;
+    std::string what; // the picture's name or the text
+    glm::vec2 pos;    // centre, layout units from the canvas's centre (1920x1080 units on the window)
+    glm::vec2 size;
+    glm::vec4 colour;
+};
+
+void build(UiWorld& w, const std::vector<Layer>& layers) {
+    GameObject& canvas = w.canvas();
+    int i = 0;
+    for (const Layer& l : layers) {
+        GameObject& o = w.widget("Layer" + std::to_string(i++), canvas, {0.5f, 0.5f}, l.pos, l.size);
+        if (l.kind == Layer::Words) {
+            Text* t = o.addComponent<Text>();
+            t->text = l.what;
+            t->fontSize = l.size.y;
+            t->fontStyle = FontStyle::Bold;
+            t->alignment = TextAlignment::MiddleCenter;
+            t->color = l.colour;
+            continue;
+        }
+        Image* im = o.addComponent<Image>();
+        im->color = l.colour;
+        if (l.kind == Layer::Plain) continue;
+        im->sprite = l.what;
+        im->type = l.kind == Layer::Tiled ? ImageType::Tiled
+                                          : (l.what.rfind("panel", 0) == 0 || l.what.rfind("button", 0) == 0 ? ImageType::Sliced
+                                                                                                            : ImageType::Simple);
+    }
+}
+
+// A picture too large to share the texture, with a gradient and a hard edge
+// inside, and one whose pixels are all clear.
+void addTestPictures(SpriteRegistry& sprites) {
+    std::vector<std::uint8_t> wide(512 * 128 * 4);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 512; ++x) {
+            std::uint8_t* p = &wide[(static_cast<size_t>(y) * 512 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x / 2);
+            p[1] = static_cast<std::uint8_t>(y * 2);
+            p[2] = x < 256 ? 40 : 220;
+            p[3] = 255;
+        }
+    sprites.add("wide", 512, 128, std::move(wide));
+    sprites.add("nothing", 32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 0));
+}
+
+struct Drawn {
+    Pixels pixels;
+    UiDrawStats stats;
+};
+
+Drawn drawWith(std::unique_ptr<UiRenderer> renderer, const std::vector<Layer>& layers, glm::ivec2 size) {
+    UiWorld w{glm::vec2(size)};
+    addTestPictures(w.ui->sprites());
+    w.world.addSystem(FramePhase::Render, [&] {
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0.30f, 0.42f, 0.55f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    build(w, layers);
+    EXPECT_TRUE(w.ui->attachRenderer(std::move(renderer)));
+    w.step(2);
+    Drawn d{readBack(size), measureUiDraw(w.ui->lastDrawData())};
+    w.ui->detachRenderer();
+    return d;
+}
+
+TEST(UiGl, PicturesSharingATextureKeepTheOrderAndTheLookOfTexturesOfTheirOwn) {
+    Window window;
+    ASSERT_TRUE(window.open(WindowOptions::offscreenOf({640, 360}, "ui gl batching test")));
+    const glm::ivec2 size = window.drawableSize();
+    const glm::vec4 gold{1.0f, 0.85f, 0.3f, 1}, red{0.9f, 0.2f, 0.2f, 1}, blue{0.2f, 0.4f, 1.0f, 0.8f};
+    const glm::vec4 white{1.0f}, green{0.3f, 0.8f, 0.4f, 1};
+    struct Case {
+        const char* name;
+        std::vector<Layer> layers;
+        int drawCalls; // the shared texture's runs, each broken only by a texture of its own
+    };
+    const Case cases[] = {
+        {"shared pictures, texts and a plain colour overlapping, shown smaller and larger than made",
+         {{Layer::Picture, "panel", {0, 0}, {1500, 800}, green},
+          {Layer::Picture, "icon_coin", {-300, 0}, {420, 420}, white},
+          {Layer::Words, "REEDS", {-250, 40}, {900, 180}, blue},
+          {Layer::Picture, "icon_star", {-150, 80}, {130, 130}, red},
+          {Layer::Plain, "", {300, -200}, {500, 90}, gold},
+          {Layer::Picture, "white", {330, -180}, {200, 200}, red},
+          {Layer::Picture, "button_pill", {350, 250}, {700, 160}, blue}},
+         1},
+        {"a large picture of its own between shared ones",
+         {{Layer::Picture, "icon_duck", {0, 0}, {900, 900}, gold},
+          {Layer::Picture, "wide", {0, 100}, {1400, 350}, white},
+          {Layer::Picture, "icon_close", {-100, 100}, {300, 300}, red},
+          {Layer::Words, "MARSH", {100, 150}, {800, 150}, white}},
+         3},
+        {"a tiled picture between texts, and a clear one that is not sent",
+         {{Layer::Words, "Dusk", {0, -200}, {900, 220}, gold},
+          {Layer::Tiled, "icon_star", {0, -100}, {1200, 400}, red},
+          {Layer::Picture, "nothing", {0, 0}, {800, 800}, white},
+          {Layer::Words, "Dawn", {0, -50}, {900, 220}, blue}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn ours = drawWith(makeGlUiRenderer(), c.layers, size);
+        const Drawn stock = drawWith(std::make_unique<StockBackend>(), c.layers, size);
+        EXPECT_EQ(ours.stats.drawCalls, c.drawCalls);
+        EXPECT_EQ(ours.stats.triangles, stock.stats.triangles);
+        int differ = 0, far = 0, lit = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const glm::ivec4 a = ours.pixels.at(x, y), b = stock.pixels.at(x, y);
+                if (b != stock.pixels.at(0, 0)) ++lit;
+                if (a == b) continue;
+                ++differ;
+                const glm::ivec4 d = glm::abs(a - b);
+                if (std::max({d.r, d.g, d.b}) > 1) ++far;
+            }
+        EXPECT_GT(lit, size.x * size.y / 10) << "the layers were drawn";
+        EXPECT_EQ(far, 0) << "pixels more than one level from a texture of their own (" << differ << " differ at all)";
+        EXPECT_LE(differ, size.x * size.y / 1000) << "pixels one level off (rounding of texture coordinates)";
+    }
+    window.close();
+}
+
+TEST(UiGl, APictureReplacedAtRunTimeShowsItsNewPixels) {
+    Window window;
+    ASSERT_TRUE(window.open(WindowOptions::offscreenOf({320, 180}, "ui gl replaced picture test")));
+    const glm::ivec2 size = window.drawableSize();
+    UiWorld w{glm::vec2(size)};
+    w.world.addSystem(FramePhase::Render, [&] {
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    const auto solid = [](int side, glm::ivec3 c) {
+        std::vector<std::uint8_t> px(static_cast<size_t>(side) * side * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = static_cast<std::uint8_t>(c.r);
+            px[i + 1] = static_cast<std::uint8_t>(c.g);
+            px[i + 2] = static_cast<std::uint8_t>(c.b);
+            px[i + 3] = 255;
+            if (i / 4 % 7 == 0) px[i + 3] = 254; // not one colour: a picture with a cell of its size
+        }
+        return px;
+    };
+    SpriteRegistry& sprites = w.ui->sprites();
+    sprites.add("swatch", 32, 32, solid(32, {250, 0, 0}));
+    sprites.add("neighbour", 32, 32, solid(32, {0, 0, 250}));
+    GameObject& canvas = w.canvas();
+    for (const char* name : {"swatch", "neighbour"}) {
+        GameObject& o = w.widget(name, canvas, {0.5f, 0.5f}, {name[0] == 's' ? -400.0f : 400.0f, 0}, {400, 400});
+        o.addComponent<Image>()->sprite = name;
+    }
+    ASSERT_TRUE(w.ui->attachRenderer(makeGlUiRenderer()));
+    w.step();
+    const glm::ivec2 at = glm::ivec2(w.rectOf(*w.world.find("swatch")).center());
+    const glm::ivec2 beside = glm::ivec2(w.rectOf(*w.world.find("neighbour")).center());
+    EXPECT_EQ(readBack(size).at(at.x, at.y), glm::ivec4(250, 0, 0, 255));
+    struct Change {
+        const char* what;
+        int side;
+        glm::ivec3 colour;
+    };
+    const Change changes[] = {
+        {"the same size: its cell drawn over", 32, {0, 250, 0}},
+        {"another size: a new cell", 64, {250, 250, 0}},
+        {"back to the first size", 32, {0, 250, 250}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        sprites.add("swatch", c.side, c.side, solid(c.side, c.colour));
+        w.step();
+        const Pixels px = readBack(size);
+        EXPECT_EQ(px.at(at.x, at.y), glm::ivec4(c.colour, 255));
+        EXPECT_EQ(px.at(beside.x, beside.y), glm::ivec4(0, 0, 250, 255)) << "the picture beside it is untouched";
+    }
+    w.ui->detachRenderer();
+    window.close();
 }
 
 } // namespace
