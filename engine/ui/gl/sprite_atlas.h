@@ -1,9 +1,8 @@
 #pragma once
 // Where the interface's small pictures sit in one shared texture, so that
-// consecutive images (and the texts between them, whose font texture the
-// renderer binds beside this one) go out in one draw call. CPU side only: the
-// placement and the pixels of each mip level; engine/ui/gl/ui_gl_renderer.cpp
-// uploads them.
+// consecutive images go out in one draw call. CPU side only: the placement
+// and the pixels of each mip level; engine/ui/gl/ui_gl_renderer.cpp uploads
+// them.
 //
 // The shared texture samples exactly as each picture's own texture would
 // (linear, mipmapped, repeating at the picture's edges): a picture's cell

@@ -362,7 +362,7 @@ TEST(UiGl, PicturesSharingATextureKeepTheOrderAndTheLookOfTexturesOfTheirOwn) {
     struct Case {
         const char* name;
         std::vector<Layer> layers;
-        int drawCalls; // the shared texture's runs, each broken only by a texture of its own
+        int drawCalls; // runs of one texture: the shared pictures', the font atlas (texts, plain colours), one's own
     };
     const Case cases[] = {
         {"shared pictures, texts and a plain colour overlapping, shown smaller and larger than made",
@@ -373,13 +373,13 @@ TEST(UiGl, PicturesSharingATextureKeepTheOrderAndTheLookOfTexturesOfTheirOwn) {
           {Layer::Plain, "", {300, -200}, {500, 90}, gold},
           {Layer::Picture, "white", {330, -180}, {200, 200}, red},
           {Layer::Picture, "button_pill", {350, 250}, {700, 160}, blue}},
-         1},
+         5},
         {"a large picture of its own between shared ones",
          {{Layer::Picture, "icon_duck", {0, 0}, {900, 900}, gold},
           {Layer::Picture, "wide", {0, 100}, {1400, 350}, white},
           {Layer::Picture, "icon_close", {-100, 100}, {300, 300}, red},
           {Layer::Words, "MARSH", {100, 150}, {800, 150}, white}},
-         3},
+         4},
         {"a tiled picture between texts, and a clear one that is not sent",
          {{Layer::Words, "Dusk", {0, -200}, {900, 220}, gold},
           {Layer::Tiled, "icon_star", {0, -100}, {1200, 400}, red},
