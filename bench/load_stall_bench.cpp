@@ -7,12 +7,16 @@
 //     menu is active (goal <= 2x),
 //   - the first frame after the load against the median of the next 120
 //     (goal <= 1.5x).
-// With "hunt", the same around the load of "Gameplay" at map 1 level 1, as
-// --play opens it (after the splash's second frame), against the level's own
-// median frame.
+// With "hunt", the same around the load of "Gameplay" at map 1 level 1 the
+// way a player gets there: from the level selection screen (opened at once
+// after the splash's second frame, and left to settle for a second), behind
+// its loading bar, against the level's own median frame.
+// With "hunt-at-once", Gameplay is opened at once instead, as --play opens it
+// (after the splash's second frame): that frame does the whole load, so it
+// is long by design; it shows what the load costs in all.
 // A stall shows as one huge frame; several runs' medians are what count.
 // LOAD_STALL_FRAMES=1 prints each run's frames around the load.
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt]
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt|hunt-at-once]
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -50,7 +54,10 @@ struct RunResult {
     bool ok = false;
 };
 
-RunResult runOnce(engine::Window& window, bool hunt) {
+enum class Load { Menu, Hunt, HuntAtOnce };
+
+RunResult runOnce(engine::Window& window, Load load) {
+    const bool hunt = load != Load::Menu;
     const std::string target = hunt ? game::scenes::kGameplay : "MainMenu";
     RunResult out;
     engine::World world;
@@ -60,21 +67,30 @@ RunResult runOnce(engine::Window& window, bool hunt) {
 
     using clock = std::chrono::steady_clock;
     std::vector<double> frames; // ms
-    int loadStart = -1, menuActive = -1;
+    int loadStart = -1, menuActive = -1, requested = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
         if (hunt && f == 2) {
             game::state::LevelsManager::currentMap = 1;
             game::state::LevelsManager::currentLevel = 1;
             game::state::StoreManager::selectedGunNumber = 1;
-            if (!services.scenes->loadScene(target)) break;
+            if (load == Load::HuntAtOnce) {
+                if (!services.scenes->loadScene(target)) break;
+                requested = f;
+            } else if (!services.scenes->loadScene(game::scenes::kLevelSelection)) {
+                break;
+            }
+        }
+        if (load == Load::Hunt && f == 62) { // the level's button, a second after the screen came up
+            if (services.scenes->loadSceneAsync(target)->failed()) break;
+            requested = f;
         }
         world.step(1.0f / 60.0f);
         (void)engine::render::readScreen(glm::ivec2(1, 1)); // the GPU's part of the frame too
         window.swap();
         frames.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
         const bool onMenu = world.activeScene() && world.activeScene()->name() == target;
-        if (loadStart < 0 && (!hunt || f >= 2) && (services.scenes->loading() || onMenu)) loadStart = f;
+        if (loadStart < 0 && (!hunt || requested >= 0) && (services.scenes->loading() || onMenu)) loadStart = f;
         if (menuActive < 0 && onMenu) menuActive = f;
         if (menuActive >= 0 && f >= menuActive + 240) break;
     }
@@ -106,13 +122,15 @@ RunResult runOnce(engine::Window& window, bool hunt) {
 int main(int argc, char** argv) {
     engine::setLogToStdout(false);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const bool hunt = argc > 2 && std::string(argv[2]) == "hunt";
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const Load load = mode == "hunt" ? Load::Hunt : mode == "hunt-at-once" ? Load::HuntAtOnce : Load::Menu;
+    const bool hunt = load != Load::Menu;
     const char* what = hunt ? "the hunt's" : "the menu's";
     engine::Window window;
     if (!window.open(engine::WindowOptions::offscreenOf({1280, 720}, "load stall bench"))) return 1;
     std::vector<double> worst, first;
     for (int i = 0; i < runs; ++i) {
-        const RunResult r = runOnce(window, hunt);
+        const RunResult r = runOnce(window, load);
         if (!r.ok) {
             std::printf("run %d: %s scene never became active\n", i + 1, what);
             return 1;
@@ -123,8 +141,13 @@ int main(int argc, char** argv) {
         worst.push_back(r.worstRatio);
         first.push_back(r.firstRatio);
     }
-    if (hunt) {
-        std::printf("ratio: longest frame of the hunt's load / its median frame = %.2fx\n", median(worst));
+    if (load == Load::HuntAtOnce) {
+        std::printf("ratio: longest frame of the hunt's load at once / its median frame = %.2fx\n", median(worst));
+        std::printf("ratio: first hunt frame after \"Gameplay\" opens at once / median of the next 120 = %.2fx "
+                    "(goal <= 1.5x)\n",
+                    median(first));
+    } else if (hunt) {
+        std::printf("ratio: longest frame of the hunt's load / its median frame = %.2fx (goal <= 2x)\n", median(worst));
         std::printf("ratio: first hunt frame after \"Gameplay\" loads / median of the next 120 = %.2fx (goal <= 1.5x)\n",
                     median(first));
     } else {
