@@ -55,7 +55,11 @@ public:
     // still runs. It may use the component's own fields and the world's
     // services only: no other object has woken yet, and it must not start
     // tasks or calls. Whatever it prepares must also be made on first use,
-    // since objects made at run time are never prepared.
+    // since objects made at run time are never prepared. A prepare() with
+    // more left to do than fits a frame (a large ground's meshes, or waiting
+    // on shaders still being built) does a part, calls prepareAgain() and
+    // returns: the load calls it again in a later slice (at once when the
+    // load is finished in one go), and only then goes on to the next.
     virtual void prepare() {}
     virtual void awake() {}              // when created (in a running scene) or first activated
     virtual void onEnable() {}
@@ -88,6 +92,17 @@ public:
     bool IsInvoking() const;
     bool IsInvoking(std::string_view method) const;
 
+    // For the scene's builder: whether the last prepare() asked to be called
+    // again (the request is cleared by asking).
+    bool takePrepareAgain() {
+        const bool again = prepareAgain_;
+        prepareAgain_ = false;
+        return again;
+    }
+
+protected:
+    void prepareAgain() { prepareAgain_ = true; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -100,6 +115,7 @@ private:
     bool inStartQueue_ = false;
     bool destroying_ = false;
     bool runs_ = false; // cached: started or not, may this component's hooks run now
+    bool prepareAgain_ = false;
 };
 
 // Which hooks a component type overrides. A hook that T does not declare has

@@ -148,6 +148,7 @@ struct Renderer::Impl {
     size_t uploads = 0; // this frame's
     bool warnedBadItem = false;
     bool warnedNotReady = false;
+    std::shared_ptr<Mesh> warmMesh; // one triangle in the layout of every mesh, for warmUp()
 
     void releaseMsaa() {
         if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
@@ -270,6 +271,7 @@ void Renderer::shutdown() {
     impl_->shadowLevel = -1;
     impl_->releaseMsaa();
     impl_->releaseInstanceBuffers();
+    impl_->warmMesh.reset();
     if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
     if (impl_->frameBuffer) glDeleteBuffers(1, &impl_->frameBuffer);
     impl_->emptyVao = impl_->frameBuffer = 0;
@@ -830,6 +832,87 @@ void Renderer::Pass::restoreState() {
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+// ---------------------------------------------------------------- warming up
+
+// The software rasteriser makes a program's machine code for each state it is
+// drawn in (the target's format and samples, depth, blending, culling, the
+// bound textures' kinds, the vertex layout, instanced or not) at its first
+// draw there. The library warms each program in a plain state; the rest cost
+// a scene's first frame (a tenth of the menu's, and a fifth of its shadow
+// pass). Each call draws, with a mesh of one triangle squeezed to a point (so
+// nothing shows), what a frame draws: singly and as two instanced copies.
+bool Renderer::warmUp(const Material* material, glm::ivec2 screenSize) {
+    Impl& m = *impl_;
+    if (!initialised_ || !shaders_.builtinsReady()) return false;
+    if (!m.warmMesh) {
+        MeshData one;
+        one.vertices.resize(3);
+        one.vertices[1].position = glm::vec3(1.0f, 0.0f, 0.0f);
+        one.vertices[2].position = glm::vec3(0.0f, 1.0f, 0.0f);
+        one.indices = {0, 1, 2};
+        m.warmMesh = Mesh::create(one, "warm-up triangle");
+        if (!m.warmMesh) return false;
+    }
+    const glm::mat4 point(0.0f);
+    const glm::mat3 normal(1.0f);
+    m.instances.assign(2, Instance{point, normal});
+    const GLuint copies = m.uploadInstances();
+    auto drawBoth = [&] {
+        glBindVertexArray(m.warmMesh->vertexArray());
+        setDrawMatrices(point, normal);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        drawCopies(*m.warmMesh, copies, 0, 2);
+    };
+    const QualityLevel& q = qualitySettings();
+    if (!material) {
+        // The casters, as renderShadows draws them into the still layer.
+        if (q.shadowMapSize <= 0 || !m.shadow.texture()) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.stillFramebuffer());
+        glViewport(0, 0, m.shadow.size(), m.shadow.size());
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(shaders_.shadowCaster()->program(0));
+        drawBoth();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        m.shadow.setStillKey(0); // whatever the layer held is drawn again
+    } else {
+        // A camera's pass: into the anti-aliased target when the level has one.
+        const bool msaa = q.msaaSamples > 1 && m.msaaFbo && m.msaaSize == screenSize;
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa ? m.msaaFbo : screenFramebuffer());
+        glViewport(0, 0, std::max(screenSize.x, 1), std::max(screenSize.y, 1));
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0 + detail::kShadowMapUnit);
+        glBindTexture(GL_TEXTURE_2D, q.shadowMapSize > 0 ? m.shadow.stillTexture() : 0);
+        const size_t variant = material->shader().activeVariant();
+        glUseProgram(material->shader().program(variant));
+        material->apply(variant);
+        detail::applyRenderState(material->renderState(), material->transparent(), false);
+        drawBoth();
+    }
+    restoreStateAfterWarmUp(screenSize);
+    return true;
+}
+
+void Renderer::restoreStateAfterWarmUp(glm::ivec2 screenSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
+    glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

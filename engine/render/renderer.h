@@ -48,6 +48,8 @@
 
 namespace engine::render {
 
+class Material;
+
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;          // item draws, sky and shadow draws included; an instanced call counts once
@@ -76,7 +78,8 @@ public:
     // cameras). False with a log line when the context is unusable.
     bool initWithoutShaders();
     bool shadersReady() const { return shaders_.builtinsReady(); }
-    // Builds one more built-in shader; false (logged) when it fails.
+    // Builds one more program of the built-in shaders (a variant; a shader is
+    // there once all its variants are); false (logged) when it fails.
     bool buildNextShader();
     bool ensureShaders();
     void shutdown();
@@ -99,12 +102,22 @@ public:
     // Whether a frame of `screenSize` at the current level would find both made.
     bool targetsReadyFor(glm::ivec2 screenSize) const;
 
+    // Makes the driver build now the code a frame's draws in `material`
+    // (null: the shadow casters into the shadow map) need at the current
+    // level, drawing nothing that shows, so a scene's first frame does not
+    // (for a loading screen's frames: one material a frame). Needs the
+    // shaders, and prepareTargets() for the level's targets; false when
+    // there is nothing to warm (no shadow map at this level, say). GL state
+    // is left as render() leaves it.
+    bool warmUp(const Material* material, glm::ivec2 screenSize);
+
     // Draws the frame into the screen (default framebuffer of screenSize) and
     // the cameras' render textures. Read the screen back before swapping.
     void render(const RenderFrame& frame, glm::ivec2 screenSize);
     const RenderStats& stats() const { return stats_; }
 
 private:
+    void restoreStateAfterWarmUp(glm::ivec2 screenSize);
     struct Impl;
     struct Pass; // one frame's passes, see renderer.cpp
     std::unique_ptr<Impl> impl_;

@@ -96,81 +96,95 @@ const char* propertyTypeName(PropertyType type) {
 }
 
 std::shared_ptr<Shader> Shader::create(const ShaderSource& source) {
+    std::shared_ptr<Shader> shader = begin(source);
+    while (!shader->complete())
+        if (!shader->buildNextVariant()) return nullptr;
+    return shader;
+}
+
+std::shared_ptr<Shader> Shader::begin(const ShaderSource& source) {
     std::shared_ptr<Shader> shader(new Shader());
     shader->name_ = source.name;
     shader->properties_ = source.properties;
     int nextUnit = detail::kShadowMapUnit + 1;
     for (const PropertyDecl& p : source.properties)
         shader->textureUnits_.push_back(p.type == PropertyType::Texture ? nextUnit++ : -1);
-
-    std::vector<ShaderVariant> variants = source.variants;
+    shader->pending_ = std::make_unique<ShaderSource>(source);
+    std::vector<ShaderVariant>& variants = shader->pending_->variants;
     if (variants.empty()) variants.push_back(ShaderVariant{});
     // By lod, then quality: the last one that qualifies is the one drawn.
     std::sort(variants.begin(), variants.end(), [](const ShaderVariant& a, const ShaderVariant& b) {
         return a.lod != b.lod ? a.lod < b.lod : a.quality < b.quality;
     });
-    for (const ShaderVariant& sv : variants) {
-        const std::string label = "shader '" + source.name + "' (lod " + std::to_string(sv.lod) +
-                                  (sv.quality > 0 ? ", quality " + std::to_string(sv.quality) + " up" : "") + ")";
-        std::string error;
-        Variant v;
-        v.lod = sv.lod;
-        v.blend = sv.blend;
-        v.quality = sv.quality;
-        v.program = link(sv.defines, source, error);
-        if (!v.program) {
-            logLine(label + ": " + error);
-            return nullptr;
-        }
-        shader->variants_.push_back(v); // owned from here on, so a later failure still frees it
-        Variant& added = shader->variants_.back();
-        const GLuint block = glGetUniformBlockIndex(added.program, "Frame");
-        if (block != GL_INVALID_INDEX) glUniformBlockBinding(added.program, block, detail::kFrameBlockBinding);
+    return shader;
+}
 
-        // Declared properties must match the GLSL types; a property a variant
-        // does not use simply has no location there.
-        GLint count = 0;
-        glGetProgramiv(added.program, GL_ACTIVE_UNIFORMS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            char name[128];
-            GLint size = 0;
-            GLenum type = GL_NONE;
-            glGetActiveUniform(added.program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
-            const GLuint index = static_cast<GLuint>(i);
-            GLint blockIndex = -1;
-            glGetActiveUniformsiv(added.program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
-            const std::string uniform(name);
-            if (blockIndex != -1 || uniform.rfind("u_", 0) == 0) continue;
-            const int p = shader->findProperty(uniform);
-            if (p < 0) {
-                logLine(label + ": uniform '" + uniform + "' is not a declared property; it keeps GL's default");
-            } else if (glType(shader->properties_[static_cast<size_t>(p)].type) != type) {
-                logLine(label + ": property '" + uniform + "' is declared as " +
-                        propertyTypeName(shader->properties_[static_cast<size_t>(p)].type) +
-                        " but the GLSL uniform has another type");
-                return nullptr;
-            }
-        }
-        glUseProgram(added.program);
-        const GLint shadow = glGetUniformLocation(added.program, "u_shadowMap");
-        if (shadow >= 0) glUniform1i(shadow, detail::kShadowMapUnit);
-        for (size_t p = 0; p < shader->properties_.size(); ++p) {
-            const GLint loc = glGetUniformLocation(added.program, shader->properties_[p].name.c_str());
-            added.locations.push_back(loc);
-            if (loc >= 0 && shader->properties_[p].type == PropertyType::Texture)
-                glUniform1i(loc, shader->textureUnits_[p]);
-        }
-        glUseProgram(0);
+bool Shader::buildNextVariant() {
+    if (!pending_) return true;
+    const ShaderVariant& sv = pending_->variants[variants_.size()];
+    const std::string label = "shader '" + pending_->name + "' (lod " + std::to_string(sv.lod) +
+                              (sv.quality > 0 ? ", quality " + std::to_string(sv.quality) + " up" : "") + ")";
+    std::string error;
+    Variant v;
+    v.lod = sv.lod;
+    v.blend = sv.blend;
+    v.quality = sv.quality;
+    v.program = link(sv.defines, *pending_, error);
+    if (!v.program) {
+        logLine(label + ": " + error);
+        return false;
     }
-    for (const PropertyDecl& p : shader->properties_) {
+    variants_.push_back(v); // owned from here on, so a later failure still frees it
+    Variant& added = variants_.back();
+    const GLuint block = glGetUniformBlockIndex(added.program, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(added.program, block, detail::kFrameBlockBinding);
+
+    // Declared properties must match the GLSL types; a property a variant
+    // does not use simply has no location there.
+    GLint count = 0;
+    glGetProgramiv(added.program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[128];
+        GLint size = 0;
+        GLenum type = GL_NONE;
+        glGetActiveUniform(added.program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+        const GLuint index = static_cast<GLuint>(i);
+        GLint blockIndex = -1;
+        glGetActiveUniformsiv(added.program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+        const std::string uniform(name);
+        if (blockIndex != -1 || uniform.rfind("u_", 0) == 0) continue;
+        const int p = findProperty(uniform);
+        if (p < 0) {
+            logLine(label + ": uniform '" + uniform + "' is not a declared property; it keeps GL's default");
+        } else if (glType(properties_[static_cast<size_t>(p)].type) != type) {
+            logLine(label + ": property '" + uniform + "' is declared as " +
+                    propertyTypeName(properties_[static_cast<size_t>(p)].type) +
+                    " but the GLSL uniform has another type");
+            return false;
+        }
+    }
+    glUseProgram(added.program);
+    const GLint shadow = glGetUniformLocation(added.program, "u_shadowMap");
+    if (shadow >= 0) glUniform1i(shadow, detail::kShadowMapUnit);
+    for (size_t p = 0; p < properties_.size(); ++p) {
+        const GLint loc = glGetUniformLocation(added.program, properties_[p].name.c_str());
+        added.locations.push_back(loc);
+        if (loc >= 0 && properties_[p].type == PropertyType::Texture)
+            glUniform1i(loc, textureUnits_[p]);
+    }
+    glUseProgram(0);
+    if (variants_.size() < pending_->variants.size()) return true;
+    // The last one: the default textures, and the source is not needed any more.
+    for (const PropertyDecl& p : properties_) {
         std::shared_ptr<Texture> fallback;
         if (p.type == PropertyType::Texture)
             fallback = p.texture ? p.texture
-                                 : Texture::create(Image::filled(1, 1, toBytes(p.value)), source.name + " " + p.name,
+                                 : Texture::create(Image::filled(1, 1, toBytes(p.value)), name_ + " " + p.name,
                                                    TextureFilter::Nearest);
-        shader->defaults_.push_back(std::move(fallback));
+        defaults_.push_back(std::move(fallback));
     }
-    return shader;
+    pending_.reset();
+    return true;
 }
 
 Shader::~Shader() {
@@ -200,8 +214,13 @@ size_t Shader::activeVariant() const {
 }
 
 void Shader::warmUp(const RenderState& state) const {
-    const std::uint32_t key = detail::renderStateKey(state, state.transparent);
-    if (std::find(warmedKeys_.begin(), warmedKeys_.end(), key) != warmedKeys_.end()) return;
+    for (size_t v = 0; v < variants_.size(); ++v) warmUp(state, v);
+}
+
+void Shader::warmUp(const RenderState& state, size_t variant) const {
+    const std::uint64_t key = std::uint64_t{detail::renderStateKey(state, state.transparent)} << 32 | variant;
+    if (variant >= variants_.size() || std::find(warmedKeys_.begin(), warmedKeys_.end(), key) != warmedKeys_.end())
+        return;
     warmedKeys_.push_back(key);
 
     // A tiny target and one triangle: enough for the driver to build the
@@ -235,11 +254,10 @@ void Shader::warmUp(const RenderState& state) const {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
-    for (const Variant& v : variants_) {
-        detail::applyRenderState(state, state.transparent || v.blend, false);
-        glUseProgram(v.program);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    const Variant& v = variants_[variant];
+    detail::applyRenderState(state, state.transparent || v.blend, false);
+    glUseProgram(v.program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     // Reading one pixel makes the driver finish the draws (and the compiles) here.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);

@@ -65,6 +65,14 @@ public:
     // Compiles and links every variant. Nullptr with a log line naming the
     // shader, variant and the compiler's first error when any fails.
     static std::shared_ptr<Shader> create(const ShaderSource& source);
+    // The same a variant at a time, so that the work can be spread over
+    // frames: begin() compiles nothing; each buildNextVariant() compiles and
+    // links the next variant in drawing order, complete() once all are. False
+    // (logged) when one fails: the shader is then to be dropped. A shader is
+    // not handed to materials or drawn before it is complete.
+    static std::shared_ptr<Shader> begin(const ShaderSource& source);
+    bool buildNextVariant();
+    bool complete() const { return !pending_; }
     ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
@@ -98,6 +106,8 @@ public:
     // the driver compiles what it needs now, not in the first real frame.
     // Each distinct state is warmed once per shader.
     void warmUp(const RenderState& state) const;
+    // The same for one variant (one that is built).
+    void warmUp(const RenderState& state, size_t variant) const;
 
 private:
     struct Variant {
@@ -116,7 +126,8 @@ private:
     int maximumLod_ = 1 << 30;
     int quality_ = 1 << 30;
     std::vector<std::shared_ptr<Texture>> defaults_; // per property; null for non-textures
-    mutable std::vector<std::uint32_t> warmedKeys_;
+    mutable std::vector<std::uint64_t> warmedKeys_; // state key << 32 | variant
+    std::unique_ptr<ShaderSource> pending_;         // until every variant is built
 };
 
 } // namespace engine::render

@@ -1,5 +1,7 @@
 #include "engine/render/shader_library.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "engine/core/log.h"
@@ -319,29 +321,45 @@ size_t ShaderLibrary::builtinCount() {
     return count;
 }
 
+size_t ShaderLibrary::builtinProgramCount() {
+    static const size_t count = [] {
+        size_t n = 0;
+        for (const ShaderSource& s : builtinSources()) n += std::max<size_t>(s.variants.size(), 1);
+        return n;
+    }();
+    return count;
+}
+
 bool ShaderLibrary::buildNextBuiltin() {
     if (builtinsReady()) return true;
-    std::vector<ShaderSource> sources = builtinSources();
-    ShaderSource& s = sources[nextBuiltin_];
-    if (s.name == "water") {
-        // Water ripples out of the box; a scene may set its own _WaveTex.
-        for (PropertyDecl& p : s.properties)
-            if (p.name == "_WaveTex") p.texture = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
+    if (!building_) {
+        std::vector<ShaderSource> sources = builtinSources();
+        ShaderSource& s = sources[nextBuiltin_];
+        if (s.name == "water") {
+            // Water ripples out of the box; a scene may set its own _WaveTex.
+            for (PropertyDecl& p : s.properties)
+                if (p.name == "_WaveTex") p.texture = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
+        }
+        building_ = Shader::begin(s);
     }
-    std::shared_ptr<Shader> shader = Shader::create(s);
-    if (!shader) {
+    // One variant a call: the water's six programs took a frame of three
+    // menu frames when they were compiled and warmed together.
+    const size_t variant = building_->variantCount();
+    if (!building_->buildNextVariant()) {
         clear();
         return false;
     }
     // Warmed for the plain state now, so the first frame that draws with it
     // does not wait for the driver's code generation.
-    shader->warmUp(RenderState{});
-    if (s.name == "shadow caster") {
+    building_->warmUp(RenderState{}, variant);
+    if (!building_->complete()) return true;
+    std::shared_ptr<Shader> shader = std::move(building_);
+    if (shader->name() == "shadow caster") {
         shadowCaster_ = std::move(shader);
     } else {
         // Water shows the sky colours until a mirror provides a reflection
         // texture and raises the level of detail.
-        if (s.name == "water") shader->setMaximumLod(100);
+        if (shader->name() == "water") shader->setMaximumLod(100);
         add(std::move(shader));
     }
     ++nextBuiltin_;
@@ -349,6 +367,7 @@ bool ShaderLibrary::buildNextBuiltin() {
 }
 
 void ShaderLibrary::clear() {
+    building_.reset();
     shaders_.clear();
     shadowCaster_.reset();
     nextBuiltin_ = 0;

@@ -38,12 +38,14 @@ class ShaderLibrary {
 public:
     // Compiles the built-in shaders; false (logged) when any fails.
     bool createBuiltins();
-    // The same one shader at a time (each compiled and warmed up), so the
-    // work can be spread over frames: builds the next built-in not yet made.
-    // False (logged, library cleared) when it fails; true once all are built.
+    // The same a program at a time (one variant of a built-in, compiled and
+    // warmed up), so the work can be spread over frames: a built-in is found
+    // only once all its variants are made. False (logged, library cleared)
+    // when it fails; true once all are built.
     bool buildNextBuiltin();
     bool builtinsReady() const { return nextBuiltin_ >= builtinCount(); }
     static size_t builtinCount();
+    static size_t builtinProgramCount(); // every variant of every built-in: the calls buildNextBuiltin() takes
     void clear();
 
     // The named shader, or nullptr with a log line listing the known names.
@@ -61,6 +63,7 @@ private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
     std::shared_ptr<Shader> shadowCaster_;
     size_t nextBuiltin_ = 0;
+    std::shared_ptr<Shader> building_; // the built-in whose variants are being made
     int quality_ = 3; // the renderer's own until it sets one
 };
 

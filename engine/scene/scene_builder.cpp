@@ -104,7 +104,10 @@ bool SceneBuilder::step(size_t maxUnits) {
                 if (phase_ == Phase::Prepare && !nextToPrepare()) phase_ = Phase::Done;
             }
         } else {
-            built_[next_]->components()[nextComponent_]->prepare();
+            Component& c = *built_[next_]->components()[nextComponent_];
+            c.prepare();
+            // A part of it done: the rest in the next slice.
+            if (c.takePrepareAgain()) break;
             ++prepared_;
             ++nextComponent_;
             if (!nextToPrepare()) phase_ = Phase::Done;

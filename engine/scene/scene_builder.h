@@ -23,7 +23,8 @@ public:
     SceneBuilder(World& world, const SceneDesc& desc, Scene& target, TemplateSource templates);
 
     // Does at most `maxUnits` units of work (an object made, an object's
-    // fields set, or one component prepared).
+    // fields set, or one component prepared); a prepare() that asks to be
+    // called again (Component::prepareAgain) ends the step there.
     // Returns true when the build has finished, well or not.
     bool step(size_t maxUnits);
     void buildAll() {

@@ -21,7 +21,11 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
 }
 
 void MeshRenderer::prepare() {
-    if (auto* rs = world().service<RenderSystem>()) resolve(*rs);
+    auto* rs = world().service<RenderSystem>();
+    if (!rs) return;
+    // Shaders still being made: one more now, the model once they are all there.
+    if (!rs->prepareSome()) return prepareAgain();
+    resolve(*rs);
 }
 
 void MeshRenderer::onEnable() {

@@ -41,7 +41,9 @@ void MeshScatter::prepare() {
     // The models only (near and far): a bad name is remembered by the render
     // system and told once, when the first frame resolves the parts.
     auto* rs = world().service<RenderSystem>();
-    if (!rs || model.empty() || !rs->model(model).model) return;
+    if (!rs || model.empty()) return;
+    if (!rs->prepareSome()) return prepareAgain(); // shaders still being made: one more now
+    if (!rs->model(model).model) return;
     (void)(farModel.empty() ? rs->farModel(model) : rs->model(farModel));
 }
 

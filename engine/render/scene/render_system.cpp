@@ -90,6 +90,8 @@ struct RenderSystem::Impl {
     std::map<std::string, ModelEntry, std::less<>> farModels; // at kFarModelDetail
     std::map<std::string, std::shared_ptr<render::Mesh>, std::less<>> primitives;
     std::map<std::string, std::vector<TerrainChunk>> terrains; // by TerrainShape::key()
+    std::map<std::string, std::vector<TerrainChunk>> partTerrains; // begun by prepareTerrain, not finished
+    std::map<std::string, int> partTerrainNext;                   // the next chunk of each
     std::shared_ptr<render::RenderTexture> reflection;
 
     std::vector<Camera*> cameras;
@@ -125,8 +127,15 @@ struct RenderSystem::Impl {
         return true;
     }
     ModelLookup lookup(std::map<std::string, ModelEntry, std::less<>>& cache, std::string_view name, float detail);
-    void prepareSlice() {
+    // The frame a loading scene's prepare() last made a slice in: the frame's
+    // own drawing then makes none, so a frame makes one either way. (A load
+    // finished at once asks again and again in one frame, and gets them all.)
+    std::uint64_t loadSliceFrame = ~std::uint64_t{0};
+    void prepareSlice(bool forLoad) {
         if (prepared || !ready) return;
+        const std::uint64_t frame = world.time().frameCount;
+        if (forLoad) loadSliceFrame = frame;
+        else if (frame == loadSliceFrame) return;
         if (!renderer.shadersReady()) {
             if (!renderer.buildNextShader()) ready = false;
             return;
@@ -144,6 +153,20 @@ struct RenderSystem::Impl {
         if (renderer.targetsReadyFor(drawable)) return false;
         renderer.prepareTargets(drawable);
         return true;
+    }
+
+    // Then, a frame each, the shadow casters and every shared material are
+    // drawn in the level's targets (Renderer::warmUp), so the driver's code
+    // for them is made behind the splash, not in the next scene's first frame.
+    size_t warmed = 0;
+    void warmUpSlice() {
+        // 0: the casters; 1..n: the materials in name order; n + 1: the sky.
+        if (warmed > materials.size() + 1) return;
+        const size_t i = warmed++;
+        if (i == 0) renderer.warmUp(nullptr, drawable);
+        else if (i <= materials.size())
+            renderer.warmUp(std::next(materials.begin(), static_cast<std::ptrdiff_t>(i - 1))->second.get(), drawable);
+        else if (sky) renderer.warmUp(sky.get(), drawable);
     }
 
     ModelEntry loadModel(const std::string& name, float detail = 1.0f) const {
@@ -231,6 +254,8 @@ void RenderSystem::shutdown() {
     m.farModels.clear();
     m.primitives.clear();
     m.terrains.clear();
+    m.partTerrains.clear();
+    m.partTerrainNext.clear();
     m.reflection.reset();
     m.materials.clear();
     m.sky.reset();
@@ -238,6 +263,7 @@ void RenderSystem::shutdown() {
     m.renderer.shutdown();
     m.ready = false;
     m.prepared = false;
+    m.warmed = 0;
     ++m.generation;
 }
 
@@ -259,6 +285,10 @@ render::Material* RenderSystem::skyMaterial() const {
     return impl_->sky.get();
 }
 bool RenderSystem::prepare() { return impl_->prepare(); }
+bool RenderSystem::prepareSome() {
+    impl_->prepareSlice(true);
+    return impl_->prepared || !impl_->ready; // not running: nothing to wait for
+}
 std::shared_ptr<render::RenderTexture>& RenderSystem::reflectionTexture() { return impl_->reflection; }
 bool RenderSystem::prepared() const { return impl_->prepared; }
 
@@ -332,6 +362,40 @@ const render::Mesh* RenderSystem::primitive(std::string_view name) {
     return m.primitives.emplace(std::string(name), mesh).first->second.get();
 }
 
+namespace {
+// A load's prepare() makes this many chunks a call: a ground of 4 x 4 chunks
+// of 20 x 20 cells took 9.5 ms at once, several menu frames' worth.
+constexpr int kTerrainChunksPerSlice = 4;
+
+void buildChunk(const TerrainShape& s, int index, std::vector<RenderSystem::TerrainChunk>& chunks) {
+    const int cx = index % s.chunks, cz = index / s.chunks;
+    glm::vec2 centre(0.0f);
+    const render::MeshData data = buildTerrainChunk(s, cx, cz, centre);
+    auto mesh = render::Mesh::create(data, "terrain chunk");
+    if (!mesh) return;
+    const render::MeshData coarse = buildCoarseTerrainChunk(s, cx, cz, centre);
+    chunks.push_back({mesh, coarse.empty() ? nullptr : render::Mesh::create(coarse, "coarse terrain chunk"),
+                      glm::vec3(centre.x, 0.0f, centre.y)});
+}
+} // namespace
+
+bool RenderSystem::prepareTerrain(const TerrainShape& shape) {
+    Impl& m = *impl_;
+    if (!m.ready) return true; // nothing will be drawn: nothing to wait for
+    const TerrainShape s = shape.clamped();
+    const std::string key = s.key();
+    if (m.terrains.count(key)) return true;
+    int& next = m.partTerrainNext[key];
+    std::vector<TerrainChunk>& chunks = m.partTerrains[key];
+    const int total = s.chunks * s.chunks;
+    for (int end = std::min(total, next + kTerrainChunksPerSlice); next < end; ++next) buildChunk(s, next, chunks);
+    if (next < total) return false;
+    m.terrains.emplace(key, std::move(chunks));
+    m.partTerrains.erase(key);
+    m.partTerrainNext.erase(key);
+    return true;
+}
+
 const std::vector<RenderSystem::TerrainChunk>* RenderSystem::terrain(const TerrainShape& shape) {
     Impl& m = *impl_;
     if (!m.ready) return nullptr;
@@ -339,18 +403,9 @@ const std::vector<RenderSystem::TerrainChunk>* RenderSystem::terrain(const Terra
     const std::string key = s.key();
     auto it = m.terrains.find(key);
     if (it != m.terrains.end()) return &it->second;
-    std::vector<TerrainChunk> chunks;
-    for (int cz = 0; cz < s.chunks; ++cz)
-        for (int cx = 0; cx < s.chunks; ++cx) {
-            glm::vec2 centre(0.0f);
-            const render::MeshData data = buildTerrainChunk(s, cx, cz, centre);
-            auto mesh = render::Mesh::create(data, "terrain chunk");
-            if (!mesh) continue;
-            const render::MeshData coarse = buildCoarseTerrainChunk(s, cx, cz, centre);
-            chunks.push_back({mesh, coarse.empty() ? nullptr : render::Mesh::create(coarse, "coarse terrain chunk"),
-                              glm::vec3(centre.x, 0.0f, centre.y)});
-        }
-    return &m.terrains.emplace(key, std::move(chunks)).first->second;
+    while (!prepareTerrain(s)) {
+    }
+    return &m.terrains.at(key);
 }
 
 // ---------------------------------------------------------------- enlisting
@@ -381,7 +436,9 @@ void RenderSystem::renderFrame() {
     if (!m.prepared && drawsScene) {
         if (!m.prepare()) return;
     } else if (!drawsScene && m.stats.frames > 0 && !m.prepareTargetsSlice()) {
-        m.prepareSlice(); // the first frame is shown: make the 3D shaders, one a frame
+        // The first frame is shown: make the 3D shaders, one a frame, then warm them up.
+        if (!m.prepared) m.prepareSlice(false);
+        else m.warmUpSlice();
     }
     if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
 

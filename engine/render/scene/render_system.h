@@ -19,7 +19,8 @@
 // RenderSettings, and renders into options.drawableSize(). A frame the
 // Screen service says is not drawn (a minimised window) is skipped whole.
 // Start-up stays light: install makes no shader. The built-in shaders are
-// compiled and warmed one per frame from the second frame on (the first,
+// compiled and warmed a program (one variant) per frame from the second
+// frame on (the first,
 // a splash, draws only the UI), then in a frame of its own the quality
 // level's shadow map and anti-aliased target are made (the next scene's
 // first frame need not clear them), and all at once as soon as anything asks for
@@ -101,6 +102,12 @@ public:
     // (logged, ready() false from then on) when they cannot be made.
     bool prepare();
     bool prepared() const;
+    // For the components' prepare() during a load: one slice of the same (a
+    // shader program, then the shared materials) each call, and the frame's
+    // own drawing then makes none; true once prepared (or when the system is
+    // not running). A load's prepare() that gets false asks to be called
+    // again, rather than making them all in one frame through material().
+    bool prepareSome();
 
     render::Renderer& renderer();
     const RenderSystemStats& stats() const;
@@ -125,6 +132,10 @@ public:
     struct TerrainChunk;
     // The chunk meshes of a terrain shape, built once per distinct shape.
     const std::vector<TerrainChunk>* terrain(const TerrainShape& shape);
+    // The same a few chunks a call, for a load's prepare(): true once every
+    // chunk is made (terrain() then hands them out at once); terrain() also
+    // finishes a shape begun here.
+    bool prepareTerrain(const TerrainShape& shape);
     // The sky the active RenderSettings paints (null before install succeeded).
     render::Material* skyMaterial() const;
     // The one reflection texture every water mirror draws into and samples

@@ -38,7 +38,11 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
 }
 
 void Terrain::prepare() {
-    if (auto* rs = world().service<RenderSystem>()) resolve(*rs);
+    auto* rs = world().service<RenderSystem>();
+    if (!rs) return;
+    // The shaders, then the chunks, a slice a call; resolved once all are made.
+    if (!rs->prepareSome() || !rs->prepareTerrain(shape())) return prepareAgain();
+    resolve(*rs);
 }
 
 void Terrain::onEnable() {

@@ -7,6 +7,7 @@
 #include "engine/render/model.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -117,6 +118,65 @@ TEST_F(MaterialTest, ShaderMistakesAreCaughtWhenTheShaderIsMade) {
     EXPECT_TRUE(log.contains("shaders: no shader named 'toon' (known: lit, sky, unlit, water)"));
     EXPECT_EQ(Material::create(nullptr, "orphan"), nullptr);
     EXPECT_TRUE(log.contains("material 'orphan': refused a missing shader"));
+}
+
+// Built a variant at a time (a loading screen makes one a frame), a shader is
+// the one create() makes: the same variants in the same order, complete only
+// after the last, and a variant that does not compile fails its own call.
+TEST_F(MaterialTest, AShaderBuiltAVariantAtATimeIsTheOneMadeAtOnce) {
+    const ShaderSource source{"steps", "void main() { gl_Position = vec4(0.0); }",
+                              "uniform vec4 _Tint; void main() { o_colour = _Tint; }",
+                              {{"_Tint", PropertyType::Color}},
+                              {{200, "", false, 0}, {100, "", false, 2}, {100, "", false, 0}, {150, "", true, 0}}};
+    const std::shared_ptr<Shader> whole = Shader::create(source);
+    const std::shared_ptr<Shader> stepped = Shader::begin(source);
+    ASSERT_TRUE(whole && stepped);
+    for (size_t built = 0; built < source.variants.size(); ++built) {
+        EXPECT_FALSE(stepped->complete()) << built << " of 4 built";
+        ASSERT_TRUE(stepped->buildNextVariant());
+        EXPECT_EQ(stepped->variantCount(), built + 1);
+    }
+    EXPECT_TRUE(stepped->complete());
+    for (size_t v = 0; v < whole->variantCount(); ++v) {
+        EXPECT_EQ(stepped->variantLod(v), whole->variantLod(v)) << v;
+        EXPECT_EQ(stepped->variantQuality(v), whole->variantQuality(v)) << v;
+        EXPECT_EQ(stepped->variantBlends(v), whole->variantBlends(v)) << v;
+    }
+    auto tinted = Material::create(stepped, "tinted");
+    ASSERT_TRUE(tinted);
+    EXPECT_TRUE(tinted->setColor("_Tint", {1, 0, 0, 1}));
+
+    LogCapture log;
+    ShaderSource second = source;
+    second.variants[1].defines = "#error the second one is broken\n";
+    const std::shared_ptr<Shader> failing = Shader::begin(second);
+    EXPECT_TRUE(failing->buildNextVariant()); // lod 100, the first in drawing order
+    EXPECT_FALSE(failing->buildNextVariant());
+    EXPECT_TRUE(log.contains("shader 'steps' (lod 100, quality 2 up)"));
+    EXPECT_FALSE(failing->complete());
+}
+
+// The built-ins one program a call: a shader is there only once all its
+// variants are, and the calls are as many as the programs.
+TEST_F(MaterialTest, TheBuiltInsComeAProgramACallEachShaderWhole) {
+    ShaderLibrary library;
+    size_t calls = 0;
+    bool waterSeenPart = false;
+    LogCapture log; // find() of a shader not yet there says so
+    while (!library.builtinsReady()) {
+        ASSERT_TRUE(library.buildNextBuiltin());
+        ++calls;
+        if (const auto water = library.find("water")) {
+            EXPECT_TRUE(water->complete()) << "water found with some of its variants";
+        } else if (library.find("sky")) {
+            waterSeenPart = true; // water is being built now (it follows the sky)
+        }
+        ASSERT_LE(calls, ShaderLibrary::builtinProgramCount());
+    }
+    EXPECT_EQ(calls, ShaderLibrary::builtinProgramCount());
+    EXPECT_TRUE(waterSeenPart);
+    for (const char* name : {"lit", "sky", "water", "unlit"}) EXPECT_NE(library.find(name), nullptr) << name;
+    EXPECT_NE(library.shadowCaster(), nullptr);
 }
 
 TEST_F(MaterialTest, GpuResourcesRefuseBadInputClearly) {

@@ -658,6 +658,51 @@ TEST_F(ShadowTest, CopiesOfOneMeshDrawnTogetherLookAsSeparateDraws) {
     }
 }
 
+// Warming up (a loading screen's frames make the driver build the code of the
+// casters and of each material in the level's real targets) must leave no
+// trace: nothing on the screen, the next frame's picture and shadows as they
+// would have been, whatever state the warmed materials draw in. Quality 1 has
+// no anti-aliased target, so a warm-up would draw straight onto the screen.
+TEST_F(ShadowTest, WarmingUpLeavesNoTraceOnTheScreenOrInTheNextFrame) {
+    RenderState twoSided;
+    twoSided.cull = CullMode::Off;
+    RenderState blended;
+    blended.transparent = true;
+    auto sheet = Material::create(renderer().shaders().find("lit"), "sheet", twoSided);
+    auto glass = unlit({0.2f, 0.9f, 0.2f, 0.5f}, blended);
+    auto water = Material::create(renderer().shaders().find("water"), "pond");
+    settings.light.direction = {0.5f, -1.0f, 0.3f};
+    lookAt(camera, glm::vec3(0, 12, 10), glm::vec3(0));
+    camera.farClip = 200.0f;
+    for (const int level : {1, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        renderer().setQuality(level);
+        items.clear();
+        items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+        items.push_back({box.get(), lit.get(), at({-3, 2, -3}, 2.0f), 0, true, true});
+        items.push_back({box.get(), sheet.get(), at({-4, 1, 2}), 0, true, true});
+        items.push_back({box.get(), glass.get(), at({3, 1, 3}), 0, false, false});
+        const Image before = render();
+        const Image again = render(); // the cached shadow layer, for comparison
+        ASSERT_TRUE(renderer().prepareTargets(screen()));
+        const std::vector<const Material*> warmed = {nullptr, lit.get(), sheet.get(), glass.get(), water.get()};
+        for (const Material* m : warmed) EXPECT_TRUE(renderer().warmUp(m, screen()));
+        const Image meanwhile = readScreen(screen());
+        const Image after = render();
+        int drawnOver = 0, changed = 0;
+        for (int y = 0; y < testing::kScreenHeight; ++y)
+            for (int x = 0; x < testing::kScreenWidth; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    drawnOver += meanwhile.pixel(x, y)[c] != again.pixel(x, y)[c];
+                    changed += std::abs(int(after.pixel(x, y)[c]) - int(before.pixel(x, y)[c])) > 1;
+                }
+        EXPECT_EQ(drawnOver, 0) << "a warm-up drew on the screen";
+        EXPECT_EQ(changed, 0) << "the frame after the warm-ups differs";
+        const glm::ivec2 onGlass = pixelOf({3, 1.5f, 3}), onFloor = pixelOf({0, 0, -6});
+        EXPECT_NE(after.pixel(onGlass.x, onGlass.y), after.pixel(onFloor.x, onFloor.y)) << "the picture shows the scene";
+    }
+}
+
 TEST_F(ShadowTest, QualityLevelsDifferInShadowMapSizeAndReach) {
     struct Case {
         int level;

@@ -390,6 +390,54 @@ TEST_F(SceneLoadingTest, ComponentsArePreparedOnceWithTheirFieldsBeforeAnythingO
     EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 7);
 }
 
+// A prepare() with more to do than a frame holds asks to be called again: its
+// parts come one a slice, in order, the next component waits for its last
+// part, and nothing of the scene wakes before every part is done, whether
+// the load runs across frames or at once.
+TEST_F(SceneLoadingTest, APrepareThatAsksAgainGetsItsPartsBeforeTheNextAndBeforeAnythingWakes) {
+    content.writeScene("Parts", R"({"objects": [
+      {"name": "Big", "components": [{"type": "Piecewise", "fields": {"parts": 4}}]},
+      {"name": "After", "components": [{"type": "Warmed", "fields": {"level": 7}}]}]})");
+    const Lines preparation = {"Big.part 1", "Big.part 2", "Big.part 3", "Big.part 4", "After.prepare 7"};
+    const auto split = [](const Lines& j, Lines& prepared, Lines& woken) {
+        for (const std::string& l : j)
+            if (l.starts_with("Big.") || l.starts_with("After.")) // not the scene it replaces
+                (l.ends_with(".awake") || l.ends_with(".enable") ? woken : prepared).push_back(l);
+    };
+    for (const bool sliced : {true, false}) {
+        SCOPED_TRACE(sliced ? "across frames" : "at once");
+        ASSERT_TRUE(scenes->loadScene("Current"));
+        frame();
+        takeJournal();
+        Lines prepared, woken;
+        if (sliced) {
+            scenes->setObjectsPerFrame(64); // room for everything: only the asking splits it
+            auto op = scenes->loadSceneAsync("Parts");
+            std::vector<Lines> perFrame;
+            runUntilDone(*op, [&] {
+                const Lines j = takeJournal();
+                Lines p, w;
+                split(j, p, w);
+                if (!op->isDone()) {
+                    EXPECT_TRUE(w.empty()) << "woken before every part was prepared";
+                }
+                perFrame.push_back(p);
+                prepared.insert(prepared.end(), p.begin(), p.end());
+                woken.insert(woken.end(), w.begin(), w.end());
+            });
+            for (const Lines& p : perFrame)
+                EXPECT_LE(std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.starts_with("Big."); }), 1)
+                    << "one part a frame";
+        } else {
+            ASSERT_TRUE(scenes->loadScene("Parts"));
+            split(takeJournal(), prepared, woken);
+        }
+        EXPECT_EQ(prepared, preparation);
+        EXPECT_EQ(woken, (Lines{"Big.awake", "Big.enable", "After.awake", "After.enable"}));
+        EXPECT_EQ(world.find("Big")->getComponent<scenetest::Piecewise>()->done, 4);
+    }
+}
+
 TEST_F(SceneLoadingTest, ASecondRequestWhileLoadingGetsTheOperationInFlight) {
     ASSERT_TRUE(scenes->loadScene("Current"));
     writeBigScene("Many", 10);

@@ -38,6 +38,7 @@ void Probe::describe(engine::TypeBuilder<Probe>& t) {
 void registerTypes(engine::ComponentRegistry& types) {
     types.add<Marker>("Marker");
     types.add<Warmed>("Warmed");
+    types.add<Piecewise>("Piecewise");
     types.add<Buddy>("Buddy");
     types.add<Probe>("Probe");
 }

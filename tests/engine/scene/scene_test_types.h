@@ -55,6 +55,19 @@ public:
     static void describe(engine::TypeBuilder<Warmed>& t) { t.field("level", &Warmed::level); }
 };
 
+// A Marker whose preparation takes `parts` calls of prepare(): each does one
+// part (journalled) and asks to be called again until the last.
+class Piecewise : public Marker {
+public:
+    int parts = 1;
+    int done = 0;
+    void prepare() override {
+        note("part " + std::to_string(++done));
+        if (done < parts) prepareAgain();
+    }
+    static void describe(engine::TypeBuilder<Piecewise>& t) { t.field("parts", &Piecewise::parts); }
+};
+
 class Buddy : public engine::Component {
 public:
     int count = 0;

@@ -468,7 +468,8 @@ struct BareWorld {
 };
 
 // The splash's first frame draws only the UI: install compiles nothing, and the
-// shaders follow one a frame once that frame is out, unless a scene needs them.
+// shaders' programs follow one a frame once that frame is out, unless a scene
+// needs them.
 TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
     BareWorld bare(screen());
     RenderSystem& second = *bare.rs;
@@ -483,9 +484,10 @@ TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
         ++frames;
     }
     ASSERT_TRUE(second.prepared());
-    // One frame per shader, one for the shadow map and the anti-aliased
-    // target (made before any scene draws), then one for the shared materials.
-    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinCount()) + 1 + 1);
+    // One frame per program (a shader's variants too), one for the shadow
+    // map and the anti-aliased target (made before any scene draws), then one
+    // for the shared materials.
+    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinProgramCount()) + 1 + 1);
     EXPECT_TRUE(second.renderer().targetsReadyFor(screen()));
     EXPECT_NE(second.material("water"), nullptr);
 }

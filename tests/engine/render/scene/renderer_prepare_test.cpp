@@ -7,10 +7,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "engine/render/capture.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/mesh_scatter.h"
@@ -101,6 +104,49 @@ TEST_F(RendererPrepareTest, AModelLoadedWithItsSceneIsReadBeforeTheSceneWakes) {
         EXPECT_FALSE(system_->lastFrame().items.empty()) << "drawn from the model read while loading";
         EXPECT_FALSE(log.contains("no such model"));
     }
+}
+
+// A scene loaded across frames while the shaders are still being made (as
+// behind the splash): its renderers wait for them a program a frame, the
+// ground is built a few chunks a frame, nothing of it is drawn before it is
+// active, and its first frame is whole: every chunk and the stone, the same
+// picture as the scene loaded at once.
+TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
+    std::ofstream(dir_ / "scenes" / "Ground.json") << R"({"objects": [
+      {"name": "Main Camera", "transform": {"position": [0, 6, 8], "rotation": [-30, 0, 0]},
+       "components": [{"type": "Camera", "fields": {"clearFlags": "SolidColor"}}]},
+      {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [{"type": "Light"}]},
+      {"name": "Land", "components": [{"type": "Terrain", "fields": {"size": [40, 40], "chunks": 4, "chunkCells": 8,
+        "hillHeight": 2, "basinRadius": 0}}]},
+      {"name": "Stone", "transform": {"position": [0, 2, 0]},
+       "components": [{"type": "MeshRenderer", "fields": {"model": "pebble", "color": [1, 0.2, 0.2, 1]}}]}]})";
+    ASSERT_FALSE(system_->renderer().shadersReady());
+    const auto load = scenes_->loadSceneAsync("Ground");
+    int frames = 0;
+    while (!load->isDone() && frames < 200) {
+        step();
+        ++frames;
+        if (!load->isDone()) {
+            EXPECT_TRUE(system_->lastFrame().items.empty()) << "drawn before it was active, frame " << frames;
+        }
+        if (frames == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the parse finish
+    }
+    ASSERT_TRUE(load->isDone());
+    EXPECT_GE(frames, static_cast<int>(render::ShaderLibrary::builtinProgramCount()))
+        << "the shaders came a program a frame, not all in one";
+    const size_t chunks = 16, stoneParts = 1;
+    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts) << "the activating frame draws it whole";
+    const render::Image sliced = render::readScreen(screen());
+
+    ASSERT_TRUE(scenes_->loadScene("Ground")); // again at once: the same picture
+    step();
+    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts);
+    const render::Image atOnce = render::readScreen(screen());
+    int differing = 0;
+    for (int y = 0; y < screen().y; ++y)
+        for (int x = 0; x < screen().x; ++x) differing += sliced.pixel(x, y) != atOnce.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(testing::distinctColours(sliced), 4u) << "the ground and the stone are there";
 }
 
 TEST_F(RendererPrepareTest, ARendererMadeAtRunTimeReadsItsModelAtItsFirstFrame) {
