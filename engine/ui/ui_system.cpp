@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
+#include "engine/ui/draw_batches.h"
 #include "engine/ui/font_bake.h"
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/imgui_colour.h"
@@ -112,6 +114,10 @@ UiSystem::UiSystem(World& world, Input& input, UiOptions options)
 
 UiSystem::~UiSystem() {
     detachRenderer();
+    {
+        ContextScope scope(context_); // ImGui counts its allocations in the current context
+        scratch_.reset();
+    }
     ImGui::DestroyContext(context_);
 }
 
@@ -377,7 +383,6 @@ void UiSystem::updateButtonStates(const UiLayout& layout) {
 // ---- drawing ---------------------------------------------------------------------
 
 void UiSystem::drawWidgets(const UiLayout& layout) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     std::unordered_map<const Image*, glm::vec4> tints;
     std::unordered_map<const Image*, const Button*> lit; // graphics of hovered or focused buttons
     for (const UiNode& n : layout.nodes())
@@ -386,6 +391,33 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
                 tints[g] = n.button->tint();
                 if (n.button->state() == ButtonState::Highlighted) lit[g] = n.button;
             }
+
+    // Every picture, text and ring becomes an item drawn with one texture;
+    // they are sent in batchedOrder (draw_batches.h), so that each is first
+    // drawn into a scratch list to find the pixels it covers.
+    using Draw = std::function<void(ImDrawList&)>;
+    std::vector<Draw> draws;
+    std::vector<DrawItem> items;
+    ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
+    if (!scratch_) scratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    ImDrawList& scratch = *scratch_;
+    scratch._ResetForNewFrame();
+    scratch.Flags = ImGui::GetBackgroundDrawList()->Flags;
+    scratch.PushTextureID(fontTexture);
+    scratch.PushClipRectFullScreen();
+    const auto add = [&](const void* texture, Draw draw) {
+        const int first = scratch.VtxBuffer.Size;
+        draw(scratch);
+        if (scratch.VtxBuffer.Size == first) return; // nothing to show
+        UiRect bounds{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
+        for (int v = first; v < scratch.VtxBuffer.Size; ++v) {
+            const glm::vec2 p(scratch.VtxBuffer[v].pos.x, scratch.VtxBuffer[v].pos.y);
+            bounds.min = glm::min(bounds.min, p);
+            bounds.max = glm::max(bounds.max, p);
+        }
+        items.push_back(DrawItem{texture, bounds});
+        draws.push_back(std::move(draw));
+    };
 
     std::vector<UiQuad> quads;
     for (const UiNode& n : layout.nodes()) {
@@ -403,29 +435,32 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
                 if (sprite)
                     texture = renderer_ ? renderer_->texture(*sprite, image->type == ImageType::Tiled)
                                         : UiTexture{reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id))};
-                const ImU32 col = toColour(colour);
-                const auto drawQuads = [&](ImU32 c) {
-                    for (const UiQuad& q : quads) {
-                        const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
-                        if (a.x >= b.x || a.y >= b.y) continue;
-                        if (texture.id) {
-                            const glm::vec2 uv0 = texture.map(q.uv0), uv1 = texture.map(q.uv1);
-                            dl->AddImage(texture.id, a, b, ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), c);
-                        } else {
-                            dl->AddRectFilled(a, b, c);
+                const auto it = lit.find(image);
+                const bool lighter = it != lit.end();
+                const ImU32 col = toColour(colour), light = toColour({1, 1, 1, 0.22f * colour.a});
+                add(texture.id ? texture.id : fontTexture, [quads, texture, col, light, lighter](ImDrawList& dl) {
+                    const auto drawQuads = [&](ImU32 c) {
+                        for (const UiQuad& q : quads) {
+                            const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
+                            if (a.x >= b.x || a.y >= b.y) continue;
+                            if (texture.id) {
+                                const glm::vec2 uv0 = texture.map(q.uv0), uv1 = texture.map(q.uv1);
+                                dl.AddImage(texture.id, a, b, ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), c);
+                            } else {
+                                dl.AddRectFilled(a, b, c);
+                            }
                         }
-                    }
-                };
-                drawQuads(col);
-                if (auto it = lit.find(image); it != lit.end()) {
-                    // Hover and focus light the button's own shape up.
-                    drawQuads(toColour({1, 1, 1, 0.22f * colour.a}));
-                    if (it->second == focused_.get() && focusVisible_) {
-                        const float pad = 5 * n.unitScale, thick = std::max(2.0f, 5 * n.unitScale);
-                        const ImVec2 a = snap(n.rect.min - pad), b = snap(n.rect.max + pad);
-                        const float round = std::min((b.y - a.y) * 0.5f, 30 * n.unitScale);
-                        dl->AddRect(a, b, toColour(kFocusRingColour), round, 0, thick);
-                    }
+                    };
+                    drawQuads(col);
+                    if (lighter) drawQuads(light); // hover and focus light the button's own shape up
+                });
+                if (lighter && it->second == focused_.get() && focusVisible_) {
+                    const float pad = 5 * n.unitScale, thick = std::max(2.0f, 5 * n.unitScale);
+                    const ImVec2 a = snap(n.rect.min - pad), b = snap(n.rect.max + pad);
+                    const float round = std::min((b.y - a.y) * 0.5f, 30 * n.unitScale);
+                    add(fontTexture, [a, b, round, thick](ImDrawList& dl) {
+                        dl.AddRect(a, b, toColour(kFocusRingColour), round, 0, thick);
+                    });
                 }
             }
         }
@@ -436,13 +471,18 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
             style.alignment = text->alignment;
             style.wrap = text->wrap;
             style.lineSpacing = text->lineSpacing;
-            if (text->shadowColor.a > 0) {
-                const glm::vec2 off = text->shadowOffset * n.unitScale;
-                fonts_.draw(*dl, text->text, style, UiRect{n.rect.min + off, n.rect.max + off}, text->shadowColor);
-            }
-            fonts_.draw(*dl, text->text, style, n.rect, text->color);
+            const UiRect rect = n.rect;
+            const glm::vec2 off = text->shadowOffset * n.unitScale;
+            add(fontTexture, [this, words = text->text, style, rect, off, colour = text->color,
+                              shadow = text->shadowColor](ImDrawList& dl) {
+                if (shadow.a > 0) fonts_.draw(dl, words, style, UiRect{rect.min + off, rect.max + off}, shadow);
+                fonts_.draw(dl, words, style, rect, colour);
+            });
         }
     }
+
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    for (int i : batchedOrder(items)) draws[static_cast<size_t>(i)](*dl);
 }
 
 void UiSystem::drawFrame() {

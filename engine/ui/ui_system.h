@@ -50,6 +50,7 @@
 
 struct ImGuiContext;
 struct ImDrawData;
+struct ImDrawList;
 
 namespace engine {
 
@@ -135,6 +136,7 @@ private:
     Input& input_;
     UiOptions options_;
     std::unique_ptr<ImFontAtlas> atlas_; // outlives the context, which shares it
+    std::unique_ptr<ImDrawList> scratch_; // where the widgets are drawn once to find what each covers
     ImGuiContext* context_ = nullptr;
     SpriteRegistry sprites_;
     UiFonts fonts_;

@@ -362,7 +362,8 @@ TEST(UiGl, PicturesSharingATextureKeepTheOrderAndTheLookOfTexturesOfTheirOwn) {
     struct Case {
         const char* name;
         std::vector<Layer> layers;
-        int drawCalls; // runs of one texture: the shared pictures', the font atlas (texts, plain colours), one's own
+        int drawCalls; // runs of one texture: the shared pictures', the font atlas (texts, plain colours), one's own;
+                       // an item joins an earlier run of its texture past items it does not overlap
     };
     const Case cases[] = {
         {"shared pictures, texts and a plain colour overlapping, shown smaller and larger than made",
@@ -373,7 +374,23 @@ TEST(UiGl, PicturesSharingATextureKeepTheOrderAndTheLookOfTexturesOfTheirOwn) {
           {Layer::Plain, "", {300, -200}, {500, 90}, gold},
           {Layer::Picture, "white", {330, -180}, {200, 200}, red},
           {Layer::Picture, "button_pill", {350, 250}, {700, 160}, blue}},
-         5},
+         3},
+        {"rows of a pill, its icon and its text apart from the other rows",
+         {{Layer::Picture, "button_pill", {-500, -300}, {600, 160}, green},
+          {Layer::Picture, "icon_duck", {-700, -300}, {120, 120}, gold},
+          {Layer::Words, "0/2", {-450, -300}, {300, 90}, white},
+          {Layer::Picture, "button_pill", {-500, -100}, {600, 160}, green},
+          {Layer::Picture, "icon_bullet", {-700, -100}, {120, 120}, gold},
+          {Layer::Words, "11/11", {-450, -100}, {300, 90}, white},
+          {Layer::Picture, "panel", {400, 0}, {500, 500}, blue},
+          {Layer::Words, "00:46", {400, 0}, {400, 120}, gold}},
+         2},
+        {"a picture over a text over a picture keeps its place; a text apart from it joins the first text",
+         {{Layer::Picture, "panel", {0, 0}, {900, 600}, green},
+          {Layer::Words, "Teal", {0, 0}, {600, 200}, white},
+          {Layer::Picture, "icon_check", {100, 0}, {300, 300}, red},
+          {Layer::Words, "Wigeon", {0, 250}, {600, 100}, gold}},
+         3},
         {"a large picture of its own between shared ones",
          {{Layer::Picture, "icon_duck", {0, 0}, {900, 900}, gold},
           {Layer::Picture, "wide", {0, 100}, {1400, 350}, white},
