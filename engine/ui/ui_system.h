@@ -23,7 +23,8 @@
 // Per frame: in the Input phase (after the input snapshot) presses are
 // resolved and handlers run, so a press in frame N runs its handlers in frame
 // N before update(); in the Gui phase (after Render) the widgets are drawn in
-// hierarchy order above the 3D frame, then the components' onGUI hooks run
+// hierarchy order above the 3D frame (sent in runs of one texture where that
+// changes no pixel: draw_batches.h), then the components' onGUI hooks run
 // (immediate_gui.h) and draw on top. While the Screen service says the frame
 // is not drawn (a minimised window), only the hooks run, outside a pass.
 //
