@@ -21,8 +21,16 @@ AudioService& AudioService::install(World& world, const std::string& soundsDir, 
     AudioService& s =
         world.provide(std::make_shared<AudioService>(soundsDir, options, std::move(handBack), std::move(ahead)));
     World* w = &world;
+    // Sources that wake before the first frame is on the screen (the
+    // splash's) queue their renders; they start in the second frame, so the
+    // first one is drawn without a second of synthesis beside it, and a run
+    // that ends there has no render to stop.
+    s.library().holdRenders();
     // After the late updates that moved sources and the listener, before drawing.
-    world.addSystem(FramePhase::SceneLoad, [&s, w] { s.system().update(w->time().unscaledDeltaTime); });
+    world.addSystem(FramePhase::SceneLoad, [&s, w] {
+        if (w->time().frameCount > 1) s.library().startRenders();
+        s.system().update(w->time().unscaledDeltaTime);
+    });
     return s;
 }
 

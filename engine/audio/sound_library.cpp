@@ -101,25 +101,36 @@ void SoundLibrary::prefetch(std::string_view name) {
     auto job = std::make_shared<Job>();
     job->name = std::string(name);
     job->recipe = std::move(*r.recipe);
-    if (!worker_) {
-        worker_ = std::make_unique<Worker>();
-        Worker* w = worker_.get();
-        worker_->thread = std::thread([w, handBack = handBack_, library = std::weak_ptr<SoundLibrary*>(self_)] {
-            w->run(handBack, library);
-        });
-    }
+    if (!worker_) worker_ = std::make_unique<Worker>();
     pending_.emplace(job->name, job);
     {
         std::lock_guard lock(worker_->mutex);
         worker_->queue.push_back(job);
     }
+    if (!held_) startWorker();
     worker_->wake.notify_one();
+}
+
+void SoundLibrary::holdRenders() { held_ = true; }
+
+void SoundLibrary::startRenders() {
+    held_ = false;
+    startWorker();
+}
+
+void SoundLibrary::startWorker() {
+    if (!worker_ || worker_->thread.joinable()) return;
+    Worker* w = worker_.get();
+    worker_->thread = std::thread([w, handBack = handBack_, library = std::weak_ptr<SoundLibrary*>(self_)] {
+        w->run(handBack, library);
+    });
 }
 
 const Clip* SoundLibrary::clip(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     if (auto it = pending_.find(name); it != pending_.end()) {
         const std::shared_ptr<Job> job = it->second;
+        startWorker(); // held: this one is wanted now
         {
             std::unique_lock lock(worker_->mutex);
             worker_->finished.wait(lock, [&] { return job->done; });

@@ -54,6 +54,13 @@ public:
     // True while a prefetched sound is rendering or waiting to be handed back.
     bool rendering(std::string_view name) const;
 
+    // Held, prefetches are queued but the worker does not start on them
+    // until startRenders(): the audio service holds them until the first
+    // frame is on the screen, which then does not share the machine with a
+    // second of synthesis. A clip() that needs a held render starts the worker.
+    void holdRenders();
+    void startRenders();
+
     // Names of the recipes in the directory, sorted.
     std::vector<std::string> names() const;
 
@@ -67,6 +74,7 @@ private:
     struct Job;
     struct Worker;
     void adopt(const std::shared_ptr<Job>& job);
+    void startWorker(); // once, when there is work; the queued jobs are its first
 
     AudioSystem& system_;
     std::filesystem::path dir_;
@@ -74,6 +82,7 @@ private:
     std::map<std::string, const Clip*, std::less<>> cache_;
     std::map<std::string, std::shared_ptr<Job>, std::less<>> pending_;
     std::unique_ptr<Worker> worker_;
+    bool held_ = false;
     std::shared_ptr<SoundLibrary*> self_; // hand-backs hold it weakly: gone with the library
 };
 

@@ -107,6 +107,31 @@ TEST_F(SoundWorkerTest, ABadRecipeIsLoggedOnceAtPrefetchAndNeverRendered) {
     EXPECT_NE(log.lines()[1].find("not a sound name"), std::string::npos) << log.lines()[1];
 }
 
+TEST_F(SoundWorkerTest, HeldRendersWaitForTheStartYetAClipWantedMeanwhileIsMade) {
+    write("chirp", R"({"length": 0.1, "layers": [{"wave": "square", "freq": 440, "duration": 0.05}]})");
+    SoundLibrary lib(system, dir, handBack());
+    lib.holdRenders();
+    lib.prefetch("beep");
+    lib.prefetch("chirp");
+    for (int i = 0; i < 50; ++i) {
+        queue->drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(lib.rendering("beep")) << "a held render was made";
+    EXPECT_TRUE(lib.rendering("chirp"));
+    // Wanted before the start: made now, not left waiting for a worker that never runs.
+    const Clip* beep = lib.clip("beep");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_NEAR(beep->seconds(), 0.2, 1e-4);
+    lib.startRenders();
+    drainUntilMade(lib, "chirp");
+    ASSERT_FALSE(lib.rendering("chirp")) << "the start did not reach the queued render";
+    fs::remove(dir / "chirp.json");
+    ASSERT_NE(lib.clip("chirp"), nullptr);
+    EXPECT_NEAR(lib.clip("chirp")->seconds(), 0.1, 1e-4);
+    EXPECT_EQ(lib.clip("beep"), beep);
+}
+
 TEST_F(SoundWorkerTest, WithoutAHandBackPrefetchLeavesTheRenderToClip) {
     SoundLibrary lib(system, dir);
     lib.prefetch("beep");
@@ -154,6 +179,30 @@ TEST_F(SoundWorkerTest, AWakingSourceStartsItsClipAndTheWorldsQueueFinishesIt) {
     source->play();
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NE(audio.library().clip("beep"), nullptr);
+}
+
+// A source that wakes before the first frame (the splash's, loaded before
+// the main loop) renders from the second frame on: the first is drawn
+// without the synthesis beside it. It still arrives through the queue.
+TEST_F(SoundWorkerTest, ASourceWokenBeforeTheFirstFrameRendersFromTheSecond) {
+    engine::World world;
+    engine::registerAudioComponents(world.types());
+    engine::AudioService& audio = engine::AudioService::install(world, dir.string(), AudioOptions{false, {}, 4});
+    engine::GameObject& music = world.createObject("Music");
+    music.setActive(false);
+    music.addComponent<engine::AudioSource>()->clip = "beep";
+    music.setActive(true);
+    world.step(1.0f / 60.0f);
+    // A render started with the first frame would be done (a beep takes a
+    // millisecond or so) and handed back at the start of the second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    world.step(1.0f / 60.0f);
+    EXPECT_TRUE(audio.library().rendering("beep")) << "the render ran beside the first frame";
+    for (int i = 0; i < 20000 && audio.library().rendering("beep"); ++i) {
+        world.step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(audio.library().rendering("beep")) << "the render never started";
 }
 
 // Playing a source whose clip is still rendering does not wait for it: the
