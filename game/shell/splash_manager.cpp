@@ -18,17 +18,24 @@ void SplashManager::start() {
         engine::logLine("splash: the saved progress could not be reset; it is kept as it was");
     screen(*this).setResolution(1920, 1080, true);
     world().setTimeScale(1);
+    Invoke("LoadScene", loadingTime);
+    startTask(loadBehindTheSplash());
+}
+
+engine::Task SplashManager::loadBehindTheSplash() {
+    // The first frame is shown before the next scene's load begins: in a
+    // headless run, whose frames wait for the parse, it waited for the menu's.
+    co_await engine::NextFrame{};
     // Another load in flight keeps the scene manager busy: then the next
     // scene is loaded when the time is up, all in that frame.
     engine::SceneManager& scenes = sceneManager(*this);
-    if (!scenes.loading()) {
-        next_ = scenes.loadSceneAsync(gameSceneName);
-        next_->allowSceneActivation = false;
-    }
-    Invoke("LoadScene", loadingTime);
+    if (timeUp_ || scenes.loading()) co_return;
+    next_ = scenes.loadSceneAsync(gameSceneName);
+    next_->allowSceneActivation = false;
 }
 
 void SplashManager::LoadScene() {
+    timeUp_ = true;
     if (!next_) {
         sceneManager(*this).loadScene(gameSceneName);
         return;

@@ -2,13 +2,15 @@
 // The splash screen: clears the progress when asked to, asks for the game's
 // resolution, starts time, and after `loadingTime` seconds shows the main menu.
 // The menu loads while the splash shows (parsed on a worker, built and
-// prepared a slice a frame) and is switched on when the time is up, in that
-// frame, as if loaded then; the frame that shows it no longer builds it.
+// prepared a slice a frame) from the splash's second frame on, and is
+// switched on when the time is up, in that frame, as if loaded then; the
+// frame that shows it no longer builds it.
 #include <memory>
 #include <string>
 
 #include "engine/core/component_type.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tasks/task.h"
 
 namespace game {
 
@@ -25,7 +27,10 @@ public:
     static void describe(engine::TypeBuilder<SplashManager>& t);
 
 private:
+    engine::Task loadBehindTheSplash();
+
     std::shared_ptr<engine::AsyncOperation> next_; // the scene after the splash, held back until its time
+    bool timeUp_ = false;                         // LoadScene ran: no load is started behind the splash after it
 };
 
 } // namespace game

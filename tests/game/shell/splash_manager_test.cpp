@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -72,6 +73,33 @@ TEST(SplashManager, KeepsTheStoreWithoutResetData) {
     ASSERT_TRUE(w.scenes->loadScene("Splash"));
     w.runFor(2.1);
     EXPECT_EQ(w.prefs->getInt("COINS"), 1234);
+}
+
+// The first frame is drawn before the menu's load begins (a headless frame
+// waits for the parse of a load in flight); from the second the menu loads.
+// A splash whose time is up in its first frame tries the next scene once
+// then, and starts no load behind itself after.
+TEST(SplashManager, TheMenuLoadsFromTheSecondFrameAndATimeUpAtOnceTriesOnce) {
+    {
+        ShellWorld w;
+        w.scenes->setWaitForParse(true);
+        ASSERT_TRUE(w.scenes->loadScene("Splash"));
+        w.world.step(1.0f / 60);
+        EXPECT_FALSE(w.scenes->loading()) << "the first frame waited for the menu's load";
+        w.world.step(1.0f / 60);
+        EXPECT_TRUE(w.scenes->loading()) << "the menu's load did not start in the second frame";
+    }
+    const fs::path dir = contentWithSplash(R"({"loadingTime": 0, "gameSceneName": "NoSuchScene"})");
+    ShellWorld w(dir.string());
+    engine::LogCapture log;
+    ASSERT_TRUE(w.scenes->loadScene("Splash"));
+    w.runFor(0.1);
+    EXPECT_EQ(w.activeScene(), "Splash");
+    const auto& lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("\"NoSuchScene\" could not be loaded") != std::string::npos; }),
+              1);
+    fs::remove_all(dir);
 }
 
 TEST(SplashManager, ANextSceneThatDoesNotExistIsReportedAndTheSplashStays) {
