@@ -1,12 +1,41 @@
 #include "engine/render/render_texture.h"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 #include "engine/core/log.h"
 
 namespace engine::render {
 
-std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, std::string name, int depthBits) {
+namespace {
+GLuint makeColour(int width, int height) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+// A framebuffer of `colour` and `depth`; its completeness status.
+GLenum attach(GLuint& framebuffer, GLuint colour, GLuint depth) {
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return status;
+}
+} // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, std::string name, int depthBits,
+                                                     bool aFrameLate) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
@@ -19,15 +48,8 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, std:
     rt->height_ = height;
     rt->depthBits_ = depthBits == 16 ? 16 : 24;
 
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint tex = makeColour(width, height);
+    if (aFrameLate) rt->back_.reset(new Texture(makeColour(width, height), width, height, name + " (next picture)"));
     rt->colour_ = Texture::adopt(tex, width, height, std::move(name));
 
     glGenRenderbuffers(1, &rt->depth_);
@@ -36,12 +58,9 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, std:
                           width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    glGenFramebuffers(1, &rt->framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt->depth_);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLenum status = attach(rt->pictures_[0].framebuffer, tex, rt->depth_);
+    if (rt->back_ && status == GL_FRAMEBUFFER_COMPLETE)
+        status = attach(rt->pictures_[1].framebuffer, rt->back_->glName(), rt->depth_);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logLine("render texture '" + rt->name() + "': framebuffer incomplete (status " + std::to_string(status) + ")");
         return nullptr;
@@ -50,8 +69,34 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, std:
 }
 
 RenderTexture::~RenderTexture() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    for (const Picture& p : pictures_)
+        if (p.framebuffer) glDeleteFramebuffers(1, &p.framebuffer);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
+}
+
+void RenderTexture::beginFrame(std::uint64_t frame) {
+    if (!back_ || begun_ == frame) return;
+    begun_ = frame;
+    if (!showsLastFramesPicture(frame)) {
+        drawInto_ = shown_;
+        return;
+    }
+    const int latest = pictures_[0].drawnIn >= pictures_[1].drawnIn ? 0 : 1;
+    if (latest != shown_) {
+        Texture::swapNames(*colour_, *back_);
+        shown_ = latest;
+    }
+    drawInto_ = 1 - shown_;
+}
+
+void RenderTexture::markDrawn(std::uint64_t frame) { pictures_[drawInto_].drawnIn = frame; }
+
+std::uint64_t RenderTexture::lastDrawnFrame() const {
+    return std::max(pictures_[0].drawnIn, pictures_[1].drawnIn);
+}
+
+void RenderTexture::forgetPictures() {
+    pictures_[0].drawnIn = pictures_[1].drawnIn = 0;
 }
 
 } // namespace engine::render

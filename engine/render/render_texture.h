@@ -6,6 +6,15 @@
 // so a material that still holds it after the render texture is gone keeps a
 // valid (no longer updated) picture. The size never changes after creation;
 // make a new one to resize.
+// A frame late: made with `aFrameLate`, it keeps two pictures. While the
+// frame after the one that drew it renders, colour() shows that picture and
+// the cameras draw the next into the other: the software rasteriser finishes
+// all queued drawing before a draw samples a texture drawn in the same frame.
+// A frame that follows none that drew it (the first, or after
+// forgetPictures()) draws into the shown picture and samples it, as a plain
+// render texture does. The renderer calls beginFrame() and markDrawn(); an
+// owner that shows the picture through a matrix of the view it was drawn
+// from (a reflection) asks showsLastFramesPicture() which one to give.
 // Callers must not: draw into it and sample it in the same camera (GL leaves
 // that undefined), or use it without the GL context current.
 #include <cstdint>
@@ -21,7 +30,8 @@ class RenderTexture {
 public:
     // depthBits is 16 or 24 (anything else is taken as 24). Nullptr with a log
     // line when the size is not positive or the framebuffer is incomplete.
-    static std::shared_ptr<RenderTexture> create(int width, int height, std::string name, int depthBits = 24);
+    static std::shared_ptr<RenderTexture> create(int width, int height, std::string name, int depthBits = 24,
+                                                 bool aFrameLate = false);
     ~RenderTexture();
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
@@ -31,16 +41,43 @@ public:
     int depthBits() const { return depthBits_; }
     const std::string& name() const { return colour_->name(); }
     const std::shared_ptr<Texture>& colour() const { return colour_; }
-    std::uint32_t framebuffer() const { return framebuffer_; }
+    // Where this frame's cameras draw (between frames: the latest picture).
+    std::uint32_t framebuffer() const { return pictures_[drawInto_].framebuffer; }
+    bool aFrameLate() const { return back_ != nullptr; }
+
+    // ---- frames (numbered from 1 by the renderer) ----
+    // Before any camera of frame `frame` draws: a frame late, shows the
+    // picture frame - 1 drew and draws into the other. Once per frame; a
+    // second call in the same frame changes nothing.
+    void beginFrame(std::uint64_t frame);
+    // A camera of frame `frame` drew into framebuffer().
+    void markDrawn(std::uint64_t frame);
+    // The frame that drew the latest picture; 0 before any.
+    std::uint64_t lastDrawnFrame() const;
+    // Whether frame `frame` will show the picture frame - 1 drew.
+    bool showsLastFramesPicture(std::uint64_t frame) const {
+        return aFrameLate() && frame > 1 && lastDrawnFrame() == frame - 1;
+    }
+    // The next frame draws and shows its own picture (a cut to another view).
+    void forgetPictures();
 
 private:
     RenderTexture() = default;
+    struct Picture {
+        std::uint32_t framebuffer = 0;
+        std::uint64_t drawnIn = 0; // frame
+    };
     int width_ = 0;
     int height_ = 0;
     int depthBits_ = 24;
-    std::uint32_t framebuffer_ = 0;
     std::uint32_t depth_ = 0;
+    // pictures_[shown_] is the GL texture colour_ holds, the other back_'s.
+    Picture pictures_[2];
+    int shown_ = 0;
+    int drawInto_ = 0;
+    std::uint64_t begun_ = 0;
     std::shared_ptr<Texture> colour_;
+    std::unique_ptr<Texture> back_; // a frame late only
 };
 
 } // namespace engine::render

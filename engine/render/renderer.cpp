@@ -145,6 +145,7 @@ struct Renderer::Impl {
     std::vector<Instance> instances;
     std::vector<GLuint> instanceBuffers[2];
     int frameParity = 0;
+    std::uint64_t frameNumber = 0; // of the frame being drawn, from 1
     size_t uploads = 0; // this frame's
     bool warnedBadItem = false;
     bool warnedNotReady = false;
@@ -231,6 +232,8 @@ bool Renderer::init() {
     }
     return true;
 }
+
+std::uint64_t Renderer::frameNumber() const { return impl_->frameNumber; }
 
 bool Renderer::buildNextShader() {
     if (!initialised_ || shaderFailure_) return false;
@@ -386,9 +389,12 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     static const RenderSettings kDefaults{};
     Pass pass{*this, m, frame, frame.settings ? *frame.settings : kDefaults, qualitySettings(), screenSize, stats_};
     m.frameParity ^= 1;
+    ++m.frameNumber;
     m.uploads = 0;
     pass.prepareItems();
     pass.orderCameras();
+    for (const Camera& cam : frame.cameras)
+        if (cam.target) cam.target->beginFrame(m.frameNumber);
     pass.renderShadows();
     pass.setLighting();
     pass.prepareScreen();
@@ -396,6 +402,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
         const Camera& cam = frame.cameras[ci];
         pass.useShadows(cam.receivesShadows);
         pass.renderCamera(cam);
+        if (cam.target) cam.target->markDrawn(m.frameNumber);
     }
     pass.resolveScreen();
     pass.restoreState();
@@ -537,10 +544,14 @@ void Renderer::Pass::renderShadows() {
     }
     GLuint sampled = m.shadow.stillTexture();
     if (!m.movingCasters.empty()) {
-        m.shadow.prepareLive(movingTexels);
+        m.shadow.prepareLive(movingTexels, m.frameNumber);
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
         drawCasters(m.movingCasters);
         sampled = m.shadow.texture();
+        // The layer the frame before drew holds the same light box and still
+        // casters, so it differs only in where the moving ones were then.
+        if (r.movingShadowsFromLastFrame_)
+            if (const GLuint last = m.shadow.lastLive(m.frameNumber)) sampled = last;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowParams = {1.0f, 1.0f / static_cast<float>(mapSize), q.shadowDistance * 0.8f, q.shadowDistance};

@@ -29,6 +29,10 @@
 // static are drawn once into a cached layer, kept while the light's box and
 // those casters stay the same; only the moving ones are drawn every frame,
 // with their far mesh when they have one (render_list.h, shadowCasterMesh).
+// Frames are numbered (frameNumber()); a camera's target texture made a
+// frame late (render_texture.h) learns the number before any camera draws,
+// so materials sample the picture the frame before drew while the frame
+// draws the next.
 // "The screen" is screenFramebuffer() (screen_target.h): the window's own
 // framebuffer, or the picture a full-screen window draws at the game's
 // resolution. GL state: render() sets what it needs and leaves the screen's
@@ -89,6 +93,13 @@ public:
 
     void setQuality(int level);
     int quality() const { return quality_; }
+    // On: a frame with moving shadow casters samples the shadows the frame
+    // before drew over the same cached layer (those casters where they were
+    // a frame ago) while it draws its own for the next frame, so no draw
+    // waits for the shadow pass; off (the default): every frame samples its
+    // own. Either way a changed light box or still caster, and the first
+    // frame with moving casters, show at once.
+    void setMovingShadowsFromLastFrame(bool on) { movingShadowsFromLastFrame_ = on; }
     const QualityLevel& qualitySettings() const { return qualityLevel(quality_); }
     // Side of the shadow map in pixels as allocated for the last frame that
     // drew shadows at the current level (0 before then or without shadows).
@@ -115,6 +126,10 @@ public:
     // the cameras' render textures. Read the screen back before swapping.
     void render(const RenderFrame& frame, glm::ivec2 screenSize);
     const RenderStats& stats() const { return stats_; }
+    // The number of the last frame render() drew (they count from 1; 0
+    // before the first), as it hands them to the render textures it draws
+    // into (render_texture.h, a frame late).
+    std::uint64_t frameNumber() const;
 
 private:
     void restoreStateAfterWarmUp(glm::ivec2 screenSize);
@@ -123,6 +138,7 @@ private:
     std::unique_ptr<Impl> impl_;
     ShaderLibrary shaders_;
     int quality_ = 3;
+    bool movingShadowsFromLastFrame_ = false;
     bool initialised_ = false;
     bool shaderFailure_ = false;
     RenderStats stats_;

@@ -47,7 +47,7 @@ ShadowFit fitShadow(const glm::vec3& cameraPosition, float distance, const glm::
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {
-    for (Layer* l : {&live_, &still_}) {
+    for (Layer* l : {&live_[0], &live_[1], &still_}) {
         if (l->framebuffer) glDeleteFramebuffers(1, &l->framebuffer);
         if (l->texture) glDeleteTextures(1, &l->texture);
         *l = Layer{};
@@ -79,11 +79,11 @@ bool ShadowMap::makeLayer(Layer& layer, int size, bool smooth) {
 }
 
 bool ShadowMap::resize(int size, bool smooth) {
-    if (size == size_ && smooth == smooth_ && (size == 0 || live_.texture)) return true;
+    if (size == size_ && smooth == smooth_ && (size == 0 || live_[0].texture)) return true;
     release();
     smooth_ = smooth;
     if (size <= 0) return true;
-    if (!makeLayer(live_, size, smooth) || !makeLayer(still_, size, smooth)) {
+    if (!makeLayer(live_[0], size, smooth) || !makeLayer(live_[1], size, smooth) || !makeLayer(still_, size, smooth)) {
         logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
         release();
         return false;
@@ -107,21 +107,32 @@ TexelRect casterTexels(glm::vec2 clipCentre, float clipRadius, int mapSize) {
     return r;
 }
 
-void ShadowMap::prepareLive(TexelRect drawn) {
-    const TexelRect copy = liveCopied_ ? liveDirty_ : TexelRect{{0, 0}, {size_, size_}};
-    liveCopied_ = true;
-    liveDirty_ = drawn;
+std::uint32_t ShadowMap::lastLive(std::uint64_t frame) const {
+    for (int i = 0; i < 2; ++i)
+        if (liveState_[i].drawnFor != 0 && liveState_[i].drawnFor + 1 == frame) return live_[i].texture;
+    return 0;
+}
+
+void ShadowMap::prepareLive(TexelRect drawn, std::uint64_t frame) {
+    // The layer not drawn by the frame before; the first one when neither was.
+    current_ = liveState_[0].drawnFor != 0 && liveState_[0].drawnFor + 1 == frame ? 1 : 0;
+    LiveState& state = liveState_[current_];
+    const Layer& live = live_[current_];
+    const TexelRect copy = state.copied ? state.dirty : TexelRect{{0, 0}, {size_, size_}};
+    state.copied = true;
+    state.dirty = drawn;
+    state.drawnFor = frame;
     if (copy.empty()) return;
     const glm::ivec2 extent = copy.max - copy.min;
     // A copy of texels, not a blit: Mesa's blitter would compile shaders the
     // first time, a stall in the middle of a frame.
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image")) {
-        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, copy.min.x, copy.min.y, 0, live_.texture, GL_TEXTURE_2D, 0,
+        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, copy.min.x, copy.min.y, 0, live.texture, GL_TEXTURE_2D, 0,
                            copy.min.x, copy.min.y, 0, extent.x, extent.y, 1);
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live.framebuffer);
     glBlitFramebuffer(copy.min.x, copy.min.y, copy.max.x, copy.max.y, copy.min.x, copy.min.y, copy.max.x, copy.max.y,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

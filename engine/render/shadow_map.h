@@ -52,10 +52,14 @@ struct TexelRect {
 // `mapSize` texels, a texel of slack around it, clipped to the map.
 TexelRect casterTexels(glm::vec2 clipCentre, float clipRadius, int mapSize);
 
-// Two depth layers of the same size: "still" holds the casters that do not
+// Depth layers of the same size: "still" holds the casters that do not
 // move, drawn once and kept while the light's box and those casters stay
 // the same; "live" is still's copy plus the moving casters, redrawn each frame.
-// A frame with no moving caster samples still directly.
+// A frame with no moving caster samples still directly. There are two live
+// layers, drawn in turns, so a frame can sample the one the frame before
+// drew (lastLive) while its own is drawn: the software rasteriser would
+// otherwise finish all queued drawing before the first draw that samples a
+// layer drawn in the same frame.
 class ShadowMap {
 public:
     ShadowMap() = default;
@@ -68,8 +72,9 @@ public:
     // Either change invalidates the still layer.
     bool resize(int size, bool smooth);
     int size() const { return size_; }
-    std::uint32_t texture() const { return live_.texture; }
-    std::uint32_t framebuffer() const { return live_.framebuffer; }
+    // The live layer prepareLive() made ready for this frame.
+    std::uint32_t texture() const { return live_[current_].texture; }
+    std::uint32_t framebuffer() const { return live_[current_].framebuffer; }
     std::uint32_t stillTexture() const { return still_.texture; }
     std::uint32_t stillFramebuffer() const { return still_.framebuffer; }
     // What the still layer was drawn for (0: nothing yet); the renderer keys
@@ -78,20 +83,26 @@ public:
     std::uint64_t stillKey() const { return stillKey_; }
     void setStillKey(std::uint64_t key) {
         stillKey_ = key;
-        liveCopied_ = false;
+        for (LiveState& l : liveState_) l = LiveState{};
     }
     void invalidate() {
         stillKey_ = 0;
-        liveCopied_ = false;
+        for (LiveState& l : liveState_) l = LiveState{};
     }
-    // Makes live equal to still again, before the moving casters are drawn
-    // over it, and notes `drawn` (texels, min inclusive, max exclusive) as
-    // where this frame's moving casters may write. Once live holds a copy of
-    // the current still layer only the texels the last frame's casters
-    // covered are copied back (about 30 thousand texels for a hunt's ducks
-    // instead of a 1024 map's million, which a software rasteriser copies on
-    // the frame's own thread).
-    void prepareLive(TexelRect drawn);
+    // Picks the live layer frame number `frame` draws (the one the frame
+    // before did not) and makes it equal to still again, before the moving
+    // casters are drawn over it, and notes `drawn` (texels, min inclusive,
+    // max exclusive) as where this frame's moving casters may write. Once a
+    // layer holds a copy of the current still layer only the texels its last
+    // casters covered are copied back (about 30 thousand texels for a hunt's
+    // ducks instead of a 1024 map's million, which a software rasteriser
+    // copies on the frame's own thread).
+    void prepareLive(TexelRect drawn, std::uint64_t frame);
+    // The live layer frame `frame - 1` drew over the still layer there is
+    // now (same light box and still casters), while prepareLive() for
+    // `frame` draws the other; 0 when there is none (the first frame with
+    // moving casters, or the still layer was redrawn since).
+    std::uint32_t lastLive(std::uint64_t frame) const;
 
 private:
     struct Layer {
@@ -100,12 +111,17 @@ private:
     };
     static bool makeLayer(Layer& layer, int size, bool smooth);
     void release();
+    struct LiveState {
+        bool copied = false;      // the layer = still outside `dirty`
+        TexelRect dirty;
+        std::uint64_t drawnFor = 0; // the frame that last drew it (0: none since still changed)
+    };
     int size_ = 0;
     bool smooth_ = false;
-    Layer live_, still_;
+    Layer live_[2], still_;
+    LiveState liveState_[2];
+    int current_ = 0;
     std::uint64_t stillKey_ = 0;
-    bool liveCopied_ = false; // live = still outside liveDirty_
-    TexelRect liveDirty_;
 };
 
 } // namespace engine::render::detail

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/render/image.h"
 
@@ -42,6 +43,8 @@ public:
     const std::string& name() const { return label_; }
 
 private:
+    friend class RenderTexture; // swaps the pictures of its two colour textures
+    static void swapNames(Texture& a, Texture& b) { std::swap(a.name_, b.name_); }
     Texture(std::uint32_t glName, int width, int height, std::string name);
     std::uint32_t name_;
     int width_;

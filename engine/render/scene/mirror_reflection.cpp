@@ -107,9 +107,6 @@ void MirrorReflection::lateUpdate() {
     rt.setEulerAngles(glm::vec3(0.0f, euler.y, euler.z));
     rt.setPosition(oldpos);
 
-    if (auto* rs = world().service<RenderSystem>())
-        if (const auto& texture = rs->reflectionTexture()) oceanMaterial->setTexture("_ReflectionTex", texture->colour());
-
     // Texture coordinates from clip space (scale and shift by a half), the
     // viewer's view, and the mirror's scale divided out: the water shader
     // multiplies the world point by the object's scale before the lookup.
@@ -117,7 +114,25 @@ void MirrorReflection::lateUpdate() {
         glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
     const glm::vec3 s = transform().lossyScale();
     const glm::mat4 unscale = glm::scale(glm::mat4(1.0f), 1.0f / s);
-    projMatrix_ = toTexture * viewerProjection * viewerView * unscale;
+    const glm::mat4 drawnNow = toTexture * viewerProjection * viewerView * unscale;
+
+    // The texture shows the picture of the frame before while this frame's
+    // is drawn (render_texture.h, a frame late): that picture is looked up
+    // through the view it was drawn from, so the water shows the marsh
+    // where it was a frame ago rather than a picture shifted by the turn of
+    // the view since. The first frame, a new texture or another viewer
+    // shows the frame's own.
+    projMatrix_ = drawnNow;
+    if (auto* rs = world().service<RenderSystem>())
+        if (const auto& texture = rs->reflectionTexture()) {
+            if (viewer != drawnFor_) texture->forgetPictures();
+            if (texture.get() == drawnInto_ && texture->showsLastFramesPicture(rs->renderer().frameNumber() + 1))
+                projMatrix_ = drawnProjMatrix_;
+            oceanMaterial->setTexture("_ReflectionTex", texture->colour());
+            drawnInto_ = texture.get();
+        }
+    drawnFor_ = viewer;
+    drawnProjMatrix_ = drawnNow;
     oceanMaterial->setMatrix("_ProjMatrix", projMatrix_);
 }
 
@@ -156,7 +171,8 @@ Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {
         std::shared_ptr<render::RenderTexture>& texture = rs->reflectionTexture();
         const int size = wantedTextureSize();
         if (!texture || texture->width() != size)
-            texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16);
+            texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16,
+                                                    /*aFrameLate=*/true);
     }
     if (!m_ReflectionCamera) {
         GameObject& o = world().createObject(

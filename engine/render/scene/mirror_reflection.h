@@ -26,7 +26,10 @@
 // Owns: its reflection camera's object (destroyed when the mirror is
 // disabled). All mirrors of a world share one square texture, kept by the
 // RenderSystem (so it dies with GL); disabling any mirror drops it and the
-// next enabled mirror makes a new one. Its edge is the smaller of
+// next enabled mirror makes a new one. The texture is a frame late
+// (render_texture.h): the water shows the picture the frame before drew,
+// through that frame's view, while the frame draws the next, so the main
+// view never waits for the mirror pass. Its edge is the smaller of
 // m_TextureSize and the quality level's reflection size; a quality change
 // makes a new one of the new size. When the last mirror on the water
 // material is disabled (its scene unloaded, say), the material goes back to
@@ -45,6 +48,7 @@ namespace engine {
 
 namespace render {
 class Material;
+class RenderTexture;
 }
 class Camera;
 
@@ -70,7 +74,8 @@ public:
     static MirrorReflection* instance(const World& world);
     static float sgn(float a) { return a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f); }
 
-    // The reflection camera's and the material's matrices as the last update made them.
+    // The material's lookup matrix as the last update made it: the view of
+    // the frame before while the water shows that frame's picture.
     const glm::mat4& lastProjMatrix() const { return projMatrix_; }
     int id() const { return id_; }
 
@@ -85,6 +90,11 @@ private:
     int id_ = 0;
     unsigned materialGeneration_ = 0; // the render system's generation oceanMaterial was found in
     glm::mat4 projMatrix_{1.0f};
+    // The picture drawn after the last update: into which texture, for which
+    // viewer, looked up through which matrix.
+    const render::RenderTexture* drawnInto_ = nullptr;
+    const Camera* drawnFor_ = nullptr;
+    glm::mat4 drawnProjMatrix_{1.0f};
     static inline Ref<MirrorReflection> instance_;
     static inline int nextId_ = 1;
 };

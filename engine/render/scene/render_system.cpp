@@ -226,6 +226,9 @@ RenderSystem::RenderSystem(World& world, RenderSystemOptions options)
         logLine("render system: the renderer did not start; nothing will be drawn");
         return;
     }
+    // A duck's or the dog's shadow a frame behind them is not seen at play
+    // speed; a frame that waits for its own shadow pass is.
+    m.renderer.setMovingShadowsFromLastFrame(true);
     m.ready = true;
 }
 

@@ -14,6 +14,8 @@
 // loaded by name from <contentDir>/models/<name>.json (lazily, kept until
 // shutdown), the primitive meshes, the terrain meshes, and the frame's camera
 // and item lists, refilled each frame without allocating once they have grown.
+// Moving things' shadows are drawn a frame behind them
+// (Renderer::setMovingShadowsFromLastFrame).
 // Each frame it applies QualitySettings::level() (when that service exists),
 // builds the scene-wide settings from the first enabled Light and
 // RenderSettings, and renders into options.drawableSize(). A frame the

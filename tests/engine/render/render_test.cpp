@@ -849,6 +849,64 @@ TEST_F(ShadowTest, AMovingCastersShadowIsItsFarMeshsAStillOnesItsOwn) {
     EXPECT_GT(shade(movingAt + glm::vec3(3.2f, 0, 0)), 200) << "the far mesh was drawn wider than it is";
 }
 
+// Moving shadows from the frame before (what the game draws with): a moved
+// caster's shadow shows where it was a frame ago, then where it is, and the
+// old one goes; the first frame, a turned light and another quality level
+// (a new map) show the frame's own at once, never a picture from before.
+TEST_F(ShadowTest, MovingShadowsFromTheFrameBeforeCatchUpInOneFrameAndChangesShowAtOnce) {
+    struct Restore {
+        Renderer& r;
+        ~Restore() {
+            r.setMovingShadowsFromLastFrame(false);
+            r.setQuality(3);
+        }
+    } restore{renderer()};
+    renderer().setMovingShadowsFromLastFrame(true);
+    lookAt(camera, glm::vec3(0, 30, 0.01f), glm::vec3(0));
+    camera.fieldOfView = 50.0f;
+    camera.farClip = 500.0f;
+    const glm::mat4 roof = glm::scale(glm::mat4(1.0f), {4, 0.2f, 4});
+    auto place = [&](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 3, 0)) * roof; };
+    items.clear();
+    items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+    items.push_back({box.get(), lit.get(), place({-6, 0, 0}), 0, true, true}); // still
+    items.push_back({box.get(), lit.get(), glm::mat4(1.0f), 0, true, false}); // moving
+    // A slanted light throws a roof's shadow 1.8 units along its x, onto the
+    // floor the camera above sees beside the roof.
+    auto shade = [&](const Image& image, glm::vec3 roofAt, float lightX) {
+        const glm::ivec2 px = pixelOf(roofAt + glm::vec3(lightX > 0.0f ? 3.0f : -3.0f, 0, 0));
+        return int(image.pixel(px.x, px.y).r);
+    };
+    const glm::vec3 a(6, 0, -6), b(6, 0, 6);
+    struct Step {
+        const char* what;
+        int quality;
+        float lightX;
+        glm::vec3 moving;
+        glm::vec3 shadowAt; // the moving roof's shadow falls here
+        glm::vec3 litAt;    // and not here
+    };
+    const Step steps[] = {
+        {"first frame: its own", 3, 0.6f, a, a, b},
+        {"moved: where it was a frame ago", 3, 0.6f, b, a, b},
+        {"still: caught up, the old one gone", 3, 0.6f, b, b, a},
+        {"moved back", 3, 0.6f, a, b, a},
+        {"the light turned: at once", 3, -0.6f, b, b, a},
+        {"another quality level: at once", 2, -0.6f, a, a, b},
+        {"the next frame over the new map: its own", 2, -0.6f, a, a, b},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        renderer().setQuality(st.quality);
+        settings.light.direction = {st.lightX, -1.0f, 0.0f};
+        items[2].model = place(st.moving);
+        const Image image = render();
+        EXPECT_LT(shade(image, {-6, 0, 0}, st.lightX), 100) << "no shadow under the still roof";
+        EXPECT_LT(shade(image, st.shadowAt, st.lightX), 100) << "no shadow where the moving roof's should be";
+        EXPECT_GT(shade(image, st.litAt, st.lightX), 200) << "a moving roof's shadow where it should not be";
+    }
+}
+
 // The texels a moving caster can write are the ones copied back from the
 // cached layer next frame: one missed leaves a stale shadow behind.
 TEST(CasterTexels, CoverTheCastersSphereWithATexelOfSlackClippedToTheMap) {
@@ -921,6 +979,54 @@ TEST_F(RenderTest, ARenderTextureIsCapturedAndSampledByAMaterial) {
     expectNear(onScreen.pixel(80, 60), {255, 0, 255, 255}, 2, "middle of the textured face");
     const glm::ivec2 nearEdge = pixelOf({0.68f, 0.68f, -2.25f});
     expectNear(onScreen.pixel(nearEdge.x, nearEdge.y), {0, 255, 0, 255}, 8, "corner of the textured face");
+}
+
+// A render texture a frame late shows, while a frame is drawn, the picture
+// the frame before drew into it, and the frame's own picture afterwards; a
+// frame that follows none that drew it (the first, after forgetPictures(),
+// after a frame without its camera) draws and shows its own.
+TEST_F(RenderTest, ARenderTextureAFrameLateShowsThePictureOfTheFrameBefore) {
+    auto target = RenderTexture::create(32, 16, "late probe", 24, /*aFrameLate=*/true);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->aFrameLate());
+    auto screenMaterial = unlit({1, 1, 1, 1});
+    ASSERT_TRUE(screenMaterial->setTexture("_MainTex", target->colour()));
+    add(*box, *screenMaterial, at({0, 0, -3}, 1.5f));
+    Camera probe = camera;
+    probe.target = target;
+    probe.depth = -1.0f;
+    probe.cullingMask = layerBit(5); // sees only its background
+    const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1}, yellow{1, 1, 0, 1};
+    struct Step {
+        const char* what;
+        bool probeDraws;
+        bool forgetFirst;
+        glm::vec4 drawn;  // the probe's picture this frame
+        glm::vec4 shown;  // what the screen's box shows
+    };
+    const Step steps[] = {
+        {"first frame: its own", true, false, red, red},
+        {"the frame before's", true, false, green, red},
+        {"and again", true, false, blue, green},
+        {"after forgetting: its own", true, true, white, white},
+        {"a frame without the probe keeps the last shown", false, false, white, white},
+        {"after a frame without it: its own", true, false, yellow, yellow},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.forgetFirst) target->forgetPictures();
+        probe.backgroundColor = st.drawn;
+        extraCameras.clear();
+        if (st.probeDraws) extraCameras.push_back(probe);
+        const Image onScreen = render();
+        const glm::u8vec4 shown(glm::round(st.shown * 255.0f));
+        expectNear(onScreen.pixel(80, 60), shown, 2, "the screen's textured box");
+        if (st.probeDraws) {
+            const glm::u8vec4 drawn(glm::round(st.drawn * 255.0f));
+            expectNear(readRenderTexture(*target).pixel(16, 8), drawn, 0, "the probe's latest picture");
+            EXPECT_EQ(target->lastDrawnFrame(), renderer().frameNumber());
+        }
+    }
 }
 
 TEST_F(RenderTest, AScreenshotFileHoldsWhatWasRendered) {

@@ -160,6 +160,55 @@ TEST_F(MirrorReflectionTest, AScaledMirrorsLookupMatrixDividesItsScaleOut) {
     }
 }
 
+// The reflection texture shows the picture the frame before drew while the
+// frame draws the next: the water looks it up through the view it was drawn
+// from, so it stays in place as the viewer turns. The first frame, another
+// viewer and a new texture (another quality level) look up their own.
+TEST_F(MirrorReflectionTest, TheWaterLooksUpTheFrameBeforesPictureThroughThatFramesView) {
+    auto& quality = world.provide(std::make_shared<QualitySettings>());
+    quality.setLevel(1);
+    GameObject& o = world.createObject("Other Camera");
+    o.transform().setPosition({2.0f, 3.0f, 6.0f});
+    o.transform().setEulerAngles({-20.0f, 15.0f, 0.0f});
+    Camera* other = o.addComponent<Camera>();
+    other->depth = -5.0f;
+    const glm::vec3 scale(40, 1, 40);
+    MirrorReflection& m = mirror("Water", {}, scale);
+    const glm::mat4 toTexture = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+    auto lookup = [&](const Camera& v) {
+        return toTexture * v.projectionMatrix() * v.worldToCameraMatrix() * glm::scale(glm::mat4(1.0f), 1.0f / scale);
+    };
+    struct Step {
+        const char* what;
+        float yaw;         // the main viewer's
+        bool otherViewer;
+        int level;
+        float wantYaw;     // of the view the lookup must be
+        bool wantOther;
+    };
+    const Step steps[] = {
+        {"first frame: its own view", 0.0f, false, 1, 0.0f, false},
+        {"turned: the frame before's view", 10.0f, false, 1, 0.0f, false},
+        {"still: caught up", 10.0f, false, 1, 10.0f, false},
+        {"turned again", 20.0f, false, 1, 10.0f, false},
+        {"another viewer: its own view", 20.0f, true, 1, 0.0f, true},
+        {"back to the main one: its own view", 20.0f, false, 1, 20.0f, false},
+        {"another quality level, a new texture: its own view", 30.0f, false, 3, 30.0f, false},
+        {"then the frame before's again", 40.0f, false, 3, 30.0f, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        quality.setLevel(st.level);
+        m.cam = st.otherViewer ? Ref<Camera>(other) : Ref<Camera>(viewer);
+        viewer->transform().setEulerAngles({-10.0f, st.wantYaw, 0.0f});
+        const glm::mat4 want = lookup(st.wantOther ? *other : *viewer);
+        viewer->transform().setEulerAngles({-10.0f, st.yaw, 0.0f});
+        frame();
+        EXPECT_TRUE(nearMatrix(*water->getMatrix("_ProjMatrix"), want));
+        EXPECT_TRUE(nearMatrix(m.lastProjMatrix(), want));
+    }
+}
+
 // The oblique near plane is the water plane with its normal's side kept,
 // wherever the viewer is: from below, the reflection still draws only what is
 // above the surface.
