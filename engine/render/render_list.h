@@ -50,10 +50,11 @@ struct DrawItem {
 // The mesh a camera draws an item with, `nearest` metres from the nearest
 // point of the item's bounds: farMesh beyond farDistance, where the camera's
 // lodScale stretches the distance (a reflection, seen small and blurred,
-// takes the cheaper mesh sooner), else mesh. Decided per camera, so one
-// camera's choice never changes another's.
-inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale) {
-    return item.farMesh && nearest * lodScale > item.farDistance ? item.farMesh : item.mesh;
+// takes the cheaper mesh sooner), or at any distance for a camera that
+// draws far meshes only; else mesh. Decided per camera, so one camera's
+// choice never changes another's.
+inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale, bool farOnly = false) {
+    return item.farMesh && (farOnly || nearest * lodScale > item.farDistance) ? item.farMesh : item.mesh;
 }
 
 // The mesh an item's shadow is drawn with. Moving casters are drawn into

@@ -701,7 +701,7 @@ void Renderer::Pass::cullAndSort(const Camera& cam, const glm::vec3& eye) {
         const Shader& shader = item.material->shader();
         const auto variant = static_cast<std::uint32_t>(shader.activeVariant());
         const bool transparent = item.material->transparent();
-        const Mesh* mesh = lodMesh(item, distance - info.radius, cam.lodScale);
+        const Mesh* mesh = lodMesh(item, distance - info.radius, cam.lodScale, cam.farMeshesOnly);
         m.visible.push_back({static_cast<std::uint32_t>(i), shader.program(variant), variant,
                              item.material->renderState().queue, transparent, distance, item.material, mesh});
     }

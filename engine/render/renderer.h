@@ -20,7 +20,7 @@
 // items, drawDistanceFor in render_list.h), or outside the view
 // (or outside the camera's cull rectangle, when it narrows the view);
 // an item with a far mesh is drawn with it by the cameras it is far from
-// (render_list.h, lodMesh). The shadow map covers the view of the
+// and by those that draw far meshes only (render_list.h, lodMesh). The shadow map covers the view of the
 // last camera that paints the screen, up to the quality's shadow distance;
 // its casters are the items that camera's mask lets through. It is drawn
 // first, and only when a camera of the frame receives shadows; a camera that

@@ -88,6 +88,7 @@ const render::Camera& Camera::renderCamera() const {
     c.invertCulling = invertCulling;
     c.receivesShadows = receivesShadows;
     c.lodScale = lodScale;
+    c.farMeshesOnly = farMeshesOnly;
     c.drawDistance = drawDistance;
     c.cullRect = cullRect;
     return c;

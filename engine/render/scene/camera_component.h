@@ -60,9 +60,11 @@ public:
     // Run time: whether its lit items take the light's shadows (render::Camera's).
     bool receivesShadows = true;
     // Run time, render::Camera's: distances stretched when picking far
-    // meshes, a draw distance of its own (0: the quality level's) and the
-    // part of the view whose items are drawn (device coordinates).
+    // meshes (or far meshes at any distance), a draw distance of its own (0:
+    // the quality level's) and the part of the view whose items are drawn
+    // (device coordinates).
     float lodScale = 1.0f;
+    bool farMeshesOnly = false;
     float drawDistance = 0.0f;
     glm::vec4 cullRect{-1.0f, -1.0f, 1.0f, 1.0f};
 

@@ -100,6 +100,10 @@ void MirrorReflection::lateUpdate() {
     // its smaller texture can hold.
     reflection->cullRect = waterRect(viewerProjection * viewerView);
     reflection->lodScale = std::max(1.0f, static_cast<float>(viewer->pixelSize().y) / static_cast<float>(size));
+    // At half the screen's height or less the reflection takes far meshes at
+    // any distance: the fine ground the viewer stands on shows in the water
+    // only as the bank it hides, and a duck beside him is a blurred blot.
+    reflection->farMeshesOnly = reflection->lodScale >= kFarMeshesOnlyScale;
 
     Transform& rt = reflection->transform();
     const glm::vec3 euler = viewer->transform().eulerAngles();

@@ -14,7 +14,8 @@
 // The reflection camera draws only the items that can show through the
 // water (its cull rectangle is the water's bounds on the viewer's screen),
 // and picks far meshes sooner, as its texture is smaller than the screen
-// (lodScale: the screen's height over the texture's).
+// (lodScale: the screen's height over the texture's); at half the screen's
+// height or less (kFarMeshesOnlyScale) it draws far meshes at any distance.
 //
 // ReflectionCameraControl sits on the reflection camera: while that camera
 // draws, back faces and front faces swap (the mirrored view turns every
@@ -51,6 +52,10 @@ class Material;
 class RenderTexture;
 }
 class Camera;
+
+// A reflection whose texture is at most this many times smaller than the
+// screen (in height) draws far meshes at any distance.
+constexpr float kFarMeshesOnlyScale = 2.0f;
 
 class MirrorReflection : public Component {
 public:

@@ -328,6 +328,11 @@ TEST(LodMesh, TheFarMeshIsChosenBeyondItsDistanceStretchedByTheCamerasScale) {
         SCOPED_TRACE("nearest " + std::to_string(c.nearest) + " scale " + std::to_string(c.lodScale));
         EXPECT_EQ(lodMesh(*c.item, c.nearest, c.lodScale), c.drawn);
     }
+    // A camera that draws far meshes only takes one wherever there is one, the camera inside the bounds too.
+    for (const float nearest : {-3.0f, 0.0f, 10.0f, 500.0f}) {
+        EXPECT_EQ(lodMesh(withFar, nearest, 1.0f, true), far) << nearest;
+        EXPECT_EQ(lodMesh(without, nearest, 1.0f, true), near) << nearest;
+    }
 }
 
 // One item, two cameras at the same spot: each picks its own mesh and keeps

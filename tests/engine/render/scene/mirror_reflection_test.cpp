@@ -7,6 +7,7 @@
 
 #include "engine/app/quality_settings.h"
 #include "engine/render/material.h"
+#include "engine/render/model.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/scene/camera_component.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -401,6 +402,35 @@ TEST_F(MirrorReflectionTest, TheReflectionDrawsOnlyWhatCanShowThroughTheWater) {
         ASSERT_EQ(rs->stats().cameras, 2);
         EXPECT_EQ(rs->stats().renderer.triangles, waterTriangles + boxTriangles + (c.reflected ? boxTriangles : 0));
         b.setActive(false);
+    }
+}
+
+// A reflection in a texture at most half the screen's height draws every
+// item that has a far mesh with it, however near; a larger one keeps the
+// distance rule (the duck here is well within its far distance).
+TEST_F(MirrorReflectionTest, ASmallReflectionDrawsFarMeshesAtAnyDistance) {
+    const ModelLookup duck = rs->model("duck"), far = rs->model("duck_far");
+    ASSERT_TRUE(duck.model && far.model);
+    const size_t water = 32, near = duck.model->triangleCount(), cheap = far.model->triangleCount();
+    ASSERT_LT(cheap, near);
+    GameObject& d = world.createObject("Duck");
+    d.transform().setPosition({0.0f, 0.2f, -2.0f});
+    auto* r = d.addComponent<MeshRenderer>();
+    r->model = "duck";
+    r->farModel = "duck_far";
+    r->farDistance = 100.0f;
+    MirrorReflection& m = mirror();
+    const struct {
+        int textureSize; // the screen is 120 pixels high
+        size_t reflected;
+    } cases[] = {{120, near}, {64, near}, {60, cheap}, {32, cheap}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "texture " << c.textureSize);
+        m.m_TextureSize = c.textureSize;
+        frame();
+        frame();
+        ASSERT_EQ(rs->stats().cameras, 2);
+        EXPECT_EQ(rs->stats().renderer.triangles, water + near + c.reflected);
     }
 }
 
