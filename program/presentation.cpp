@@ -46,8 +46,6 @@ bool Presentation::openWindow() {
     w.height = options_.height > 0 ? options_.height : 720;
     w.fullscreen = false;
     if (!window_.open(w)) return false;
-    const std::vector<std::uint8_t> icon = game::drawAppIcon(kWindowIconSize);
-    window_.setIcon(icon.data(), kWindowIconSize, kWindowIconSize);
     logLineRenderer();
     pictureSize_ = window_.drawableSize();
     return true;
@@ -193,6 +191,7 @@ bool Presentation::afterFrame() {
     if (!window_.isOpen()) return true;
     applyResolutionRequest();
     if (!drawing_) { // minimised: nothing was drawn, so nothing is shown or saved
+        if (!firstFrameDone_) afterFirstFrame();
         followFocus();
         preparePicture();
         return !window_.quitRequested();
@@ -206,6 +205,7 @@ bool Presentation::afterFrame() {
     if (f12Pending_) saveF12Screenshot(size);
     if (target_.valid()) target_.present(window_.drawableSize());
     window_.swap();
+    if (!firstFrameDone_) afterFirstFrame();
     followFocus();
     preparePicture();
     // A frame that no camera cleared (a scene without one) must not show what
@@ -215,6 +215,18 @@ bool Presentation::afterFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     return !window_.quitRequested();
+}
+
+void Presentation::afterFirstFrame() {
+    firstFrameDone_ = true;
+    // What the first frame does not show waits for it: the gamepads, and the
+    // window's icon, which the desktop takes whenever it is set (an
+    // offscreen window has nowhere to show one). Each held that frame back
+    // by about a millisecond.
+    if (input_) input_->openGamepads();
+    if (window_.isOffscreen()) return;
+    const std::vector<std::uint8_t> icon = game::drawAppIcon(kWindowIconSize);
+    window_.setIcon(icon.data(), kWindowIconSize, kWindowIconSize);
 }
 
 float Presentation::frameDelta() {

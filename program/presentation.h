@@ -76,6 +76,7 @@ private:
     void onKey(const SDL_Event& e);
     void followFocus();
     void saveF12Screenshot(glm::ivec2 size);
+    void afterFirstFrame(); // the first frame is shown (or minimised away): what it did not need
 
     const engine::AppOptions& options_;
     engine::Window window_;
@@ -90,5 +91,6 @@ private:
     bool muted_ = false;  // as last applied (engine/app/frame_throttle.h)
     bool drawing_ = true; // whether the frame just run was drawn
     bool screenshotSaved_ = false;
+    bool firstFrameDone_ = false;
     double lastFrameSeconds_ = -1;
 };

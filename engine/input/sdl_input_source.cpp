@@ -89,11 +89,16 @@ void translateSdlEvent(const SDL_Event& e, const SdlEventContext& c, std::vector
 }
 
 SdlInputSource::SdlInputSource(Input& input, SDL_Window* window) : window_(window) {
+    feeder_ = input.addFeeder([this](Input& in) { poll(in); });
+}
+
+void SdlInputSource::openGamepads() {
+    if (gamepadsAsked_) return;
+    gamepadsAsked_ = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         controllerSubsystem_ = true;
     else
         logLine(std::string("input: no gamepad support (") + SDL_GetError() + "); keyboard, mouse and touch still work");
-    feeder_ = input.addFeeder([this](Input& in) { poll(in); });
 }
 
 SdlInputSource::~SdlInputSource() {

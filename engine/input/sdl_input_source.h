@@ -7,8 +7,8 @@
 //   engine::SdlInputSource source(input, window.sdlWindow());
 //   source.setListener([&](const SDL_Event& e) { window.handleEvent(e); });
 //
-// Owns: SDL's game-controller subsystem (started here, stopped on destruction)
-// and the controllers it opened. Mouse positions are converted from window
+// Owns: SDL's game-controller subsystem (started by openGamepads(), stopped on
+// destruction) and the controllers it opened. Mouse positions are converted from window
 // coordinates to drawable pixels, then to the game's picture's pixels when it
 // is drawn at another size and scaled to fit; mouse events SDL makes up from touches are
 // dropped (the touch events themselves arrive). Relative mouse mode follows
@@ -52,6 +52,13 @@ public:
     SdlInputSource(const SdlInputSource&) = delete;
     SdlInputSource& operator=(const SdlInputSource&) = delete;
 
+    // Starts SDL's game-controller subsystem, once: the gamepads already
+    // plugged in arrive as connections at the next poll, like any plugged in
+    // later. Until then keyboard, mouse and touch arrive alone. The program
+    // asks once its first frame is on the screen: starting the subsystem
+    // (SDL's controller database, the device scan) held that frame back by
+    // over a millisecond.
+    void openGamepads();
     void setListener(std::function<void(const SDL_Event&)> listener) { listener_ = std::move(listener); }
     // The game's picture inside the window (SdlEventContext::pictureOrigin and
     // pictureScale): positions then arrive in the picture's pixels.
@@ -70,6 +77,7 @@ private:
     std::function<void(const SDL_Event&)> listener_;
     std::vector<void*> controllers_; // SDL_GameController*
     bool controllerSubsystem_ = false;
+    bool gamepadsAsked_ = false;
     bool captureApplied_ = false;
     bool captureRefusalLogged_ = false;
     std::vector<InputEvent> scratch_;

@@ -172,7 +172,9 @@ TEST(SdlInputSource, PolledEventsReachTheSnapshotAndTheListener) {
 
 // A gamepad end to end: SDL's own controller layer opens a virtual pad (the
 // same path a plugged-in pad takes: device added, opened, button and axis
-// events), and bound names read its buttons and sticks.
+// events), and bound names read its buttons and sticks. SDL's gamepads start
+// only when asked for (the program asks after its first frame), once: they
+// stop with the source.
 TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     {
@@ -181,6 +183,10 @@ TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
         input.map().bind("Jump", InputBinding::pad(GamepadButton::A));
         input.map().bind("Move X", InputBinding::padAxis(GamepadAxis::LeftX));
         SdlInputSource source(input, nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the gamepads started before they were asked for";
+        source.openGamepads();
+        source.openGamepads();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
         support::VirtualPad pad;
         ASSERT_TRUE(pad.ok()) << SDL_GetError();
@@ -202,6 +208,7 @@ TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
 
         input.buildFrame(4);
     } // the pad goes before the source: its removal closes the controller the source opened
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "SDL's gamepads outlived the source";
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
