@@ -14,10 +14,15 @@
 // With "hunt-at-once", Gameplay is opened at once instead, as --play opens it
 // (after the splash's second frame): that frame does the whole load, so it
 // is long by design; it shows what the load costs in all.
+// The same longest-frame ratio is also given on the calling thread's own
+// processor clock: the loading work is done there, and that clock hardly
+// moves with other programs sharing the machine, when the wall clock does.
 // A stall shows as one huge frame; several runs' medians are what count.
 // LOAD_STALL_FRAMES=1 prints each run's frames around the load.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt|hunt-at-once]
 #include <epoxy/gl.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +45,12 @@
 
 namespace {
 
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -48,6 +59,7 @@ double median(std::vector<double> v) {
 
 struct RunResult {
     double worstRatio = 0;  // longest load frame / menu median
+    double worstCpuRatio = 0; // the same on the calling thread's processor clock
     double firstRatio = 0;  // first menu frame / median of the next 120
     double worstMs = 0, menuMedianMs = 0;
     int worstFrame = 0; // counted from the activating frame (negative: before it)
@@ -66,10 +78,11 @@ RunResult runOnce(engine::Window& window, Load load) {
     if (!services.scenes->loadScene("Splash")) return out;
 
     using clock = std::chrono::steady_clock;
-    std::vector<double> frames; // ms
+    std::vector<double> frames, cpu; // ms: wall, the calling thread's processor time
     int loadStart = -1, menuActive = -1, requested = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
+        const double c0 = threadMs();
         if (hunt && f == 2) {
             game::state::LevelsManager::currentMap = 1;
             game::state::LevelsManager::currentLevel = 1;
@@ -89,6 +102,7 @@ RunResult runOnce(engine::Window& window, Load load) {
         (void)engine::render::readScreen(glm::ivec2(1, 1)); // the GPU's part of the frame too
         window.swap();
         frames.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+        cpu.push_back(threadMs() - c0);
         const bool onMenu = world.activeScene() && world.activeScene()->name() == target;
         if (loadStart < 0 && (!hunt || requested >= 0) && (services.scenes->loading() || onMenu)) loadStart = f;
         if (menuActive < 0 && onMenu) menuActive = f;
@@ -107,12 +121,16 @@ RunResult runOnce(engine::Window& window, Load load) {
             out.worstFrame = f - menuActive;
         }
     out.worstRatio = out.worstMs / out.menuMedianMs;
+    const double cpuMedian = median(std::vector<double>(cpu.begin() + menuActive + 120, cpu.begin() + menuActive + 240));
+    for (int f = loadStart; f <= menuActive + 30; ++f)
+        out.worstCpuRatio = std::max(out.worstCpuRatio, cpu[static_cast<size_t>(f)] / cpuMedian);
     const std::vector<double> next(frames.begin() + menuActive + 2, frames.begin() + menuActive + 122);
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
     if (std::getenv("LOAD_STALL_FRAMES")) // which frames around the load are long
         for (int f = std::max(loadStart - 2, 0); f <= menuActive + 8; ++f)
-            std::printf("  frame %d%s: %.1f ms\n", f, f == menuActive ? " (the scene becomes active)" : "",
-                        frames[static_cast<size_t>(f)]);
+            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread)\n", f,
+                        f == menuActive ? " (the scene becomes active)" : "", frames[static_cast<size_t>(f)],
+                        cpu[static_cast<size_t>(f)]);
     out.ok = true;
     return out;
 }
@@ -128,7 +146,7 @@ int main(int argc, char** argv) {
     const char* what = hunt ? "the hunt's" : "the menu's";
     engine::Window window;
     if (!window.open(engine::WindowOptions::offscreenOf({1280, 720}, "load stall bench"))) return 1;
-    std::vector<double> worst, first;
+    std::vector<double> worst, first, worstCpu;
     for (int i = 0; i < runs; ++i) {
         const RunResult r = runOnce(window, load);
         if (!r.ok) {
@@ -136,9 +154,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("run %d: longest load frame %.1f ms (%d from the activating one) = %.2fx %s median %.1f ms; "
-                    "first frame after = %.2fx\n",
-                    i + 1, r.worstMs, r.worstFrame, r.worstRatio, what, r.menuMedianMs, r.firstRatio);
+                    "first frame after = %.2fx; on the calling thread's clock the longest = %.2fx\n",
+                    i + 1, r.worstMs, r.worstFrame, r.worstRatio, what, r.menuMedianMs, r.firstRatio,
+                    r.worstCpuRatio);
         worst.push_back(r.worstRatio);
+        worstCpu.push_back(r.worstCpuRatio);
         first.push_back(r.firstRatio);
     }
     if (load == Load::HuntAtOnce) {
@@ -154,6 +174,8 @@ int main(int argc, char** argv) {
         std::printf("ratio: longest frame of the menu's load / its median frame = %.2fx (goal <= 2x)\n", median(worst));
         std::printf("ratio: first frame after the load / median of the next 120 = %.2fx (goal <= 1.5x)\n", median(first));
     }
+    std::printf("ratio: longest frame of %s load / its median frame, on the calling thread's clock = %.2fx\n", what,
+                median(worstCpu));
     window.close();
     return 0;
 }

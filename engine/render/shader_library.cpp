@@ -321,10 +321,11 @@ size_t ShaderLibrary::builtinCount() {
     return count;
 }
 
-size_t ShaderLibrary::builtinProgramCount() {
+size_t ShaderLibrary::builtinBuildSteps() {
     static const size_t count = [] {
         size_t n = 0;
-        for (const ShaderSource& s : builtinSources()) n += std::max<size_t>(s.variants.size(), 1);
+        for (const ShaderSource& s : builtinSources())
+            n += std::max<size_t>(s.variants.size(), 1) + (s.name == "water" ? 1 : 0);
         return n;
     }();
     return count;
@@ -335,12 +336,15 @@ bool ShaderLibrary::buildNextBuiltin() {
     if (!building_) {
         std::vector<ShaderSource> sources = builtinSources();
         ShaderSource& s = sources[nextBuiltin_];
-        if (s.name == "water") {
+        const bool water = s.name == "water";
+        if (water) {
             // Water ripples out of the box; a scene may set its own _WaveTex.
+            // Painting them is a step of its own (3.7 ms, as long as a program).
             for (PropertyDecl& p : s.properties)
                 if (p.name == "_WaveTex") p.texture = Texture::create(makeRippleSlopes(128, 8, 1), "water ripples");
         }
         building_ = Shader::begin(s);
+        if (water) return true;
     }
     // One variant a call: the water's six programs took a frame of three
     // menu frames when they were compiled and warmed together.

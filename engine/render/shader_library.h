@@ -38,14 +38,16 @@ class ShaderLibrary {
 public:
     // Compiles the built-in shaders; false (logged) when any fails.
     bool createBuiltins();
-    // The same a program at a time (one variant of a built-in, compiled and
-    // warmed up), so the work can be spread over frames: a built-in is found
-    // only once all its variants are made. False (logged, library cleared)
+    // The same a step at a time (one variant of a built-in, compiled and
+    // warmed up, or a built-in's default texture), so the work can be spread
+    // over frames: a built-in is found only once all its variants are made. False (logged, library cleared)
     // when it fails; true once all are built.
     bool buildNextBuiltin();
     bool builtinsReady() const { return nextBuiltin_ >= builtinCount(); }
     static size_t builtinCount();
-    static size_t builtinProgramCount(); // every variant of every built-in: the calls buildNextBuiltin() takes
+    // The calls buildNextBuiltin() takes: every variant of every built-in, and
+    // the water's ripple texture.
+    static size_t builtinBuildSteps();
     void clear();
 
     // The named shader, or nullptr with a log line listing the known names.

@@ -85,8 +85,10 @@ bool SceneBuilder::nextToPrepare() {
     return false;
 }
 
-bool SceneBuilder::step(size_t maxUnits) {
+bool SceneBuilder::step(size_t maxUnits, std::chrono::steady_clock::time_point until) {
+    const bool timed = until != std::chrono::steady_clock::time_point::max();
     for (size_t done = 0; done < maxUnits && phase_ != Phase::Done; ++done) {
+        if (done > 0 && timed && std::chrono::steady_clock::now() >= until) break;
         if (phase_ == Phase::Create) {
             createObject(next_++);
             if (next_ == desc_.objects.size()) {

@@ -7,6 +7,7 @@
 //
 // A problem found only now (a reference to an object that lacks the component
 // a field wants) stops the build with one message; the caller discards the scene.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,10 +24,12 @@ public:
     SceneBuilder(World& world, const SceneDesc& desc, Scene& target, TemplateSource templates);
 
     // Does at most `maxUnits` units of work (an object made, an object's
-    // fields set, or one component prepared); a prepare() that asks to be
-    // called again (Component::prepareAgain) ends the step there.
+    // fields set, or one component prepared), and none after `until` has
+    // passed (at least one unit); a prepare() that asks to be called again
+    // (Component::prepareAgain) ends the step there.
     // Returns true when the build has finished, well or not.
-    bool step(size_t maxUnits);
+    bool step(size_t maxUnits,
+              std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     void buildAll() {
         while (!step(1 << 20)) {
         }

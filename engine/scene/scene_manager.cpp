@@ -4,6 +4,12 @@
 
 namespace engine {
 
+namespace {
+// How long an asynchronous load's slice may run before it leaves the rest to
+// the next frame: a third of the menu's frame.
+constexpr auto kSliceBudget = std::chrono::microseconds(2000);
+} // namespace
+
 struct SceneManager::Pending {
     std::string name;
     std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
@@ -149,7 +155,11 @@ void SceneManager::update() {
         // frame (or for as long as activation is held back), so a loading bar
         // shows full before the new scene replaces it.
         if (now) p.builder->buildAll();
-        const bool finished = p.builder->finished() || p.builder->step(objectsPerFrame_);
+        // A fixed time step takes the same slices every run; a window keeps
+        // each slice short as well (pictures decoded for a menu took 1 ms each).
+        const auto until = waitForParse_ ? std::chrono::steady_clock::time_point::max()
+                                         : std::chrono::steady_clock::now() + kSliceBudget;
+        const bool finished = p.builder->finished() || p.builder->step(objectsPerFrame_, until);
         p.op->progress_ = 0.1f + 0.8f * p.builder->progress();
         if (!finished) return;
         if (p.builder->failed()) {

@@ -66,7 +66,9 @@ public:
     // file there, so the new scene reads what the file holds).
     void beforeActivate(std::function<void()> hook) { beforeActivate_.push_back(std::move(hook)); }
 
-    // Objects built per frame by an asynchronous load.
+    // Units (objects made, fields set, components prepared) built per frame
+    // by an asynchronous load at most; a window's load also stops a frame's
+    // slice after 2 ms of them (not on a fixed time step: see below).
     void setObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
     // For runs on a fixed time step (headless): the first frame after a load
     // starts waits for its parse instead of polling it, so a load takes the

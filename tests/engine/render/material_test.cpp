@@ -156,8 +156,8 @@ TEST_F(MaterialTest, AShaderBuiltAVariantAtATimeIsTheOneMadeAtOnce) {
     EXPECT_FALSE(failing->complete());
 }
 
-// The built-ins one program a call: a shader is there only once all its
-// variants are, and the calls are as many as the programs.
+// The built-ins a step a call: a shader is there only once all its variants
+// are, and the calls are as many as the steps.
 TEST_F(MaterialTest, TheBuiltInsComeAProgramACallEachShaderWhole) {
     ShaderLibrary library;
     size_t calls = 0;
@@ -171,9 +171,9 @@ TEST_F(MaterialTest, TheBuiltInsComeAProgramACallEachShaderWhole) {
         } else if (library.find("sky")) {
             waterSeenPart = true; // water is being built now (it follows the sky)
         }
-        ASSERT_LE(calls, ShaderLibrary::builtinProgramCount());
+        ASSERT_LE(calls, ShaderLibrary::builtinBuildSteps());
     }
-    EXPECT_EQ(calls, ShaderLibrary::builtinProgramCount());
+    EXPECT_EQ(calls, ShaderLibrary::builtinBuildSteps());
     EXPECT_TRUE(waterSeenPart);
     for (const char* name : {"lit", "sky", "water", "unlit"}) EXPECT_NE(library.find(name), nullptr) << name;
     EXPECT_NE(library.shadowCaster(), nullptr);

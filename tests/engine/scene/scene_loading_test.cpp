@@ -438,6 +438,37 @@ TEST_F(SceneLoadingTest, APrepareThatAsksAgainGetsItsPartsBeforeTheNextAndBefore
     }
 }
 
+// A window's load stops a frame's slice once it has run its time (a unit
+// begun always finishes): preparations longer than that come one a frame,
+// however many units a frame allows. On a fixed time step only the count of
+// units splits a load, so a run takes the same frames on any machine.
+TEST_F(SceneLoadingTest, AWindowsLoadKeepsEachFramesSliceShortAFixedStepCountsUnitsOnly) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 4; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) +
+                R"(", "components": [{"type": "Slow", "fields": {"ms": 3}}]})";
+    content.writeScene("Slow", text + "]}");
+    for (const bool fixedStep : {false, true}) {
+        SCOPED_TRACE(fixedStep ? "fixed time step" : "window");
+        ASSERT_TRUE(scenes->loadScene("Current"));
+        frame();
+        takeJournal();
+        scenes->setObjectsPerFrame(64);
+        scenes->setWaitForParse(fixedStep);
+        auto op = scenes->loadSceneAsync("Slow");
+        size_t most = 0, total = 0;
+        runUntilDone(*op, [&] {
+            const Lines j = takeJournal();
+            const size_t n = static_cast<size_t>(
+                std::count_if(j.begin(), j.end(), [](const std::string& l) { return l.ends_with(".prepare"); }));
+            most = std::max(most, n);
+            total += n;
+        });
+        EXPECT_EQ(total, 4u);
+        EXPECT_EQ(most, fixedStep ? 4u : 1u);
+    }
+}
+
 TEST_F(SceneLoadingTest, ASecondRequestWhileLoadingGetsTheOperationInFlight) {
     ASSERT_TRUE(scenes->loadScene("Current"));
     writeBigScene("Many", 10);

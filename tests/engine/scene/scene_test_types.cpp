@@ -39,6 +39,7 @@ void registerTypes(engine::ComponentRegistry& types) {
     types.add<Marker>("Marker");
     types.add<Warmed>("Warmed");
     types.add<Piecewise>("Piecewise");
+    types.add<Slow>("Slow");
     types.add<Buddy>("Buddy");
     types.add<Probe>("Probe");
 }

@@ -2,8 +2,10 @@
 // Test fixture: component types the scene test files use, a journal of the
 // lifecycle callbacks of Marker components (to show a scene was left alone),
 // and a scratch content directory with scenes/ and templates/.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/component_type.h"
@@ -66,6 +68,17 @@ public:
         if (done < parts) prepareAgain();
     }
     static void describe(engine::TypeBuilder<Piecewise>& t) { t.field("parts", &Piecewise::parts); }
+};
+
+// A Marker whose prepare() takes `ms` milliseconds of the clock.
+class Slow : public Marker {
+public:
+    int ms = 0;
+    void prepare() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        note("prepare");
+    }
+    static void describe(engine::TypeBuilder<Slow>& t) { t.field("ms", &Slow::ms); }
 };
 
 class Buddy : public engine::Component {

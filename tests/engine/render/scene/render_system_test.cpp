@@ -484,10 +484,10 @@ TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
         ++frames;
     }
     ASSERT_TRUE(second.prepared());
-    // One frame per program (a shader's variants too), one for the shadow
-    // map and the anti-aliased target (made before any scene draws), then one
-    // for the shared materials.
-    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinProgramCount()) + 1 + 1);
+    // One frame per step of the shaders (each variant, the water's ripples),
+    // one for the shadow map and the anti-aliased target (made before any
+    // scene draws), then one for the shared materials.
+    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinBuildSteps()) + 1 + 1);
     EXPECT_TRUE(second.renderer().targetsReadyFor(screen()));
     EXPECT_NE(second.material("water"), nullptr);
 }

@@ -107,7 +107,7 @@ TEST_F(RendererPrepareTest, AModelLoadedWithItsSceneIsReadBeforeTheSceneWakes) {
 }
 
 // A scene loaded across frames while the shaders are still being made (as
-// behind the splash): its renderers wait for them a program a frame, the
+// behind the splash): its renderers wait for them a step a frame, the
 // ground is built a few chunks a frame, nothing of it is drawn before it is
 // active, and its first frame is whole: every chunk and the stone, the same
 // picture as the scene loaded at once.
@@ -132,8 +132,8 @@ TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
         if (frames == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the parse finish
     }
     ASSERT_TRUE(load->isDone());
-    EXPECT_GE(frames, static_cast<int>(render::ShaderLibrary::builtinProgramCount()))
-        << "the shaders came a program a frame, not all in one";
+    EXPECT_GE(frames, static_cast<int>(render::ShaderLibrary::builtinBuildSteps()))
+        << "the shaders came a step a frame, not all in one";
     const size_t chunks = 16, stoneParts = 1;
     EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts) << "the activating frame draws it whole";
     const render::Image sliced = render::readScreen(screen());
