@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
             loop.seconds = options.seconds;
             loop.frameDelta = [&presentation] { return presentation.frameDelta(); };
             loop.afterFrame = [&presentation] { return presentation.afterFrame(); };
+            loop.beforeFrame = [&presentation] { presentation.beforeFrame(); };
             // A window is paced by vsync where the display offers it; otherwise, and for an
             // unlimited headless run, the loop keeps to 60 frames a second of real time.
             loop.paceToWallClock =

@@ -191,7 +191,7 @@ bool Presentation::afterFrame() {
     if (!window_.isOpen()) return true;
     applyResolutionRequest();
     if (!drawing_) { // minimised: nothing was drawn, so nothing is shown or saved
-        if (!firstFrameDone_) afterFirstFrame();
+        firstFrameDone_ = true;
         followFocus();
         preparePicture();
         return !window_.quitRequested();
@@ -205,7 +205,7 @@ bool Presentation::afterFrame() {
     if (f12Pending_) saveF12Screenshot(size);
     if (target_.valid()) target_.present(window_.drawableSize());
     window_.swap();
-    if (!firstFrameDone_) afterFirstFrame();
+    firstFrameDone_ = true;
     followFocus();
     preparePicture();
     // A frame that no camera cleared (a scene without one) must not show what
@@ -217,12 +217,14 @@ bool Presentation::afterFrame() {
     return !window_.quitRequested();
 }
 
-void Presentation::afterFirstFrame() {
-    firstFrameDone_ = true;
-    // What the first frame does not show waits for it: the gamepads, and the
-    // window's icon, which the desktop takes whenever it is set (an
-    // offscreen window has nowhere to show one). Each held that frame back
-    // by about a millisecond.
+void Presentation::beforeFrame() {
+    if (!firstFrameDone_ || laterFramesReady_) return;
+    laterFramesReady_ = true;
+    // What the first frame does not show waits for the second: the
+    // gamepads (those plugged in arrive at its poll), and the window's icon,
+    // which the desktop takes whenever it is set (an offscreen window has
+    // nowhere to show one). Each held the first frame back by about a
+    // millisecond; a run of one frame needs neither.
     if (input_) input_->openGamepads();
     if (window_.isOffscreen()) return;
     const std::vector<std::uint8_t> icon = game::drawAppIcon(kWindowIconSize);

@@ -66,6 +66,9 @@ public:
     bool screenshotSaved() const { return screenshotSaved_; }
     // Real seconds since the previous frame (headless: the fixed step).
     float frameDelta();
+    // Before each frame: once the first is done, what only the later ones
+    // need (the gamepads, the window's icon).
+    void beforeFrame();
 
 private:
     void applyResolutionRequest();
@@ -76,7 +79,6 @@ private:
     void onKey(const SDL_Event& e);
     void followFocus();
     void saveF12Screenshot(glm::ivec2 size);
-    void afterFirstFrame(); // the first frame is shown (or minimised away): what it did not need
 
     const engine::AppOptions& options_;
     engine::Window window_;
@@ -91,6 +93,7 @@ private:
     bool muted_ = false;  // as last applied (engine/app/frame_throttle.h)
     bool drawing_ = true; // whether the frame just run was drawn
     bool screenshotSaved_ = false;
-    bool firstFrameDone_ = false;
+    bool firstFrameDone_ = false;   // shown, or minimised away
+    bool laterFramesReady_ = false; // what only the frames after the first need is done
     double lastFrameSeconds_ = -1;
 };

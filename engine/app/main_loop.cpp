@@ -32,6 +32,7 @@ int runMainLoop(World& world, const LoopOptions& options) {
 
     while (!world.quitRequested() && !g_stop.load()) {
         if (lastFrameOfLimits(world.time(), options.frames, options.seconds, options.fixedDelta)) break;
+        if (options.beforeFrame) options.beforeFrame();
         const float dt = options.frameDelta ? options.frameDelta() : options.fixedDelta;
         world.step(dt);
         if (options.afterFrame && !options.afterFrame()) break;

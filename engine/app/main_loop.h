@@ -21,6 +21,10 @@ struct LoopOptions {
     bool paceToWallClock = false;
     // Called after each frame (the window presents there); returning false ends the loop.
     std::function<bool()> afterFrame;
+    // Called before each frame the limits allow, after the previous one's
+    // afterFrame: work only the later frames need waits there, and a run
+    // that ends after its first frame never does it.
+    std::function<void()> beforeFrame;
     // Supplies each frame's real duration when not headless; unset means fixedDelta.
     std::function<float()> frameDelta;
 };

@@ -55,9 +55,8 @@ public:
     // Starts SDL's game-controller subsystem, once: the gamepads already
     // plugged in arrive as connections at the next poll, like any plugged in
     // later. Until then keyboard, mouse and touch arrive alone. The program
-    // asks once its first frame is on the screen: starting the subsystem
-    // (SDL's controller database, the device scan) held that frame back by
-    // over a millisecond.
+    // asks before its second frame: starting the subsystem (SDL's controller
+    // database, the device scan) held the first back by over a millisecond.
     void openGamepads();
     void setListener(std::function<void(const SDL_Event&)> listener) { listener_ = std::move(listener); }
     // The game's picture inside the window (SdlEventContext::pictureOrigin and

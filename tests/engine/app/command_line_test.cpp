@@ -102,4 +102,20 @@ TEST(MainLoopLimitsTest, TheLastFrameIsTheOneBeforeTheLoopStops) {
     EXPECT_EQ(lastCount, 1);
 }
 
+// The program's hook before each frame: after the previous frame's end, never
+// after the last one the limits allow.
+TEST(MainLoopLimitsTest, BeforeEachFrameComesAfterThePreviousOneAndNotAfterTheLast) {
+    engine::World world;
+    std::vector<std::string> calls;
+    engine::LoopOptions loop;
+    loop.frames = 3;
+    loop.beforeFrame = [&] { calls.push_back("before " + std::to_string(world.time().frameCount)); };
+    loop.afterFrame = [&] {
+        calls.push_back("after " + std::to_string(world.time().frameCount));
+        return true;
+    };
+    EXPECT_EQ(engine::runMainLoop(world, loop), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"before 0", "after 1", "before 1", "after 2", "before 2", "after 3"}));
+}
+
 } // namespace

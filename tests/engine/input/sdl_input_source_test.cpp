@@ -173,7 +173,7 @@ TEST(SdlInputSource, PolledEventsReachTheSnapshotAndTheListener) {
 // A gamepad end to end: SDL's own controller layer opens a virtual pad (the
 // same path a plugged-in pad takes: device added, opened, button and axis
 // events), and bound names read its buttons and sticks. SDL's gamepads start
-// only when asked for (the program asks after its first frame), once: they
+// only when asked for (the program asks before its second frame), once: they
 // stop with the source.
 TEST(SdlInputSource, AGamepadThatSdlOpensDrivesBoundNames) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();

@@ -169,7 +169,7 @@ TEST(FocusKeys, APadThatSdlOpensMovesAndPressesTheFocus) {
     {
         Row r;
         engine::SdlInputSource source(*r.ui.input, nullptr);
-        source.openGamepads(); // as the program does once its first frame is shown
+        source.openGamepads(); // as the program does before its second frame
         support::VirtualPad pad;
         ASSERT_TRUE(pad.ok()) << SDL_GetError();
         r.ui.step(); // the device arrives and the source opens it as a controller
