@@ -155,15 +155,64 @@ void main() {
 )";
 
 // ---------------------------------------------------------------- water
+// The water covers much of the screen with a few dozen vertices, so what is
+// the same at every pixel of a draw is worked out per vertex and handed on
+// flat: the software rasteriser reads a uniform at every pixel, with a bounds
+// check per component, where a flat input costs it next to nothing. What is
+// affine in the point (the eye's offset, the ripples' coordinates, the place
+// in the reflection) is per vertex too, and interpolates exactly.
 constexpr const char* kWaterVertex = R"(
 uniform mat4 _ProjMatrix;
-out vec3 v_world;
+uniform vec4 _Color;
+uniform vec4 _HorizonColor;
+uniform vec4 _ZenithColor;
+uniform float _WaveScale;
+uniform float _WaveStrength;
+uniform float _WaveSpeed;
+uniform float _Specular;
+uniform float _Distortion;
+uniform float _Alpha;
+out vec3 v_toEye;
+out vec4 v_ripple; // the ripple layers' coordinates, drifting different ways
 out vec4 v_reflection;
+#if DETAIL
+out vec3 v_world;
 out vec3 v_shadow;
+#endif
+flat out vec3 v_body;    // the deep water in the ambient light
+flat out vec3 v_bodySun; // what the sun adds to it where nothing shadows it
+flat out vec3 v_glint;   // the sun glint's colour and strength
+flat out vec3 v_light;   // towards the light
+flat out vec3 v_wave;    // slope strength, reflection distortion, alpha
+#if !REFLECTION
+flat out vec3 v_horizon;
+flat out vec3 v_zenith;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
+    v_toEye = u_cameraPosition.xyz - world.xyz;
+    float t = u_cameraPosition.w * _WaveSpeed;
+    vec2 uv = world.xz * _WaveScale;
+    v_ripple = vec4(uv + vec2(0.021, 0.013) * t, uv * vec2(-0.61, 0.57) + vec2(-0.017, 0.026) * t);
+#if DETAIL
     v_world = world.xyz;
     v_shadow = rw_shadowCoord(world.xyz) + rw_shadowNormal(vec3(0.0, 1.0, 0.0));
+    v_wave.x = _WaveStrength;
+#else
+    // One layer raised to the spread of two.
+    v_wave.x = _WaveStrength * 1.41421;
+#endif
+    v_wave.yz = vec2(_Distortion, _Alpha);
+    float sunUp = max(u_lightDirection.y, 0.0) * u_lightDirection.w;
+    v_body = _Color.rgb * u_ambientSky.rgb; // the surface faces straight up: all sky
+    v_bodySun = _Color.rgb * u_lightColor.rgb * (sunUp * 0.4);
+    v_glint = u_lightColor.rgb * (_Specular * u_lightDirection.w);
+    v_light = u_lightDirection.xyz;
+#if !REFLECTION
+    v_horizon = _HorizonColor.rgb;
+    v_zenith = _ZenithColor.rgb;
+#endif
+    rw_passFog();
     // Where the point falls in the reflection, before the division by w: a
     // projective product is linear in the point, so it interpolates exactly
     // and each pixel pays for the division alone. The mirror hands
@@ -176,64 +225,64 @@ void main() {
 )";
 
 constexpr const char* kWaterFragment = R"(
-uniform vec4 _Color;
-uniform vec4 _HorizonColor;
-uniform vec4 _ZenithColor;
 uniform sampler2D _WaveTex;
-uniform float _WaveScale;
-uniform float _WaveStrength;
-uniform float _WaveSpeed;
-uniform float _Specular;
-uniform float _Distortion;
-uniform float _Alpha;
 uniform sampler2D _ReflectionTex;
-in vec3 v_world;
+in vec3 v_toEye;
+in vec4 v_ripple;
 in vec4 v_reflection;
+#if DETAIL
+in vec3 v_world;
 in vec3 v_shadow;
+#endif
+flat in vec3 v_body;
+flat in vec3 v_bodySun;
+flat in vec3 v_glint;
+flat in vec3 v_light;
+flat in vec3 v_wave;
+#if !REFLECTION
+flat in vec3 v_horizon;
+flat in vec3 v_zenith;
+#endif
 
 void main() {
-    vec3 toEye = u_cameraPosition.xyz - v_world;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 0.0001);
-    // Two layers of the ripple texture drifting different ways; mipmapping
-    // calms them with distance, so the far water reads as a mirror. The low
-    // quality levels fetch one, raised to the spread of two.
-    float t = u_cameraPosition.w * _WaveSpeed;
-    vec2 uv = v_world.xz * _WaveScale;
+    // One inverse square root gives both the view direction and the distance.
+    float d2 = max(dot(v_toEye, v_toEye), 1e-8);
+    float inverseDistance = inversesqrt(d2);
+    vec3 v = v_toEye * inverseDistance;
+    float dist = d2 * inverseDistance;
+    // Two layers of the ripple texture; mipmapping calms them with distance,
+    // so the far water reads as a mirror. The low quality levels fetch one.
 #if DETAIL
-    vec2 g = texture(_WaveTex, uv + vec2(0.021, 0.013) * t).rg +
-             texture(_WaveTex, uv * vec2(-0.61, 0.57) + vec2(-0.017, 0.026) * t).rg - 1.0;
+    vec2 g = texture(_WaveTex, v_ripple.xy).rg + texture(_WaveTex, v_ripple.zw).rg - 1.0;
 #else
-    vec2 g = (texture(_WaveTex, uv + vec2(0.021, 0.013) * t).rg - 0.5) * 1.41421;
+    vec2 g = texture(_WaveTex, v_ripple.xy).rg - 0.5;
 #endif
-    g *= _WaveStrength;
+    g *= v_wave.x;
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     float facing = max(dot(n, v), 0.0);
     float grazing = 1.0 - facing, g2 = grazing * grazing;
     float fresnel = 0.03 + 0.97 * g2 * g2;
 #if REFLECTION
-    vec3 reflected = texture(_ReflectionTex, v_reflection.xy / v_reflection.w + n.xz * _Distortion).rgb;
+    vec3 reflected = texture(_ReflectionTex, v_reflection.xy / v_reflection.w + n.xz * v_wave.y).rgb;
 #else
     vec3 r = reflect(-v, n);
-    vec3 reflected = mix(_HorizonColor.rgb, _ZenithColor.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
+    vec3 reflected = mix(v_horizon, v_zenith, sqrt(clamp(r.y, 0.0, 1.0)));
 #endif
 #if DETAIL
     float shadow = rw_shadowAt(v_shadow, v_world);
 #else
     float shadow = 1.0;
 #endif
-    float sunUp = max(u_lightDirection.y, 0.0) * u_lightDirection.w;
-    vec3 body = _Color.rgb * (rw_ambient(vec3(0.0, 1.0, 0.0)) + u_lightColor.rgb * (sunUp * 0.4 * shadow));
-    vec3 colour = mix(body, reflected, fresnel);
+    vec3 colour = mix(v_body + v_bodySun * shadow, reflected, fresnel);
     // Sun glint: a tight highlight, raised to the 256th power by squaring.
-    float s = max(dot(n, normalize(u_lightDirection.xyz + v)), 0.0);
+    float s = max(dot(n, normalize(v_light + v)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;
-    colour += u_lightColor.rgb * (s * _Specular * shadow * u_lightDirection.w);
+    colour += v_glint * (s * shadow);
     float alpha = 1.0;
 #if TRANSPARENT
-    alpha = mix(_Alpha, 1.0, fresnel);
+    alpha = mix(v_wave.z, 1.0, fresnel);
 #endif
-    o_colour = vec4(rw_fog(colour, v_world), alpha);
+    o_colour = vec4(rw_fogAt(colour, dist), alpha);
 }
 )";
 
@@ -274,7 +323,8 @@ std::vector<ShaderVariant> waterVariants() {
             // The full look is drawn from quality 2, where every level filters
             // shadows with four taps: straight code for four (shader_prelude.cpp).
             out.push_back({lod,
-                           std::string("#define REFLECTION ") + (reflection ? "1" : "0") + "\n#define TRANSPARENT " +
+                           std::string("#define RW_FLAT_FOG\n#define REFLECTION ") + (reflection ? "1" : "0") +
+                               "\n#define TRANSPARENT " +
                                (transparent ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n" +
                                (full ? "#define RW_SHADOW_TAPS 4\n" : ""),
                            transparent, full ? 2 : 0});

@@ -56,6 +56,20 @@ vec3 rw_shadowCoord(vec3 world) {
 vec3 rw_shadowNormal(vec3 normal) {
     return mat3(u_shadowMatrix) * normal * u_shadowFilter.z;
 }
+
+// The software rasteriser reads a uniform at every pixel with a bounds check
+// for each of its components, while a flat input costs it next to nothing. A
+// shader with few vertices and many pixels (the water) defines RW_FLAT_FOG
+// and calls rw_passFog() in its vertex stage: its fragment stage then takes
+// the fog's constants from flat inputs instead of the frame's block.
+#ifdef RW_FLAT_FOG
+flat out vec4 rw_fogParams;
+flat out vec3 rw_fogColor;
+void rw_passFog() {
+    rw_fogParams = u_fogParams;
+    rw_fogColor = u_fogColor.rgb;
+}
+#endif
 )";
 
 constexpr const char* kFragment = R"(
@@ -115,14 +129,24 @@ vec3 rw_ambient(vec3 n) {
 }
 
 // Both sides of every branch are paid for (see rw_shadowAt), so the three
-// fog curves share one exponential, and no fog is a factor of 1.
-vec3 rw_fog(vec3 colour, vec3 world) {
-    int mode = int(u_fogParams.x + 0.5);
-    float d = length(world - u_cameraPosition.xyz);
-    float k = u_fogParams.y * max(d - u_fogParams.z, 0.0);
+// fog curves share one exponential, and no fog is a factor of 1. rw_fogAt
+// takes the point's distance from the eye, for a shader that has it already.
+#ifdef RW_FLAT_FOG
+flat in vec4 rw_fogParams; // see rw_passFog
+flat in vec3 rw_fogColor;
+#else
+#define rw_fogParams u_fogParams
+#define rw_fogColor u_fogColor.rgb
+#endif
+vec3 rw_fogAt(vec3 colour, float d) {
+    int mode = int(rw_fogParams.x + 0.5);
+    float k = rw_fogParams.y * max(d - rw_fogParams.z, 0.0);
     float e = exp(-(mode == 3 ? k * k : k));
-    float f = mode == 1 ? (u_fogParams.w - d) / max(u_fogParams.w - u_fogParams.z, 0.0001) : e;
-    return mode == 0 ? colour : mix(u_fogColor.rgb, colour, clamp(f, 0.0, 1.0));
+    float f = mode == 1 ? (rw_fogParams.w - d) / max(rw_fogParams.w - rw_fogParams.z, 0.0001) : e;
+    return mode == 0 ? colour : mix(rw_fogColor, colour, clamp(f, 0.0, 1.0));
+}
+vec3 rw_fog(vec3 colour, vec3 world) {
+    return rw_fogAt(colour, length(world - u_cameraPosition.xyz));
 }
 )";
 

@@ -125,9 +125,27 @@ TEST_F(RenderTest, TheCullingMaskHidesItemsOfOtherLayers) {
     }
 }
 
+// The water takes its fog's constants and its distance its own way (from its
+// vertices), so it is checked beside the unlit wall in both of its looks:
+// still, without glint and red deep down as in the sky it reflects, it is red
+// whatever its Fresnel term makes of the two.
 TEST_F(RenderTest, FogMovesADistantPixelTowardsTheFogColour) {
     // A wall whose front face is 20 units ahead fills the centre of the screen.
-    add(*box, *unlit({1, 0, 0, 1}), glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -20.5f}), {8, 8, 1}));
+    const glm::mat4 wall = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -20.5f}), {8, 8, 1});
+    auto water = Material::create(renderer().shaders().find("water"), "red water");
+    ASSERT_TRUE(water);
+    water->setColor("_Color", {1, 0, 0, 1});
+    water->setColor("_HorizonColor", {1, 0, 0, 1});
+    water->setColor("_ZenithColor", {1, 0, 0, 1});
+    water->setFloat("_WaveStrength", 0.0f);
+    water->setFloat("_Specular", 0.0f);
+    struct Look {
+        const char* name;
+        const Material* material;
+        int quality;
+    };
+    const Look looks[] = {{"unlit", unlit({1, 0, 0, 1}).get(), 1}, {"plain water", water.get(), 1},
+                          {"full water", water.get(), 3}};
     settings.fog.color = {0, 0, 1, 1};
     struct Case {
         const char* name;
@@ -143,14 +161,20 @@ TEST_F(RenderTest, FogMovesADistantPixelTowardsTheFogColour) {
         {"exponential squared", FogMode::ExponentialSquared, 0.04f, 0.0f, 0.0f, std::exp(-0.64f)},
         {"exponential after a clear start", FogMode::Exponential, 0.1f, 10.0f, 0.0f, std::exp(-1.0f)},
     };
-    for (const Case& c : cases) {
-        settings.fog.mode = c.mode;
-        settings.fog.density = c.density;
-        settings.fog.start = c.start;
-        settings.fog.end = c.end;
-        const Image image = render();
-        const glm::u8vec4 expected = toBytes({c.expectedClear, 0.0f, 1.0f - c.expectedClear, 1.0f});
-        expectNear(image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), expected, 2, c.name);
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        items.clear();
+        add(*box, *look.material, wall);
+        renderer().setQuality(look.quality);
+        for (const Case& c : cases) {
+            settings.fog.mode = c.mode;
+            settings.fog.density = c.density;
+            settings.fog.start = c.start;
+            settings.fog.end = c.end;
+            const Image image = render();
+            const glm::u8vec4 expected = toBytes({c.expectedClear, 0.0f, 1.0f - c.expectedClear, 1.0f});
+            expectNear(image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2), expected, 2, c.name);
+        }
     }
 }
 
