@@ -223,6 +223,10 @@ bool Window::setIcon(const std::uint8_t* rgba, int width, int height) {
 
 bool Window::setMode(int width, int height, bool fullscreen) {
     if (!window_ || width <= 0 || height <= 0) return false;
+    // An offscreen window keeps the size it was opened at: SDL's offscreen
+    // driver resizes the window but not the GL surface behind it, so a frame
+    // laid out for the new size was drawn into one corner of the old one.
+    if (offscreen_) return true;
     const bool full = fullscreen && !offscreen_;
     if (!full && SDL_SetWindowFullscreen(window_, 0) != 0) {
         logLine(std::string("window: cannot leave full screen: ") + SDL_GetError());

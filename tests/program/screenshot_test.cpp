@@ -86,6 +86,28 @@ TEST(ScreenshotLimits, AfterSecondsItIsTheLastFrameOfThem) {
     fs::remove_all(dir);
 }
 
+// Without --size a headless run keeps its 1280x720 surface when the splash
+// asks for 1920x1080 full screen: the whole picture is drawn, not a corner of
+// a larger one (an offscreen surface cannot grow), and the HUD is laid out
+// for the size it is drawn at.
+TEST(ScreenshotLimits, AHeadlessRunWithoutASizeDrawsItsWholeSurface) {
+    const fs::path dir = fs::temp_directory_path() / ("reedwater-shot-nosize-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.db").string(), shot = (dir / "menu.png").string();
+    ASSERT_EQ(run("--prefs '" + prefs + "' prefs set FIRST_LAUNCH 1"), 0);
+    ASSERT_EQ(run("--headless --prefs '" + prefs + "' --ads-config '" REEDWATER_CONTENT_DIR
+                  "/ads/fast_test.json' --frames 180 --screenshot '" + shot + "'"),
+              0);
+    const Pixels px = loadPng(shot);
+    ASSERT_EQ(px.w, 1280);
+    ASSERT_EQ(px.h, 720);
+    // The menu's quit button is red where the layout of a 1280x720 screen puts it.
+    const glm::vec2 face(170 * (720 / 1080.0f), 0);
+    const glm::ivec3 quit = px.at(layoutCentre("QuitButton", {1280, 720}) + face);
+    EXPECT_GT(quit.r, quit.g + 20) << "the quit button is not where a 1280x720 layout puts it";
+    fs::remove_all(dir);
+}
+
 // The splash's very first frame: the canvas's background where it reaches,
 // and opaque black in the strip it leaves for the banner (the new back
 // buffer's leftovers showed through there). With the network on, the strip
