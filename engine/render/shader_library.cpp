@@ -97,13 +97,26 @@ void main() {
 // ---------------------------------------------------------------- sky
 // Per-pixel transcendental functions are what a software rasteriser pays
 // most for, so the sky works out its constants per corner and shapes its
-// curves with multiplications.
+// curves with multiplications. Its colours reach the pixels as flat inputs:
+// the rasteriser bounds-checks every uniform component a pixel reads.
 constexpr const char* kSkyVertex = R"(
+uniform vec4 _HorizonColor;
+uniform vec4 _ZenithColor;
+uniform vec4 _GroundColor;
+uniform vec4 _SunColor;
 uniform float _SunSize;
+uniform float _SunGlow;
 uniform float _Exponent;
 out vec3 v_ray;
 out float v_sunDot; // the ray's dot with the light's direction: linear too
-flat out vec3 v_shape; // gradient bend, cosines of the sun disc's outer and inner edge
+// Gradient bend; cosine of the sun disc's outer edge and the inverse of the
+// span to its inner one (the disc's smooth step without its division).
+flat out vec3 v_shape;
+flat out vec3 v_horizon;
+flat out vec3 v_zenith;
+flat out vec3 v_ground;
+flat out vec3 v_disc; // the sun's colour, black while the light is off
+flat out vec3 v_glow; // the same times the halo's strength
 void main() {
     // One triangle covering the screen, at the far plane. The view ray is
     // linear across the screen, so it is found per corner.
@@ -112,20 +125,27 @@ void main() {
     v_ray = far.xyz / far.w;
     v_sunDot = dot(v_ray, u_lightDirection.xyz);
     float size = radians(max(_SunSize, 0.01));
-    v_shape = vec3(exp2(max(_Exponent, 0.01)) - 1.0, cos(size), cos(size * 0.6));
+    float outer = cos(size);
+    v_shape = vec3(exp2(max(_Exponent, 0.01)) - 1.0, outer, 1.0 / (cos(size * 0.6) - outer));
+    v_horizon = _HorizonColor.rgb;
+    v_zenith = _ZenithColor.rgb;
+    v_ground = _GroundColor.rgb;
+    float on = u_lightDirection.w > 0.5 ? 1.0 : 0.0;
+    v_disc = _SunColor.rgb * on;
+    v_glow = _SunColor.rgb * (_SunGlow * on);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-uniform vec4 _HorizonColor;
-uniform vec4 _ZenithColor;
-uniform vec4 _GroundColor;
-uniform vec4 _SunColor;
-uniform float _SunGlow;
 in vec3 v_ray;
 in float v_sunDot;
 flat in vec3 v_shape;
+flat in vec3 v_horizon;
+flat in vec3 v_zenith;
+flat in vec3 v_ground;
+flat in vec3 v_disc;
+flat in vec3 v_glow;
 void main() {
     // Only the unit ray's height and its dot with the light are needed: one
     // inverse square root scales both.
@@ -135,21 +155,19 @@ void main() {
     if (y >= 0.0) {
         // Like pow(y, _Exponent) (equal at 0, 1/2 and 1) for the price of a division.
         float t = y / (y + v_shape.x * (1.0 - y));
-        colour = mix(_HorizonColor.rgb, _ZenithColor.rgb, t);
+        colour = mix(v_horizon, v_zenith, t);
     } else {
-        colour = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(sqrt(-y * 3.0), 0.0, 1.0));
+        colour = mix(v_horizon, v_ground, clamp(sqrt(-y * 3.0), 0.0, 1.0));
     }
-    float d = v_sunDot * scale;
-    // Away from the sun (most of the sky) there is neither disc nor glow to add.
-    if (u_lightDirection.w > 0.5 && d > 0.0) {
-        float disc = smoothstep(v_shape.y, v_shape.z, d);
-        float d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
-        float d128 = d16 * d16;
-        d128 = d128 * d128;
-        d128 = d128 * d128;
-        float glow = _SunGlow * (0.35 * d8 * d4 + 0.65 * d128);
-        colour += _SunColor.rgb * (disc + glow);
-    }
+    // Away from the sun (d at 0) both the disc and the glow are nothing.
+    float d = max(v_sunDot * scale, 0.0);
+    float e = clamp((d - v_shape.y) * v_shape.z, 0.0, 1.0);
+    float disc = e * e * (3.0 - 2.0 * e);
+    float d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8;
+    float d128 = d16 * d16;
+    d128 = d128 * d128;
+    d128 = d128 * d128;
+    colour += v_disc * disc + v_glow * (0.35 * d8 * d4 + 0.65 * d128);
     o_colour = vec4(colour, 1.0);
 }
 )";

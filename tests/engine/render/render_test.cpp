@@ -449,6 +449,42 @@ TEST_F(RenderTest, TheSkyShowsItsHorizonAndZenithColours) {
     expectNear(render().pixel(80, 0), {0, 0, 0, 255}, 0, "solid colour ignores the sky");
 }
 
+// The sun straight ahead on the horizon: its disc adds its colour at the
+// centre, its glow less a few degrees off, and with the light off neither is
+// there; the bottom row, 45 degrees down, is the ground's colour.
+TEST_F(RenderTest, TheSkyShowsTheSunWhileTheLightIsOnAndTheGroundBelowTheHorizon) {
+    auto sky = Material::create(renderer().shaders().find("sky"), "sky");
+    sky->setColor("_HorizonColor", {1.0f, 0.5f, 0.0f, 1});
+    sky->setColor("_ZenithColor", {0.0f, 0.0f, 1.0f, 1});
+    sky->setColor("_GroundColor", {0.2f, 0.2f, 0.2f, 1});
+    sky->setColor("_SunColor", {0.0f, 1.0f, 0.0f, 1});
+    sky->setFloat("_SunSize", 5.0f);
+    sky->setFloat("_SunGlow", 1.0f);
+    sky->setFloat("_Exponent", 1.0f);
+    settings.skyMaterial = sky;
+    settings.light.direction = {0, 0, 1}; // shining from straight ahead
+    camera.clearFlags = ClearFlags::Sky;
+    camera.fieldOfView = 90.0f;
+    // The row above the middle is level with the eye; 10 pixels right of the
+    // centre lies about 10 degrees off the sun.
+    const int cx = testing::kScreenWidth / 2, cy = testing::kScreenHeight / 2 - 1, off = cx + 10;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "light on" : "light off");
+        settings.light.enabled = on;
+        const Image image = render();
+        expectNear(image.pixel(cx, testing::kScreenHeight - 1), {51, 51, 51, 255}, 3, "ground");
+        if (on) {
+            expectNear(image.pixel(cx, cy), {255, 255, 0, 255}, 3, "disc");
+            const int glow = image.pixel(off, cy).g;
+            EXPECT_GT(glow, 128 + 40) << "glow";
+            EXPECT_LT(glow, 245) << "glow";
+        } else {
+            expectNear(image.pixel(cx, cy), {255, 128, 0, 255}, 3, "no disc");
+            expectNear(image.pixel(off, cy), {255, 128, 0, 255}, 3, "no glow");
+        }
+    }
+}
+
 // Shadows: a flat roof floating 3 units over a lit floor, light straight down.
 class ShadowTest : public RenderTest {
 protected:
