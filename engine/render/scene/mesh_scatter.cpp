@@ -45,6 +45,9 @@ void MeshScatter::prepare() {
     if (!rs->prepareSome()) return prepareAgain(); // shaders still being made: one more now
     if (!rs->model(model).model) return;
     (void)(farModel.empty() ? rs->farModel(model) : rs->model(farModel));
+    // The copies too, on the ground as the file puts it: placed again at the
+    // first frame only if something moved it or this object since.
+    (void)placements();
 }
 
 void MeshScatter::onEnable() {

@@ -21,9 +21,10 @@
 // named, else the model itself built at half detail (model_file.h: half the
 // sides, fewer but wider blades in a clump). Parts are paired by material; a part the far model has
 // no material for keeps its full mesh. farDistance 0: always the full model.
-// Loaded with its scene file, it reads its models in prepare() (behind the
-// loading bar); the copies are placed at the first frame, once the ground
-// has woken.
+// Loaded with its scene file, it reads its models and places its copies in
+// prepare() (behind the loading bar; the ground's shape is its fields, it
+// need not have woken); they are placed again whenever a field, the ground
+// or either object's pose changes.
 // Owns: its fields and the placements (rebuilt only when a field changes).
 // Bad model or material names are logged once, like MeshRenderer's; a bad
 // far model too, and the copies are then drawn in full at any distance.

@@ -109,8 +109,8 @@ TEST_F(RendererPrepareTest, AModelLoadedWithItsSceneIsReadBeforeTheSceneWakes) {
 // A scene loaded across frames while the shaders are still being made (as
 // behind the splash): its renderers wait for them a step a frame, the
 // ground is built a few chunks a frame, nothing of it is drawn before it is
-// active, and its first frame is whole: every chunk and the stone, the same
-// picture as the scene loaded at once.
+// active, and its first frame is whole: every chunk, the stone and the
+// pebbles strewn on the ground, the same picture as the scene loaded at once.
 TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
     std::ofstream(dir_ / "scenes" / "Ground.json") << R"({"objects": [
       {"name": "Main Camera", "transform": {"position": [0, 6, 8], "rotation": [-30, 0, 0]},
@@ -119,7 +119,9 @@ TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
       {"name": "Land", "components": [{"type": "Terrain", "fields": {"size": [40, 40], "chunks": 4, "chunkCells": 8,
         "hillHeight": 2, "basinRadius": 0}}]},
       {"name": "Stone", "transform": {"position": [0, 2, 0]},
-       "components": [{"type": "MeshRenderer", "fields": {"model": "pebble", "color": [1, 0.2, 0.2, 1]}}]}]})";
+       "components": [{"type": "MeshRenderer", "fields": {"model": "pebble", "color": [1, 0.2, 0.2, 1]}}]},
+      {"name": "Pebbles", "transform": {"position": [0, 0.5, 0]}, "components": [{"type": "MeshScatter", "fields": {
+        "model": "pebble", "count": 6, "innerRadius": 3, "outerRadius": 6, "ground": "Land", "farDistance": 0}}]}]})";
     ASSERT_FALSE(system_->renderer().shadersReady());
     const auto load = scenes_->loadSceneAsync("Ground");
     int frames = 0;
@@ -134,13 +136,13 @@ TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
     ASSERT_TRUE(load->isDone());
     EXPECT_GE(frames, static_cast<int>(render::ShaderLibrary::builtinBuildSteps()))
         << "the shaders came a step a frame, not all in one";
-    const size_t chunks = 16, stoneParts = 1;
-    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts) << "the activating frame draws it whole";
+    const size_t chunks = 16, stoneParts = 1, pebbles = 6;
+    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts + pebbles) << "the activating frame draws it whole";
     const render::Image sliced = render::readScreen(screen());
 
     ASSERT_TRUE(scenes_->loadScene("Ground")); // again at once: the same picture
     step();
-    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts);
+    EXPECT_EQ(system_->lastFrame().items.size(), chunks + stoneParts + pebbles);
     const render::Image atOnce = render::readScreen(screen());
     int differing = 0;
     for (int y = 0; y < screen().y; ++y)
