@@ -5,8 +5,9 @@
 // main menu. Before the timing it prints what the interface asked of GL in one
 // frame: draw calls, texture switches, triangles and pixels covered.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./interface_share_bench [MAP | menu] [benchmark flags]
-// Single-threaded (LP_NUM_THREADS=0) the wall ratio is the calling thread's
-// cost; the processor-time ratio counts every thread of the process.
+// The processor-time ratio is the calling thread's (Google Benchmark's CPU
+// column); single-threaded (LP_NUM_THREADS=0) the rasterising is done there
+// too, so that ratio is then the whole interface's work.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

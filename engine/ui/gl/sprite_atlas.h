@@ -4,8 +4,9 @@
 // and the pixels of each mip level; engine/ui/gl/ui_gl_renderer.cpp uploads
 // them.
 //
-// The shared texture samples exactly as each picture's own texture would
-// (linear, mipmapped, repeating at the picture's edges): a picture's cell
+// The shared texture reads the texels each picture's own texture would (linear,
+// mipmapped, repeating at the picture's edges; only the coordinates round a
+// hair differently, a few pixels of a screen one level apart): a picture's cell
 // holds it with a border that repeats its opposite edges, wide enough for a
 // bilinear tap at every level kept (kLevels), and cells start on multiples of
 // 2^(kLevels-1) so each level of the shared texture is each picture's own
