@@ -16,7 +16,9 @@
 //  9. LateUpdate   lateUpdate() hooks
 // 10. SceneLoad    systems: scene loads advance; a finished load activates its scene here
 //                  (the old scene's components get onDisable/onDestroy, the new ones
-//                  awake/onEnable); then navigation agents move (one crowd update)
+//                  awake/onEnable); then navigation agents move (one crowd update);
+//                  then, in a frame that activated a scene, start() of every component
+//                  waiting for it, so the new scene is drawn as its start()s set it up
 // 11. Render       systems: interpolated bodies take their drawn poses, then the frame is drawn
 // 12. Gui          onGUI() hooks, drawn by the GUI system inside its own pass
 // 13. EndOfFrame   systems, then objects destroyed during the frame get onDisable /

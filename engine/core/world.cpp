@@ -87,6 +87,13 @@ void World::step(float unscaledDelta) {
     tasks_.resumeDue();
     runHooks(kHookLateUpdate, &Component::lateUpdate);
     runSystems(FramePhase::SceneLoad);
+    // A scene activated just now is drawn in this frame, and its components
+    // set it up in start() (where the camera stands, what the counters
+    // read): they start first, or the frame would show it as authored.
+    if (activatedInFrame_) {
+        activatedInFrame_ = false;
+        runPendingStarts();
+    }
     runSystems(FramePhase::Render);
     runSystems(FramePhase::Gui);
     runSystems(FramePhase::EndOfFrame);
@@ -361,6 +368,7 @@ void World::activateScene(Scene& scene, bool replaceOthers) {
         if (o.scene_ == &scene && o.alive() && !o.transform_.parent()) refreshActivation(o);
     }
     anyTornDown_ = true;
+    if (inFrame_) activatedInFrame_ = true;
 }
 
 void World::discardScene(Scene& scene) {

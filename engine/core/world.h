@@ -194,6 +194,7 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool anyTornDown_ = false;
+    bool activatedInFrame_ = false; // a scene was activated in this frame's SceneLoad phase
 
     struct System {
         std::uint64_t id;

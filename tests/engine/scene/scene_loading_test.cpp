@@ -309,21 +309,33 @@ TEST_F(SceneLoadingTest, AHeldLoadAllowedBeforeItIsBuiltIsFinishedInThatFrame) {
     ASSERT_LT(op->progress(), 0.5f) << "a good part of it is still to build";
     takeJournal();
 
+    long startsWhenDrawn = -1;
+    world.addSystem(engine::FramePhase::Render, [&] {
+        startsWhenDrawn = std::count_if(markerJournal().begin(), markerJournal().end(),
+                                        [](const std::string& l) { return l.ends_with(".start"); });
+    });
     op->allowSceneActivation = true;
     frame();
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(op->failed());
     EXPECT_EQ(activeName(), "Many");
+    EXPECT_EQ(startsWhenDrawn, 40) << "the frame that activates the scene draws it before its start()s ran";
     ASSERT_NE(world.find("Obj39"), nullptr);
     EXPECT_EQ(world.find("Obj39")->getComponent<Probe>()->count, 39) << "its fields are set";
     EXPECT_EQ(world.find("Obj7")->getComponent<Probe>()->target.get(), world.find("Obj0"));
     const Lines journal = takeJournal();
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.ends_with(".awake"); }),
               40);
+    // Every start() in the activating frame, after every awake(), before the frame is drawn.
+    const auto is = [](const char* what) { return [what](const std::string& l) { return l.ends_with(what); }; };
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), is(".start")), 40)
+        << "start() in the frame of the activation";
+    const auto lastAwake = std::find_if(journal.rbegin(), journal.rend(), is(".awake")).base() - 1;
+    EXPECT_LT(lastAwake, std::find_if(journal.begin(), journal.end(), is(".start"))) << "a start() before an awake()";
     frame();
     const Lines next = takeJournal();
-    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 40)
-        << "start() the frame after, as for any activation";
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 0)
+        << "started twice";
 }
 
 // Six Warmed objects (levels 0..5) and a plain Marker between them.
@@ -385,9 +397,12 @@ TEST_F(SceneLoadingTest, ComponentsArePreparedOnceWithTheirFieldsBeforeAnythingO
     EXPECT_EQ(preparesPerFrame.back(), 0u) << "the activating frame prepares nothing";
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(world.find("W" + std::to_string(i))->getComponent<scenetest::Warmed>()->prepared, 1);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.ends_with(".start"); }),
+              7)
+        << "started in the activating frame";
     frame();
     const Lines next = takeJournal();
-    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 7);
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const std::string& l) { return l.ends_with(".start"); }), 0);
 }
 
 // A prepare() with more to do than a frame holds asks to be called again: its
@@ -401,7 +416,7 @@ TEST_F(SceneLoadingTest, APrepareThatAsksAgainGetsItsPartsBeforeTheNextAndBefore
     const Lines preparation = {"Big.part 1", "Big.part 2", "Big.part 3", "Big.part 4", "After.prepare 7"};
     const auto split = [](const Lines& j, Lines& prepared, Lines& woken) {
         for (const std::string& l : j)
-            if (l.starts_with("Big.") || l.starts_with("After.")) // not the scene it replaces
+            if ((l.starts_with("Big.") || l.starts_with("After.")) && !l.ends_with(".start")) // not the scene it replaces
                 (l.ends_with(".awake") || l.ends_with(".enable") ? woken : prepared).push_back(l);
     };
     for (const bool sliced : {true, false}) {
