@@ -839,18 +839,7 @@ void Renderer::Pass::resolveScreen() {
                       GL_NEAREST);
 }
 
-void Renderer::Pass::restoreState() {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
-    glViewport(0, 0, screenSize.x, screenSize.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glUseProgram(0);
-    glBindVertexArray(0);
-}
+void Renderer::Pass::restoreState() { restoreScreenState(screenSize); }
 
 // ---------------------------------------------------------------- warming up
 
@@ -917,13 +906,16 @@ bool Renderer::warmUp(const Material* material, glm::ivec2 screenSize) {
         detail::applyRenderState(material->renderState(), material->transparent(), false);
         drawBoth();
     }
-    restoreStateAfterWarmUp(screenSize);
+    restoreScreenState(screenSize);
     return true;
 }
 
-void Renderer::restoreStateAfterWarmUp(glm::ivec2 screenSize) {
+// The state the rest of the frame (the interface, a capture) expects after
+// the renderer has drawn: the screen bound whole, no tests, no program.
+void Renderer::restoreScreenState(glm::ivec2 screenSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
     glViewport(0, 0, screenSize.x, screenSize.y);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

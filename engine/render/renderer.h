@@ -132,7 +132,7 @@ public:
     std::uint64_t frameNumber() const;
 
 private:
-    void restoreStateAfterWarmUp(glm::ivec2 screenSize);
+    static void restoreScreenState(glm::ivec2 screenSize);
     struct Impl;
     struct Pass; // one frame's passes, see renderer.cpp
     std::unique_ptr<Impl> impl_;

@@ -58,17 +58,23 @@ public:
     }
 
 private:
-    // A texture of the picture's own: linear, mipmapped, repeating (tiled images).
-    void* ownTexture(const Sprite& sprite) {
-        auto it = textures_.find(sprite.id);
-        if (it != textures_.end()) return toId(it->second);
+    // A new texture, bound, filtered linearly across its mip levels.
+    static GLuint makeMipmappedTexture(GLint wrap) {
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return name;
+    }
+
+    // A texture of the picture's own: linear, mipmapped, repeating (tiled images).
+    void* ownTexture(const Sprite& sprite) {
+        auto it = textures_.find(sprite.id);
+        if (it != textures_.end()) return toId(it->second);
+        const GLuint name = makeMipmappedTexture(GL_REPEAT);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         // Rows go up top first: texture v = 0 is the picture's top, as ImGui's coordinates expect.
@@ -88,12 +94,7 @@ private:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         if (!picturesTexture_) {
-            glGenTextures(1, &picturesTexture_);
-            glBindTexture(GL_TEXTURE_2D, picturesTexture_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            picturesTexture_ = makeMipmappedTexture(GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, SpriteAtlas::kLevels - 1);
             // Texels outside the cells are never read (each cell's border holds every tap).
