@@ -91,6 +91,7 @@ void GUIManager::LoadGUIData() {
         }
     }
     timer_ = state::LevelsData::gameTimer;
+    if (timerText) timerText->setText(countdownText(timer_));
     ducksKilled = 0;
     Kit::coinsOnHit = 0;
     refreshCounters();

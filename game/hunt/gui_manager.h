@@ -90,13 +90,17 @@ public:
     kit::fps::WeaponBehavior* gun() const { return gun_.get(); }
     // "{0:00}:{1:00}" of floored minutes and seconds, as the countdown shows.
     static std::string countdownText(float seconds);
+    // Writes the ducks, bullets and coins counters from the state they show:
+    // each frame, and by whoever changes that state between frames (a gun
+    // taking the level's bullets at its start, which may come after this
+    // manager's in the frame that first draws the level).
+    void refreshCounters();
 
     static void describe(engine::TypeBuilder<GUIManager>& t);
     void start() override;
     void update() override;
 
 private:
-    void refreshCounters();
     // True while the level's opening fly-over is on screen (looked for only
     // until the first frame of play: it never comes back).
     bool openingShows();

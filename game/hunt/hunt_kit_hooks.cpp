@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/scene/instantiate.h"
 #include "game/hunt/duck_animation_controller.h"
+#include "game/hunt/gui_manager.h"
 #include "game/hunt/main_camera.h"
 #include "game/shell/game_state.h"
 #include "kit/fps/fps_player.h"
@@ -87,6 +88,7 @@ void HuntKitHooks::awake() {
                 // level has set its bullets: the weapon keeps its own magazine.
                 if (state::LevelsData::totalBullets <= 0) return;
                 weapon.bulletsLeft = weapon.bulletsPerClip = weapon.bulletsToReload = state::LevelsData::totalBullets;
+                if (game::GUIManager* hud = weapon.world().findObjectOfType<game::GUIManager>()) hud->refreshCounters();
             });
             w->addFrameHook([player, cameras = std::make_shared<MainCameraLookup>()](WeaponBehavior& weapon) {
                 tintCrosshair(weapon, player, *cameras);

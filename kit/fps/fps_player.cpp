@@ -20,8 +20,11 @@ void FPSPlayer::describe(engine::TypeBuilder<FPSPlayer>& t) {
         .method("HealPlayer", &FPSPlayer::HealPlayer);
 }
 
+void FPSPlayer::onEnable() { capture(world().time().timeScale > 0 && !dead()); }
+
 void FPSPlayer::start() {
     world().time().timeScale = 1;
+    capture(!dead());
     if (!PlayerWeaponsComponent)
         PlayerWeaponsComponent = engine::Ref<PlayerWeapons>(gameObject().getComponentInChildren<PlayerWeapons>());
 }

@@ -4,8 +4,10 @@
 //
 // At start it sets the time scale to 1 (a level begins running) and, while
 // the game runs (time scale above 0) and the player is alive, keeps the
-// mouse captured for the look; at time scale 0 (a panel, the pause menu)
-// and when it goes away it lets the mouse go. The crosshair image
+// mouse captured for the look, from the moment it is enabled (so the first
+// frame a level is drawn already has the look, and what follows the look,
+// such as the on-screen controls, right); at time scale 0 (a panel, the
+// pause menu) and when it goes away it lets the mouse go. The crosshair image
 // (`CrosshairGuiTexture`) is shown while a weapon is held and the sights are
 // not up.
 //
@@ -50,6 +52,7 @@ public:
     void HealPlayer(float amount);
 
     static void describe(engine::TypeBuilder<FPSPlayer>& t);
+    void onEnable() override;
     void start() override;
     void update() override;
     void onDisable() override;

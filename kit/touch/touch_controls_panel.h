@@ -11,6 +11,10 @@
 // Hidden, the controls keep sampling: a finger's first touch lands on a
 // control as it would if drawn, and from then on they show.
 //
+// It decides when enabled, again at start() (in a scene's first frame every
+// component has been enabled by then, so a player that captured the look is
+// seen before anything is drawn) and every frame after.
+//
 // It changes only whether the pictures draw, never whether the controls are
 // active: whoever shows and hides the panel (the hunt's pause) still does so
 // with setActive. `alwaysShow` keeps the old behaviour (a test range's
@@ -25,6 +29,7 @@ public:
 
     static void describe(engine::TypeBuilder<TouchControlsPanel>& t);
     void onEnable() override;
+    void start() override { update(); }
     void update() override;
     bool shown() const { return shown_; }
 
