@@ -18,7 +18,10 @@
 // processor clock: the loading work is done there, and that clock hardly
 // moves with other programs sharing the machine, when the wall clock does.
 // A stall shows as one huge frame; several runs' medians are what count.
-// LOAD_STALL_FRAMES=1 prints each run's frames around the load.
+// LOAD_STALL_FRAMES=1 prints each run's frames around the load (up to the
+// last one the longest is looked for in), each with its start on the
+// monotonic clock, which `perf record -k CLOCK_MONOTONIC` stamps samples
+// with: `perf report --time START,END` then shows what a long frame held.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt|hunt-at-once]
 #include <epoxy/gl.h>
 
@@ -79,10 +82,14 @@ RunResult runOnce(engine::Window& window, Load load) {
 
     using clock = std::chrono::steady_clock;
     std::vector<double> frames, cpu; // ms: wall, the calling thread's processor time
+    std::vector<double> starts;      // s, monotonic clock
     int loadStart = -1, menuActive = -1, requested = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
         const double c0 = threadMs();
+        timespec mono{};
+        clock_gettime(CLOCK_MONOTONIC, &mono);
+        starts.push_back(static_cast<double>(mono.tv_sec) + static_cast<double>(mono.tv_nsec) * 1e-9);
         if (hunt && f == 2) {
             game::state::LevelsManager::currentMap = 1;
             game::state::LevelsManager::currentLevel = 1;
@@ -127,10 +134,10 @@ RunResult runOnce(engine::Window& window, Load load) {
     const std::vector<double> next(frames.begin() + menuActive + 2, frames.begin() + menuActive + 122);
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
     if (std::getenv("LOAD_STALL_FRAMES")) // which frames around the load are long
-        for (int f = std::max(loadStart - 2, 0); f <= menuActive + 8; ++f)
-            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread)\n", f,
+        for (int f = std::max(loadStart - 2, 0); f <= menuActive + 30; ++f)
+            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread), from %.6f s\n", f,
                         f == menuActive ? " (the scene becomes active)" : "", frames[static_cast<size_t>(f)],
-                        cpu[static_cast<size_t>(f)]);
+                        cpu[static_cast<size_t>(f)], starts[static_cast<size_t>(f)]);
     out.ok = true;
     return out;
 }

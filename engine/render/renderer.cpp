@@ -139,6 +139,8 @@ struct Renderer::Impl {
     size_t firstTransparent = 0;               // in visible
     std::vector<std::uint32_t> stillCasters;   // item indices, this frame's shadow casters
     std::vector<std::uint32_t> movingCasters;
+    std::vector<std::uint32_t> partCasters;    // the still ones a part of a new layer draws
+    std::vector<std::size_t> casterTriangles;
     // Matrices of instanced copies. Every upload of a frame goes to its own
     // buffer (two sets, by the frame's parity): the software rasteriser would
     // otherwise wait for the draws still queued on a buffer before refilling it.
@@ -374,6 +376,7 @@ struct Renderer::Pass {
     }
     void drawItem(const Visible& v, GLuint& program, const Material*& material, bool invertCulling,
                   GLuint instanceBuffer = 0);
+    void sortCasters(std::vector<std::uint32_t>& list);
     void drawCasters(std::vector<std::uint32_t>& list);
 };
 
@@ -492,9 +495,6 @@ void Renderer::Pass::renderShadows() {
     const Camera& sc = *shadowCamera;
     const detail::ShadowFit fit = detail::fitShadow(sc.eyePosition(), q.shadowDistance,
                                                     lightTravel(), m.shadow.size(), kCasterReach);
-    b.lightViewProjection = fit.lightViewProjection;
-    b.shadowMatrix = fit.shadowMatrix;
-    m.upload();
 
     // The casters: still ones go to the cached layer, moving ones over a copy of it.
     m.stillCasters.clear();
@@ -503,25 +503,37 @@ void Renderer::Pass::renderShadows() {
     mix(key, &fit.lightViewProjection, sizeof(fit.lightViewProjection));
     const int mapSize = m.shadow.size();
     mix(key, &mapSize, sizeof(mapSize));
-    detail::TexelRect movingTexels; // where this frame's moving casters can reach
+    auto inBox = [&](const detail::ShadowFit& box, size_t i, glm::vec4& c) {
+        c = box.lightViewProjection * glm::vec4(m.info[i].centre, 1.0f);
+        const float margin = 1.0f + m.info[i].radius / box.radius;
+        return std::abs(c.x) <= margin && std::abs(c.y) <= margin;
+    };
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
         const ItemInfo& info = m.info[i];
         if (info.radius < 0.0f || !item.castShadows || !(sc.cullingMask & layerBit(item.layer))) continue;
         if (item.material->transparent()) continue;
-        const glm::vec4 c = fit.lightViewProjection * glm::vec4(info.centre, 1.0f);
-        const float margin = 1.0f + info.radius / fit.radius;
-        if (std::abs(c.x) > margin || std::abs(c.y) > margin) continue;
-        if (item.isStatic) {
+        glm::vec4 c;
+        if (!item.isStatic) {
+            m.movingCasters.push_back(static_cast<std::uint32_t>(i)); // boxed below, in the box sampled
+        } else if (inBox(fit, i, c)) {
             m.stillCasters.push_back(static_cast<std::uint32_t>(i));
             const Mesh* mesh = item.mesh;
             mix(key, &mesh, sizeof(mesh));
             mix(key, &item.model, sizeof(item.model));
-        } else {
-            m.movingCasters.push_back(static_cast<std::uint32_t>(i));
-            movingTexels.include(detail::casterTexels(glm::vec2(c), info.radius / fit.radius, mapSize));
         }
     }
+    const detail::ShadowMap::StillWork work = m.shadow.planStill(fit, key, m.frameNumber);
+    const detail::ShadowFit& shown = m.shadow.stillFit();
+    detail::TexelRect movingTexels; // where this frame's moving casters can reach
+    size_t kept = 0;
+    for (std::uint32_t i : m.movingCasters) {
+        glm::vec4 c;
+        if (!inBox(shown, i, c)) continue;
+        m.movingCasters[kept++] = i;
+        movingTexels.include(detail::casterTexels(glm::vec2(c), m.info[i].radius / shown.radius, mapSize));
+    }
+    m.movingCasters.resize(kept);
     stats.shadowCasters = static_cast<int>(m.stillCasters.size() + m.movingCasters.size());
 
     glViewport(0, 0, mapSize, mapSize);
@@ -535,13 +547,31 @@ void Renderer::Pass::renderShadows() {
     glPolygonOffset(1.5f, 2.0f);
     const Shader& caster = *r.shaders_.shadowCaster();
     glUseProgram(caster.program(0));
-    if (m.shadow.stillKey() != key) {
+    using Draw = detail::ShadowMap::StillWork::Draw;
+    b.lightViewProjection = fit.lightViewProjection;
+    m.upload();
+    if (work.draw == Draw::Whole) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.stillFramebuffer());
         glClear(GL_DEPTH_BUFFER_BIT);
         drawCasters(m.stillCasters);
-        m.shadow.setStillKey(key);
         stats.shadowMapRedrawn = true;
+    } else if (work.draw == Draw::Part) {
+        // The same casters in the same order every frame of the build, cut by triangles.
+        sortCasters(m.stillCasters);
+        std::vector<std::size_t>& triangles = m.casterTriangles;
+        triangles.clear();
+        for (std::uint32_t i : m.stillCasters) triangles.push_back(shadowCasterMesh(frame.items[i])->indexCount() / 3);
+        const auto [from, to] = detail::partOf(triangles, work.part, work.parts);
+        m.partCasters.assign(m.stillCasters.begin() + static_cast<std::ptrdiff_t>(from),
+                             m.stillCasters.begin() + static_cast<std::ptrdiff_t>(to));
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.spareFramebuffer());
+        if (work.part == 0) glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(m.partCasters);
+        stats.shadowMapPartsDrawn = 1;
+        b.lightViewProjection = shown.lightViewProjection; // the moving casters and the frame: the box shown
+        m.upload();
     }
+    b.shadowMatrix = shown.shadowMatrix;
     GLuint sampled = m.shadow.stillTexture();
     if (!m.movingCasters.empty()) {
         m.shadow.prepareLive(movingTexels, m.frameNumber);
@@ -555,19 +585,23 @@ void Renderer::Pass::renderShadows() {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowParams = {1.0f, 1.0f / static_cast<float>(mapSize), q.shadowDistance * 0.8f, q.shadowDistance};
-    shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / fit.depthRange,
-                    1.5f * 2.0f * fit.radius / static_cast<float>(mapSize), 0.0f};
+    shadowFilter = {static_cast<float>(q.shadowTaps), light.shadowBias / shown.depthRange,
+                    1.5f * 2.0f * shown.radius / static_cast<float>(mapSize), 0.0f};
     shadowTexture = sampled;
 }
 
 // Copies of one mesh (a scatter's trees) go into the map by one instanced
 // call; the order does not matter to a depth map.
-void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
+void Renderer::Pass::sortCasters(std::vector<std::uint32_t>& list) {
     std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
         const Mesh* ma = shadowCasterMesh(frame.items[a]);
         const Mesh* mb = shadowCasterMesh(frame.items[b]);
         return ma != mb ? ma < mb : a < b;
     });
+}
+
+void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
+    sortCasters(list);
     m.instances.clear();
     for (std::uint32_t i : list) m.instances.push_back({frame.items[i].model, glm::mat3(1.0f)});
     const GLuint buffer = list.size() > 1 ? m.uploadInstances() : 0;
@@ -889,7 +923,7 @@ bool Renderer::warmUp(const Material* material, glm::ivec2 screenSize) {
         glUseProgram(shaders_.shadowCaster()->program(0));
         drawBoth();
         glDisable(GL_POLYGON_OFFSET_FILL);
-        m.shadow.setStillKey(0); // whatever the layer held is drawn again
+        m.shadow.invalidate(); // whatever the layers held is drawn again
     } else {
         // A camera's pass: into the anti-aliased target when the level has one.
         const bool msaa = q.msaaSamples > 1 && m.msaaFbo && m.msaaSize == screenSize;

@@ -64,6 +64,7 @@ struct RenderStats {
     int culledByFrustum = 0;
     int shadowCasters = 0;
     bool shadowMapRedrawn = false; // the still casters were drawn again (first frame, light box or casters changed)
+    int shadowMapPartsDrawn = 0;   // parts of a new still layer drawn behind the one shown (the box took a step)
 };
 
 class Renderer {

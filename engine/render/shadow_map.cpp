@@ -41,13 +41,24 @@ ShadowFit fitShadow(const glm::vec3& cameraPosition, float distance, const glm::
     fit.centre = centre;
     fit.radius = radius;
     fit.depthRange = 2.0f * radius + casterReach;
+    fit.step = step;
     return fit;
+}
+
+bool nextStepOf(const ShadowFit& shown, const ShadowFit& next) {
+    if (shown.lightView != next.lightView || shown.radius != next.radius || shown.depthRange != next.depthRange ||
+        shown.step != next.step)
+        return false;
+    // Box centres sit in the middles of cells a step wide, in light space.
+    const glm::vec3 cells = glm::vec3(shown.lightView * glm::vec4(next.centre - shown.centre, 0.0f)) / shown.step;
+    const glm::vec3 apart = glm::abs(glm::round(cells));
+    return std::max({apart.x, apart.y, apart.z}) <= 1.0f;
 }
 
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {
-    for (Layer* l : {&live_[0], &live_[1], &still_}) {
+    for (Layer* l : {&live_[0], &live_[1], &still_[0], &still_[1]}) {
         if (l->framebuffer) glDeleteFramebuffers(1, &l->framebuffer);
         if (l->texture) glDeleteTextures(1, &l->texture);
         *l = Layer{};
@@ -83,7 +94,8 @@ bool ShadowMap::resize(int size, bool smooth) {
     release();
     smooth_ = smooth;
     if (size <= 0) return true;
-    if (!makeLayer(live_[0], size, smooth) || !makeLayer(live_[1], size, smooth) || !makeLayer(still_, size, smooth)) {
+    if (!makeLayer(live_[0], size, smooth) || !makeLayer(live_[1], size, smooth) || !makeLayer(still_[0], size, smooth) ||
+        !makeLayer(still_[1], size, smooth)) {
         logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
         release();
         return false;
@@ -107,6 +119,66 @@ TexelRect casterTexels(glm::vec2 clipCentre, float clipRadius, int mapSize) {
     return r;
 }
 
+void ShadowMap::invalidate() {
+    stillKey_ = 0;
+    build_ = Build{};
+    for (LiveState& l : liveState_) l = LiveState{};
+}
+
+void ShadowMap::show(int layer, const ShadowFit& fit, std::uint64_t key) {
+    shown_ = layer;
+    stillFit_ = fit;
+    stillKey_ = key;
+    build_ = Build{};
+    for (LiveState& l : liveState_) l = LiveState{}; // they hold copies of the layer shown before
+}
+
+ShadowMap::StillWork ShadowMap::planStill(const ShadowFit& fit, std::uint64_t key, std::uint64_t frame) {
+    using Draw = StillWork::Draw;
+    if (stillKey_ != 0 && key == stillKey_) {
+        build_ = Build{}; // back where the shown layer was drawn: a spare one half drawn is not wanted
+        return {};
+    }
+    if (build_.key == key && build_.next == kStillParts) {
+        show(1 - shown_, build_.fit, key);
+        return {};
+    }
+    // A build that keeps starting over (a box that keeps stepping, casters
+    // that keep changing) must not leave the shown layer behind for long.
+    constexpr std::uint64_t kLongest = 3 * kStillParts;
+    const bool late = build_.key != 0 && frame - build_.started >= kLongest;
+    const bool stepped = stillKey_ != 0 && fit.lightViewProjection != stillFit_.lightViewProjection &&
+                         nextStepOf(stillFit_, fit);
+    if (!stepped || late) {
+        show(1 - shown_, fit, key);
+        return {Draw::Whole, 0, 1};
+    }
+    if (build_.key != key) {
+        const std::uint64_t started = build_.key != 0 ? build_.started : frame;
+        build_ = Build{key, fit, 0, started};
+    }
+    return {Draw::Part, build_.next++, kStillParts};
+}
+
+std::pair<std::size_t, std::size_t> partOf(const std::vector<std::size_t>& triangles, int part, int parts) {
+    parts = std::max(parts, 1);
+    part = std::clamp(part, 0, parts);
+    std::size_t total = 0;
+    for (std::size_t t : triangles) total += t;
+    // Part p covers triangles [total p / parts, total (p + 1) / parts); it
+    // starts at the first caster whose middle triangle is at or past that.
+    const auto n = static_cast<std::size_t>(parts);
+    auto start = [&](int p) {
+        if (p >= parts) return triangles.size();
+        const std::size_t mark = 2 * total * static_cast<std::size_t>(p);
+        std::size_t before = 0, i = 0;
+        for (; i < triangles.size(); before += triangles[i++])
+            if ((2 * before + triangles[i]) * n >= mark) break;
+        return i;
+    };
+    return {start(part), start(part + 1)};
+}
+
 std::uint32_t ShadowMap::lastLive(std::uint64_t frame) const {
     for (int i = 0; i < 2; ++i)
         if (liveState_[i].drawnFor != 0 && liveState_[i].drawnFor + 1 == frame) return live_[i].texture;
@@ -127,11 +199,11 @@ void ShadowMap::prepareLive(TexelRect drawn, std::uint64_t frame) {
     // A copy of texels, not a blit: Mesa's blitter would compile shaders the
     // first time, a stall in the middle of a frame.
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image")) {
-        glCopyImageSubData(still_.texture, GL_TEXTURE_2D, 0, copy.min.x, copy.min.y, 0, live.texture, GL_TEXTURE_2D, 0,
+        glCopyImageSubData(stillTexture(), GL_TEXTURE_2D, 0, copy.min.x, copy.min.y, 0, live.texture, GL_TEXTURE_2D, 0,
                            copy.min.x, copy.min.y, 0, extent.x, extent.y, 1);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live.framebuffer);
     glBlitFramebuffer(copy.min.x, copy.min.y, copy.max.x, copy.max.y, copy.min.x, copy.min.y, copy.max.x, copy.max.y,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);

@@ -972,6 +972,181 @@ TEST_F(ShadowTest, MovingShadowsFromTheFrameBeforeCatchUpInOneFrameAndChangesSho
     }
 }
 
+// A step of the light's box (a player walking) draws the new still layer
+// into the spare one a part a frame while the frames show the old one, and
+// shows the new one the frame after its last part. A still caster added,
+// removed or moved meanwhile starts the spare layer over, so the layer shown
+// in the end has it; a turned light or another quality level cannot wait and
+// is drawn whole at once. Here a roof moves in the same frame as the box
+// steps, so which layer a frame shows is seen in where its shadow falls.
+TEST_F(ShadowTest, ABoxsStepDrawsTheNewStillLayerInPartsBehindTheOldOneAndKeepsChangesMadeMeanwhile) {
+    struct Restore {
+        Renderer& r;
+        ~Restore() { r.setQuality(3); }
+    } restore{renderer()};
+    camera.fieldOfView = 50.0f;
+    camera.farClip = 500.0f;
+    const glm::mat4 roof = glm::scale(glm::mat4(1.0f), {4, 0.2f, 4});
+    auto place = [&](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 3, 0)) * roof; };
+    const glm::vec3 a(-6, 0, -6), b(-6, 0, 6), c(6, 0, -6), d(6, 0, 6);
+    const glm::vec3 eye0(0, 30, 0.01f);
+    enum class Change { None, Added, Removed, Moved, LightTurned, Quality };
+    struct Case {
+        const char* what;
+        Change change; // in the frame after the step
+        std::vector<glm::vec3> shadowedAfter, litAfter;
+    };
+    const Case cases[] = {
+        {"nothing meanwhile", Change::None, {b, c}, {a, d}},
+        {"a still roof added", Change::Added, {b, c, d}, {a}},
+        {"a still roof removed", Change::Removed, {b}, {a, c, d}},
+        {"a still roof moved", Change::Moved, {b, d}, {a, c}},
+        {"the light turned", Change::LightTurned, {b, c}, {a, d}},
+        {"another quality level", Change::Quality, {b, c}, {a, d}},
+    };
+    const int parts = detail::ShadowMap::kStillParts;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        renderer().setQuality(3);
+        settings.light.direction = {0.6f, -1.0f, 0.0f}; // a roof's shadow falls 1.8 units along x
+        // The least walk along z that takes the box a step.
+        const int mapSize = 2048;
+        ASSERT_EQ(renderer().qualitySettings().shadowMapSize, mapSize);
+        const float distance = renderer().qualitySettings().shadowDistance;
+        const glm::vec3 travel = glm::normalize(settings.light.direction);
+        const detail::ShadowFit fit0 = detail::fitShadow(eye0, distance, travel, mapSize, 60.0f);
+        glm::vec3 eye1 = eye0;
+        while (detail::fitShadow(eye1, distance, travel, mapSize, 60.0f).centre == fit0.centre && eye1.z < 20.0f)
+            eye1.z += 0.25f;
+        ASSERT_TRUE(detail::nextStepOf(fit0, detail::fitShadow(eye1, distance, travel, mapSize, 60.0f)));
+
+        items.clear();
+        items.push_back({floor.get(), lit.get(), glm::mat4(1.0f), 0, true, true});
+        items.push_back({box.get(), lit.get(), place(a), 0, true, true});
+        items.push_back({box.get(), lit.get(), place(c), 0, true, true});
+        lookAt(camera, eye0, glm::vec3(0));
+        // Whatever the case before left, a new map starts from its first frame.
+        renderer().setQuality(2);
+        render();
+        renderer().setQuality(3);
+        render();
+        EXPECT_TRUE(renderer().stats().shadowMapRedrawn) << "a new map's first frame";
+        render();
+        EXPECT_FALSE(renderer().stats().shadowMapRedrawn) << "the layer was not kept";
+
+        auto shade = [&](const Image& image, glm::vec3 roofAt) {
+            const glm::ivec2 px = pixelOf(roofAt + glm::vec3(settings.light.direction.x > 0.0f ? 3.0f : -3.0f, 0, 0));
+            return int(image.pixel(px.x, px.y).r);
+        };
+        auto expectShadows = [&](const Image& image, const std::vector<glm::vec3>& shadowed,
+                                 const std::vector<glm::vec3>& litSpots, const char* when) {
+            for (const glm::vec3& p : shadowed)
+                EXPECT_LT(shade(image, p), 100) << when << ": no shadow at " << p.x << "," << p.z;
+            for (const glm::vec3& p : litSpots)
+                EXPECT_GT(shade(image, p), 200) << when << ": a shadow at " << p.x << "," << p.z;
+        };
+        const std::vector<glm::vec3> shadowedBefore{a, c}, litBefore{b, d};
+
+        // The step, and the roof at a moved to b: the first part, behind the old layer.
+        lookAt(camera, eye1, glm::vec3(0));
+        items[1].model = place(b);
+        expectShadows(render(), shadowedBefore, litBefore, "the step's frame");
+        EXPECT_FALSE(renderer().stats().shadowMapRedrawn);
+        EXPECT_EQ(renderer().stats().shadowMapPartsDrawn, 1);
+
+        bool atOnce = false;
+        switch (k.change) {
+        case Change::None: break;
+        case Change::Added: items.push_back({box.get(), lit.get(), place(d), 0, true, true}); break;
+        case Change::Removed: items.pop_back(); break;
+        case Change::Moved: items[2].model = place(d); break;
+        case Change::LightTurned:
+            settings.light.direction = {-0.6f, -1.0f, 0.0f};
+            atOnce = true;
+            break;
+        case Change::Quality:
+            renderer().setQuality(2);
+            atOnce = true;
+            break;
+        }
+        if (atOnce) {
+            expectShadows(render(), k.shadowedAfter, k.litAfter, "at once");
+            EXPECT_TRUE(renderer().stats().shadowMapRedrawn);
+            EXPECT_EQ(renderer().stats().shadowMapPartsDrawn, 0);
+        } else {
+            // A change starts the parts over; nothing at all keeps counting on.
+            const int left = k.change == Change::None ? parts - 1 : parts;
+            for (int i = 0; i < left; ++i) {
+                expectShadows(render(), shadowedBefore, litBefore, "while the parts are drawn");
+                EXPECT_FALSE(renderer().stats().shadowMapRedrawn);
+                EXPECT_EQ(renderer().stats().shadowMapPartsDrawn, 1);
+            }
+            expectShadows(render(), k.shadowedAfter, k.litAfter, "the frame after the last part");
+            EXPECT_FALSE(renderer().stats().shadowMapRedrawn);
+            EXPECT_EQ(renderer().stats().shadowMapPartsDrawn, 0);
+        }
+        expectShadows(render(), k.shadowedAfter, k.litAfter, "the frame after");
+        EXPECT_FALSE(renderer().stats().shadowMapRedrawn);
+        EXPECT_EQ(renderer().stats().shadowMapPartsDrawn, 0);
+    }
+}
+
+// A box may stand in for the next only a step away under the same light and reach.
+TEST(ShadowStep, OnlyANeighbouringBoxUnderTheSameLightMayStandInForTheNext) {
+    const glm::vec3 light = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));
+    const detail::ShadowFit here = detail::fitShadow({0, 2, 0}, 35.0f, light, 1024, 60.0f);
+    // A box step is a step in light space; world z is one of its axes here.
+    const float step = here.step;
+    ASSERT_GT(step, 1.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 eye;
+        glm::vec3 light;
+        float distance;
+        int mapSize;
+        bool standsIn;
+    };
+    const Case cases[] = {
+        {"the same box", {0.2f, 2, 0.1f}, light, 35.0f, 1024, true},
+        {"a step along", {0, 2, step}, light, 35.0f, 1024, true},
+        {"a step back", {0, 2, -step}, light, 35.0f, 1024, true},
+        {"a step diagonally", {step, 2 + step, step}, light, 35.0f, 1024, true},
+        {"two steps", {0, 2, 2.0f * step}, light, 35.0f, 1024, false},
+        {"another light", {0, 2, 0}, glm::normalize(glm::vec3(-0.6f, -1.0f, 0.0f)), 35.0f, 1024, false},
+        {"another reach", {0, 2, 0}, light, 70.0f, 1024, false},
+        {"another map", {0, 2, 0}, light, 35.0f, 2048, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(detail::nextStepOf(here, detail::fitShadow(c.eye, c.distance, c.light, c.mapSize, 60.0f)), c.standsIn);
+    }
+}
+
+// The parts of a still layer: each caster drawn by exactly one part, in
+// order, and the parts' triangles about even however the casters come.
+TEST(StillLayerParts, EveryCasterInOnePartInOrderWithTheTrianglesShared) {
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> triangles;
+        int parts;
+        std::vector<std::pair<std::size_t, std::size_t>> expected;
+    };
+    const Case cases[] = {
+        {"even", {10, 10, 10, 10, 10, 10}, 3, {{0, 2}, {2, 4}, {4, 6}}},
+        {"one big ground first", {300, 10, 10, 10, 10, 10, 10}, 3, {{0, 0}, {0, 1}, {1, 7}}},
+        {"the big one last", {10, 10, 10, 10, 300}, 3, {{0, 4}, {4, 5}, {5, 5}}},
+        {"fewer casters than parts", {5}, 3, {{0, 0}, {0, 1}, {1, 1}}},
+        {"none", {}, 3, {{0, 0}, {0, 0}, {0, 0}}},
+        {"nothing to draw but casters", {0, 0}, 2, {{0, 0}, {0, 2}}},
+        {"one part", {4, 4}, 1, {{0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(static_cast<int>(c.expected.size()), c.parts);
+        for (int p = 0; p < c.parts; ++p) EXPECT_EQ(detail::partOf(c.triangles, p, c.parts), c.expected[p]) << "part " << p;
+    }
+}
+
 // The texels a moving caster can write are the ones copied back from the
 // cached layer next frame: one missed leaves a stale shadow behind.
 TEST(CasterTexels, CoverTheCastersSphereWithATexelOfSlackClippedToTheMap) {
