@@ -108,6 +108,17 @@ bool outside(const Planes& planes, const glm::vec3& centre, float radius) {
     return false;
 }
 
+// The software rasteriser starts on a scene only once it is flushed, and
+// its worker threads rasterise one scene at a time while the frame's thread
+// goes on binning the next. A camera's whole pass in one scene leaves the
+// workers idle while it is submitted and the frame's thread idle while they
+// rasterise it; flushing every few thousand triangles overlaps the two.
+// Each flush wakes the idle workers (some microseconds each, ~0.1 ms for 15
+// of them, measured with glFlush on a hunt frame) so parts much smaller
+// than this cost more than they overlap; parts much larger leave a long
+// raster tail after the last one.
+constexpr std::size_t kTrianglesPerScene = 4000;
+
 // How far towards the light, beyond the shadowed part of the view, things
 // still cast into it (tall trees behind the camera, a hill's crest).
 constexpr float kCasterReach = 60.0f;
@@ -222,7 +233,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer() : impl_(std::make_unique<Impl>()), trianglesPerScene_(kTrianglesPerScene) {}
 
 Renderer::~Renderer() { shutdown(); }
 
@@ -348,6 +359,10 @@ struct Renderer::Pass {
     RenderStats& stats;
     bool msaa = false;
     GLuint instanceBuffer = 0; // the camera's copies, from gatherCopies()
+    // The scene the rasteriser is being handed: its target and the
+    // triangles submitted into it since it was last flushed.
+    GLuint sceneTarget = 0;
+    std::size_t sceneTriangles = 0;
     // The shadow map as the cameras that take shadows see it.
     glm::vec4 shadowParams{0.0f}, shadowFilter{0.0f}; // zero: no shadows
     GLuint shadowTexture = 0;
@@ -378,6 +393,7 @@ struct Renderer::Pass {
                   GLuint instanceBuffer = 0);
     void sortCasters(std::vector<std::uint32_t>& list);
     void drawCasters(std::vector<std::uint32_t>& list);
+    void submitted(std::size_t triangles);
 };
 
 void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
@@ -674,6 +690,10 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
     const int w = std::max(1, static_cast<int>(std::lround(vp.z * static_cast<float>(size.x))));
     const int h = std::max(1, static_cast<int>(std::lround(vp.w * static_cast<float>(size.y))));
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (fbo != sceneTarget) { // the rasteriser flushed the other target's scene
+        sceneTarget = fbo;
+        sceneTriangles = 0;
+    }
     glViewport(x, y, w, h);
     const bool partial = x != 0 || y != 0 || w != size.x || h != size.y;
     if (partial) {
@@ -819,12 +839,22 @@ void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*
     if (copiesFrom && v.copies > 1) {
         drawCopies(*v.mesh, copiesFrom, v.firstInstance, v.copies);
         stats.instances += static_cast<int>(v.copies);
-        stats.triangles += v.mesh->triangleCount() * v.copies;
+        submitted(v.mesh->triangleCount() * v.copies);
         return;
     }
     setDrawMatrices(item.model, m.info[v.item].normalMatrix);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
-    stats.triangles += v.mesh->triangleCount();
+    submitted(v.mesh->triangleCount());
+}
+
+// Hands the scene to the rasteriser's workers once it holds a part's worth
+// of triangles (kTrianglesPerScene); the draws after it go to the next.
+void Renderer::Pass::submitted(std::size_t triangles) {
+    stats.triangles += triangles;
+    sceneTriangles += triangles;
+    if (r.trianglesPerScene_ == 0 || sceneTriangles < r.trianglesPerScene_) return;
+    glFlush();
+    sceneTriangles = 0;
 }
 
 void Renderer::Pass::renderOpaque(const Camera& cam) {

@@ -40,6 +40,7 @@
 // after it (the GUI) sets its own state.
 // Callers must not: call render() without the GL context current, or destroy
 // the window before shutdown() and before every mesh, texture and material.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -102,6 +103,13 @@ public:
     // frame with moving casters, show at once.
     void setMovingShadowsFromLastFrame(bool on) { movingShadowsFromLastFrame_ = on; }
     const QualityLevel& qualitySettings() const { return qualityLevel(quality_); }
+    // How many triangles a camera's pass hands the software rasteriser at a
+    // time (renderer.cpp, kTrianglesPerScene): each part is rasterised by its
+    // worker threads while the next is submitted, instead of the whole pass
+    // after it. 0: a camera's pass in one part. Splitting never changes what
+    // is drawn, only when.
+    void setTrianglesPerScene(std::size_t triangles) { trianglesPerScene_ = triangles; }
+    std::size_t trianglesPerScene() const { return trianglesPerScene_; }
     // Side of the shadow map in pixels as allocated for the last frame that
     // drew shadows at the current level (0 before then or without shadows).
     int shadowMapSize() const;
@@ -140,6 +148,7 @@ private:
     ShaderLibrary shaders_;
     int quality_ = 3;
     bool movingShadowsFromLastFrame_ = false;
+    std::size_t trianglesPerScene_;
     bool initialised_ = false;
     bool shaderFailure_ = false;
     RenderStats stats_;

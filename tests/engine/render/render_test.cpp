@@ -723,6 +723,74 @@ TEST_F(ShadowTest, CopiesOfOneMeshDrawnTogetherLookAsSeparateDraws) {
     }
 }
 
+// The renderer hands a camera's pass to the rasteriser in parts of a few
+// thousand triangles, so its workers rasterise one while the next is
+// submitted. Where the parts end must not change a pixel: a frame whose
+// result depends on drawing order (a sheet drawn over another at the same
+// depth, two panes of glass blended over each other, copies drawn by one
+// instanced call, a probe's picture sampled on screen, shadows, the sky)
+// looks the same in one part per camera as in parts of one triangle, of one
+// box (12), and ending in the middle of a run of copies, with and without
+// the anti-aliased target.
+TEST_F(ShadowTest, SplittingACamerasPassIntoPartsDrawsTheSamePicture) {
+    settings.light.direction = {0.4f, -1.0f, 0.3f};
+    lookAt(camera, glm::vec3(0, 9, 9), glm::vec3(0, 0, -1));
+    camera.farClip = 100.0f;
+    camera.clearFlags = ClearFlags::Sky;
+    auto sky = Material::create(renderer().shaders().find("sky"), "sky");
+    sky->setColor("_HorizonColor", {1.0f, 0.5f, 0.0f, 1});
+    sky->setColor("_ZenithColor", {0.0f, 0.0f, 1.0f, 1});
+    settings.skyMaterial = sky;
+    auto target = RenderTexture::create(32, 16, "probe");
+    ASSERT_TRUE(target);
+    Camera probe = camera;
+    probe.target = target;
+    probe.depth = -1.0f;
+    probe.clearFlags = ClearFlags::SolidColor;
+    probe.backgroundColor = {0, 1, 0, 1};
+    extraCameras.push_back(probe);
+
+    auto sheet = Mesh::create(makePlane({3, 3}), "sheet");
+    RenderState glass;
+    glass.transparent = true;
+    const Material& under = *unlit({1, 0, 0, 1});
+    const Material& over = *unlit({0, 0, 1, 1}); // same depth, drawn after: shows where both are
+    auto shown = unlit({1, 1, 1, 1});
+    ASSERT_TRUE(shown->setTexture("_MainTex", target->colour()));
+    add(*floor, *lit, glm::mat4(1.0f));
+    for (int i = 0; i < 7; ++i) add(*box, *lit, at({-4.5f + 1.5f * float(i), 0.5f, -2.0f})); // one instanced run
+    add(*sheet, under, at({-2.0f, 0.01f, 2.0f}));
+    add(*sheet, over, at({-1.0f, 0.01f, 2.5f}));
+    add(*box, *shown, at({3.0f, 1.0f, 2.0f}, 1.5f));
+    add(*box, *unlit({1, 1, 0, 0.5f}, glass), at({0.0f, 1.5f, 3.0f}));
+    add(*box, *unlit({0, 1, 1, 0.5f}, glass), at({0.4f, 1.7f, 4.0f}));
+
+    struct Restore {
+        Renderer& r;
+        std::size_t kept;
+        ~Restore() { r.setTrianglesPerScene(kept); }
+    } restore{renderer(), renderer().trianglesPerScene()};
+    for (int level : {1, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        renderer().setQuality(level);
+        renderer().setTrianglesPerScene(0);
+        const Image whole = render();
+        const RenderStats wholeStats = renderer().stats();
+        ASSERT_GT(wholeStats.instances, 0);
+        for (std::size_t part : {std::size_t{1}, std::size_t{12}, std::size_t{30}}) {
+            SCOPED_TRACE("parts of " + std::to_string(part) + " triangles");
+            renderer().setTrianglesPerScene(part);
+            const Image parts = render();
+            EXPECT_EQ(renderer().stats().drawCalls, wholeStats.drawCalls);
+            EXPECT_EQ(renderer().stats().triangles, wholeStats.triangles);
+            int differing = 0;
+            for (int y = 0; y < parts.height; ++y)
+                for (int x = 0; x < parts.width; ++x) differing += parts.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // Warming up (a loading screen's frames make the driver build the code of the
 // casters and of each material in the level's real targets) must leave no
 // trace: nothing on the screen, the next frame's picture and shadows as they
