@@ -17,6 +17,7 @@ namespace engine {
 struct DrawItem {
     const void* texture = nullptr;
     UiRect bounds; // every pixel the item may touch lies inside (edges shared with another item are no overlap)
+    bool operator==(const DrawItem&) const = default;
 };
 
 // The items' indices in the order to draw them: runs of one texture, each

@@ -26,6 +26,7 @@ struct UiQuad {
 struct SpriteShape {
     glm::vec2 size{0.0f};
     glm::vec4 border{0.0f};
+    bool operator==(const SpriteShape&) const = default;
 };
 
 // Appends the image's quads to `out`. `sprite` is null for a plain colour.

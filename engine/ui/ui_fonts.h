@@ -43,6 +43,7 @@ struct TextStyle {
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrap = false;
     float lineSpacing = 1;
+    bool operator==(const TextStyle&) const = default;
 };
 
 class UiFonts {

@@ -22,6 +22,7 @@ struct UiTexture {
     glm::vec2 uvOrigin{0.0f};
     glm::vec2 uvSize{1.0f};
     glm::vec2 map(glm::vec2 uv) const { return uvOrigin + uv * uvSize; }
+    bool operator==(const UiTexture&) const = default;
 };
 
 class UiRenderer {

@@ -4,10 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -19,6 +17,7 @@
 #include "engine/ui/gui_pass.h"
 #include "engine/ui/imgui_colour.h"
 #include "engine/ui/image_geometry.h"
+#include "engine/ui/kept_geometry.h"
 #include "engine/ui/focus_keys.h"
 #include "engine/ui/keyboard_focus.h"
 
@@ -81,6 +80,21 @@ void applyStyle() {
 
 } // namespace
 
+// The widgets' drawing kept from frame to frame, and what drawing them reuses.
+struct UiSystem::WidgetDrawing {
+    explicit WidgetDrawing(ImDrawListSharedData* shared) : kept(shared) {}
+    KeptGeometry kept;
+    // The graphics of shown buttons, with their tint and whether they are lit.
+    struct LitGraphic {
+        const Image* image;
+        glm::vec4 tint;      // its button's
+        const Button* litBy; // the hovered or focused button it is the graphic of
+    };
+    std::vector<LitGraphic> graphics;
+    std::vector<UiQuad> quads;
+    TextKey textKey; // kept, so that a text's words are copied only when they change
+};
+
 // ---- set-up ----------------------------------------------------------------------
 
 UiSystem& UiSystem::install(World& world, UiOptions options) {
@@ -116,7 +130,7 @@ UiSystem::~UiSystem() {
     detachRenderer();
     {
         ContextScope scope(context_); // ImGui counts its allocations in the current context
-        scratch_.reset();
+        drawing_.reset();
     }
     ImGui::DestroyContext(context_);
 }
@@ -152,6 +166,8 @@ ImDrawData* UiSystem::lastDrawData() const {
     ContextScope scope(context_);
     return ImGui::GetDrawData();
 }
+
+long UiSystem::widgetItemsDrawnAnew() const { return drawing_ ? drawing_->kept.madeCount() : 0; }
 
 glm::vec2 UiSystem::screenSize() const {
     if (options_.screenSize) return options_.screenSize();
@@ -382,63 +398,64 @@ void UiSystem::updateButtonStates(const UiLayout& layout) {
 
 // ---- drawing ---------------------------------------------------------------------
 
+
 void UiSystem::drawWidgets(const UiLayout& layout) {
-    std::unordered_map<const Image*, glm::vec4> tints;
-    std::unordered_map<const Image*, const Button*> lit; // graphics of hovered or focused buttons
+    if (!drawing_) drawing_ = std::make_unique<WidgetDrawing>(ImGui::GetDrawListSharedData());
+    using LitGraphic = WidgetDrawing::LitGraphic;
+    std::vector<LitGraphic>& graphics = drawing_->graphics;
+    std::vector<UiQuad>& quads = drawing_->quads;
+    TextKey& textKey = drawing_->textKey;
+    // The graphics of shown buttons, with their tint and whether they are lit
+    // (hovered or focused): few, so a list searched per picture.
+    graphics.clear();
     for (const UiNode& n : layout.nodes())
         if (n.button && n.button->isActiveAndEnabled())
             if (Image* g = n.button->graphic()) {
-                tints[g] = n.button->tint();
-                if (n.button->state() == ButtonState::Highlighted) lit[g] = n.button;
+                const bool lighter = n.button->state() == ButtonState::Highlighted;
+                auto it = std::find_if(graphics.begin(), graphics.end(), [g](const LitGraphic& l) { return l.image == g; });
+                if (it == graphics.end()) it = graphics.insert(graphics.end(), LitGraphic{g, glm::vec4(1.0f), nullptr});
+                it->tint = n.button->tint(); // the last button on a graphic wins
+                if (lighter) it->litBy = n.button;
             }
 
-    // Every picture, text and ring becomes an item drawn with one texture;
-    // they are sent in batchedOrder (draw_batches.h), so that each is first
-    // drawn into a scratch list to find the pixels it covers.
-    using Draw = std::function<void(ImDrawList&)>;
-    std::vector<Draw> draws;
-    std::vector<DrawItem> items;
-    ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
-    if (!scratch_) scratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
-    ImDrawList& scratch = *scratch_;
-    scratch._ResetForNewFrame();
-    scratch.Flags = ImGui::GetBackgroundDrawList()->Flags;
-    scratch.PushTextureID(fontTexture);
-    scratch.PushClipRectFullScreen();
-    const auto add = [&](const void* texture, Draw draw) {
-        const int first = scratch.VtxBuffer.Size;
-        draw(scratch);
-        if (scratch.VtxBuffer.Size == first) return; // nothing to show
-        UiRect bounds{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
-        for (int v = first; v < scratch.VtxBuffer.Size; ++v) {
-            const glm::vec2 p(scratch.VtxBuffer[v].pos.x, scratch.VtxBuffer[v].pos.y);
-            bounds.min = glm::min(bounds.min, p);
-            bounds.max = glm::max(bounds.max, p);
-        }
-        items.push_back(DrawItem{texture, bounds});
-        draws.push_back(std::move(draw));
-    };
+    // Every picture, text and ring becomes an item drawn with one texture; an
+    // item is drawn again only when what it is made of changed, and the items
+    // are sent in batchedOrder (kept_geometry.h, draw_batches.h).
+    const ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
+    KeptGeometry& kept = drawing_->kept;
+    kept.beginFrame(currentGeometryContext());
 
-    std::vector<UiQuad> quads;
     for (const UiNode& n : layout.nodes()) {
         if (Image* image = n.image; image && image->isActiveAndEnabled()) {
             glm::vec4 colour = image->color;
-            if (auto it = tints.find(image); it != tints.end()) colour *= it->second;
+            const auto lit = std::find_if(graphics.begin(), graphics.end(), [image](const LitGraphic& l) { return l.image == image; });
+            if (lit != graphics.end()) colour *= lit->tint;
             const Sprite* sprite = image->sprite.empty() || colour.a <= 0 ? nullptr : sprites_.find(image->sprite);
             if (sprite && (sprite->width <= 0 || sprite->height <= 0)) sprite = nullptr;
             // A picture with nothing but clear pixels shows nothing, lit or not: it is not sent.
             if (colour.a > 0 && !(sprite && sprite->clear)) {
-                const SpriteShape shape = sprite ? sprite->shape() : SpriteShape{};
-                quads.clear();
-                imageQuads(*image, n.rect, sprite ? &shape : nullptr, n.unitScale, quads);
-                UiTexture texture;
-                if (sprite)
-                    texture = renderer_ ? renderer_->texture(*sprite, image->type == ImageType::Tiled)
-                                        : UiTexture{reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id))};
-                const auto it = lit.find(image);
-                const bool lighter = it != lit.end();
-                const ImU32 col = toColour(colour), light = toColour({1, 1, 1, 0.22f * colour.a});
-                add(texture.id ? texture.id : fontTexture, [quads, texture, col, light, lighter](ImDrawList& dl) {
+                const Button* litBy = lit != graphics.end() ? lit->litBy : nullptr;
+                PictureKey key;
+                key.sprite = sprite;
+                if (sprite) {
+                    key.shape = sprite->shape();
+                    key.texture = renderer_ ? renderer_->texture(*sprite, image->type == ImageType::Tiled)
+                                            : UiTexture{reinterpret_cast<void*>(static_cast<std::intptr_t>(sprite->id))};
+                }
+                key.rect = n.rect;
+                key.unitScale = n.unitScale;
+                key.type = image->type;
+                key.fillAmount = image->fillAmount;
+                key.fillMethod = image->fillMethod;
+                key.fillOrigin = image->fillOrigin;
+                key.preserveAspect = image->preserveAspect;
+                key.colour = toColour(colour);
+                key.light = toColour({1, 1, 1, 0.22f * colour.a});
+                key.lighter = litBy != nullptr;
+                kept.draw(image, key, key.texture.id ? key.texture.id : fontTexture, [&](ImDrawList& dl) {
+                    quads.clear();
+                    imageQuads(*image, n.rect, sprite ? &key.shape : nullptr, n.unitScale, quads);
+                    const UiTexture& texture = key.texture;
                     const auto drawQuads = [&](ImU32 c) {
                         for (const UiQuad& q : quads) {
                             const ImVec2 a = snap(q.rect.min), b = snap(q.rect.max);
@@ -451,38 +468,46 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
                             }
                         }
                     };
-                    drawQuads(col);
-                    if (lighter) drawQuads(light); // hover and focus light the button's own shape up
+                    drawQuads(key.colour);
+                    if (key.lighter) drawQuads(key.light); // hover and focus light the button's own shape up
                 });
-                if (lighter && it->second == focused_.get() && focusVisible_) {
-                    const float pad = 5 * n.unitScale, thick = std::max(2.0f, 5 * n.unitScale);
+                if (litBy && litBy == focused_.get() && focusVisible_) {
+                    const float pad = 5 * n.unitScale;
                     const ImVec2 a = snap(n.rect.min - pad), b = snap(n.rect.max + pad);
-                    const float round = std::min((b.y - a.y) * 0.5f, 30 * n.unitScale);
-                    add(fontTexture, [a, b, round, thick](ImDrawList& dl) {
-                        dl.AddRect(a, b, toColour(kFocusRingColour), round, 0, thick);
+                    RingKey ring;
+                    ring.min = glm::vec2(a.x, a.y);
+                    ring.max = glm::vec2(b.x, b.y);
+                    ring.rounding = std::min((b.y - a.y) * 0.5f, 30 * n.unitScale);
+                    ring.thickness = std::max(2.0f, 5 * n.unitScale);
+                    kept.draw(image, ring, fontTexture, [&](ImDrawList& dl) {
+                        dl.AddRect(a, b, toColour(kFocusRingColour), ring.rounding, 0, ring.thickness);
                     });
                 }
             }
         }
         if (Text* text = n.text; text && text->isActiveAndEnabled() && !text->text.empty()) {
-            TextStyle style;
-            style.fontStyle = text->fontStyle;
-            style.pixelSize = text->fontSize * n.unitScale;
-            style.alignment = text->alignment;
-            style.wrap = text->wrap;
-            style.lineSpacing = text->lineSpacing;
-            const UiRect rect = n.rect;
-            const glm::vec2 off = text->shadowOffset * n.unitScale;
-            add(fontTexture, [this, words = text->text, style, rect, off, colour = text->color,
-                              shadow = text->shadowColor](ImDrawList& dl) {
-                if (shadow.a > 0) fonts_.draw(dl, words, style, UiRect{rect.min + off, rect.max + off}, shadow);
-                fonts_.draw(dl, words, style, rect, colour);
+            // The key is kept across frames, so its words are copied only when they change.
+            textKey.words.assign(text->text);
+            textKey.style.fontStyle = text->fontStyle;
+            textKey.style.pixelSize = text->fontSize * n.unitScale;
+            textKey.style.alignment = text->alignment;
+            textKey.style.wrap = text->wrap;
+            textKey.style.lineSpacing = text->lineSpacing;
+            textKey.rect = n.rect;
+            textKey.shadowOffset = text->shadowOffset * n.unitScale;
+            textKey.colour = text->color;
+            textKey.shadowColour = text->shadowColor;
+            const TextKey& key = textKey;
+            kept.draw(text, key, fontTexture, [&](ImDrawList& dl) {
+                const glm::vec2 off = key.shadowOffset;
+                if (key.shadowColour.a > 0)
+                    fonts_.draw(dl, key.words, key.style, UiRect{key.rect.min + off, key.rect.max + off},
+                                key.shadowColour);
+                fonts_.draw(dl, key.words, key.style, key.rect, key.colour);
             });
         }
     }
-
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    for (int i : batchedOrder(items)) draws[static_cast<size_t>(i)](*dl);
+    kept.endFrame(*ImGui::GetBackgroundDrawList());
 }
 
 void UiSystem::drawFrame() {

@@ -80,6 +80,10 @@ public:
     bool hasRenderer() const { return renderer_ != nullptr; }
     // The last frame's ImGui draw data (also without a renderer), for tests and tools.
     ImDrawData* lastDrawData() const;
+    // How many widget items (pictures, texts, focus rings) were drawn anew
+    // since the start, not kept from the frame before (kept_geometry.h): for
+    // tests and tools.
+    long widgetItemsDrawnAnew() const;
 
     // ---- layout ----
     glm::vec2 screenSize() const;
@@ -137,7 +141,8 @@ private:
     Input& input_;
     UiOptions options_;
     std::unique_ptr<ImFontAtlas> atlas_; // outlives the context, which shares it
-    std::unique_ptr<ImDrawList> scratch_; // where the widgets are drawn once to find what each covers
+    struct WidgetDrawing; // the widgets' drawing kept from frame to frame, and what drawing them reuses
+    std::unique_ptr<WidgetDrawing> drawing_;
     ImGuiContext* context_ = nullptr;
     SpriteRegistry sprites_;
     UiFonts fonts_;
