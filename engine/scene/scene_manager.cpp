@@ -17,6 +17,7 @@ struct SceneManager::Pending {
     std::unique_ptr<SceneDesc> desc;
     Scene* scene = nullptr;
     std::unique_ptr<SceneBuilder> builder;
+    bool parsed = false; // desc came (and may be gone again once built)
     bool built = false;
     bool held = false; // its activation was held back at some frame
 };
@@ -32,6 +33,13 @@ SceneManager::SceneManager(World& world, std::string contentDir)
 
 SceneManager::~SceneManager() {
     if (async_ && async_->parsing.valid()) async_->parsing.wait(); // the parser thread reads our cache
+    if (releasing_.valid()) releasing_.wait();
+}
+
+void SceneManager::releaseLater(std::unique_ptr<SceneDesc> desc) {
+    if (!desc) return;
+    if (releasing_.valid()) releasing_.wait(); // one at a time: the one before is long done
+    releasing_ = std::async(std::launch::async, [d = std::move(desc)]() mutable { d.reset(); });
 }
 
 std::string SceneManager::scenePath(const std::string& name) const { return contentDir_ + "/scenes/" + name + ".json"; }
@@ -124,10 +132,13 @@ void SceneManager::update() {
     if (immediate_) {
         std::unique_ptr<Pending> p = std::move(immediate_);
         p->scene = &world_.createScene(p->name);
-        SceneBuilder builder(world_, *p->desc, *p->scene, templates_.source());
-        builder.buildAll();
-        if (builder.failed()) fail(*p, builder.error());
-        else activate(*p);
+        {
+            SceneBuilder builder(world_, *p->desc, *p->scene, templates_.source());
+            builder.buildAll();
+            if (builder.failed()) fail(*p, builder.error());
+            else activate(*p);
+        }
+        releaseLater(std::move(p->desc));
         return;
     }
     if (!async_) return;
@@ -135,7 +146,7 @@ void SceneManager::update() {
     if (!p.op->allowSceneActivation) p.held = true;
     // A load that was held back and is wanted now: what is left of it is done in this frame.
     const bool now = p.held && p.op->allowSceneActivation;
-    if (!p.desc) {
+    if (!p.parsed) {
         if (waitForParse_ || now) p.parsing.wait();
         if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         SceneParseResult parsed = p.parsing.get();
@@ -145,6 +156,7 @@ void SceneManager::update() {
             return;
         }
         p.desc = std::move(parsed.scene);
+        p.parsed = true;
         p.scene = &world_.createScene(p.name);
         p.builder = std::make_unique<SceneBuilder>(world_, *p.desc, *p.scene, templates_.source());
         p.op->progress_ = 0.1f;
@@ -169,6 +181,9 @@ void SceneManager::update() {
         }
         p.built = true;
         p.op->progress_ = 0.9f;
+        // Built: what was read from the file is not needed any more.
+        p.builder.reset();
+        releaseLater(std::move(p.desc));
         if (!now) return;
     }
     if (!p.op->allowSceneActivation) return;

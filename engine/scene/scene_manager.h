@@ -86,6 +86,9 @@ private:
     bool readScene(const std::string& name, std::string& text, std::string& error) const;
     void fail(Pending& p, const std::string& error);
     void activate(Pending& p);
+    // A built scene's parsed file (its fields' JSON) is freed on a thread of
+    // its own: freeing the hunt's took a millisecond of the frame that showed it.
+    void releaseLater(std::unique_ptr<SceneDesc> desc);
 
     World& world_;
     std::string contentDir_;
@@ -95,6 +98,7 @@ private:
     size_t objectsPerFrame_ = 64;
     bool waitForParse_ = false;
     std::vector<std::function<void()>> beforeActivate_;
+    std::future<void> releasing_;
 };
 
 } // namespace engine
