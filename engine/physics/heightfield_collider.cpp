@@ -26,11 +26,15 @@ bool HeightfieldCollider::grid(Grid& out, std::string& error) const {
     } else if (const Terrain* terrain = getComponent<Terrain>()) {
         const TerrainShape shape = terrain->shape().clamped();
         out.size = shape.size;
-        out.heights.reserve(count);
-        for (int z = 0; z <= out.cells; ++z)
-            for (int x = 0; x <= out.cells; ++x)
-                out.heights.push_back(terrainHeightAt(shape, (x / float(out.cells) - 0.5f) * shape.size.x,
-                                                      (z / float(out.cells) - 0.5f) * shape.size.y));
+        if (sampled_.valid && sampled_.cells == out.cells && sampled_.shape == shape) {
+            out.heights = sampled_.heights;
+        } else {
+            out.heights.reserve(count);
+            for (int z = 0; z <= out.cells; ++z)
+                for (int x = 0; x <= out.cells; ++x)
+                    out.heights.push_back(terrainHeightAt(shape, (x / float(out.cells) - 0.5f) * shape.size.x,
+                                                          (z / float(out.cells) - 0.5f) * shape.size.y));
+        }
     } else {
         error = "HeightfieldCollider has no heights and its object has no Terrain";
         return false;
@@ -43,6 +47,18 @@ bool HeightfieldCollider::grid(Grid& out, std::string& error) const {
     out.minHeight = *lo;
     out.maxHeight = *hi;
     return true;
+}
+
+void HeightfieldCollider::prepare() {
+    sampled_ = Sampled{};
+    if (!heights.empty() || !getComponent<Terrain>()) return;
+    Grid g;
+    std::string error;
+    if (!grid(g, error)) return; // grid() says why when the body is made
+    sampled_.valid = true;
+    sampled_.cells = g.cells;
+    sampled_.shape = getComponent<Terrain>()->shape().clamped();
+    sampled_.heights = std::move(g.heights);
 }
 
 void HeightfieldCollider::appendTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {

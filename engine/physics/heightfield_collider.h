@@ -10,12 +10,15 @@
 // row from -X. With no `heights`, the object's Terrain component is sampled at
 // the grid points (so the ground drawn and the ground walked on agree at the
 // grid's points), and the Terrain's size is used. Neither: one log line, no shape.
-// `cells` is clamped to 1..1024.
+// `cells` is clamped to 1..1024. Sampling a Terrain is done in prepare(),
+// behind a loading bar: the body is made in the scene's first physics step,
+// and ninety-seven rows of noise there held that frame back by a millisecond.
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/render/scene/terrain_shape.h"
 
 namespace engine {
 
@@ -41,6 +44,19 @@ public:
         float minHeight = 0, maxHeight = 0;
     };
     bool grid(Grid& out, std::string& error) const;
+
+    // Samples the object's Terrain now, for grid() to reuse while the cells
+    // and the Terrain's shape stay what they were.
+    void prepare() override;
+
+private:
+    struct Sampled {
+        bool valid = false;
+        int cells = 0;
+        TerrainShape shape;
+        std::vector<float> heights;
+    };
+    Sampled sampled_;
 };
 
 } // namespace engine

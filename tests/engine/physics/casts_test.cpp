@@ -173,18 +173,35 @@ TEST_F(PhysicsTest, HeightfieldsPutTheGroundAtTheirHeights) {
 }
 
 TEST_F(PhysicsTest, AHeightfieldOnATerrainFollowsTheTerrain) {
-    engine::GameObject& o = make("Ground", {0, 0, 0});
-    auto* terrain = o.addComponent<engine::Terrain>();
-    terrain->size = {40, 40};
-    terrain->hillHeight = 2.0f;
-    terrain->basinRadius = 8;
-    auto* field = o.addComponent<engine::HeightfieldCollider>();
-    field->cells = 20; // a grid point every 2 m
-    for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(6, -4), glm::vec2(-14, 10), glm::vec2(18, 18)}) {
-        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-        RaycastHit hit;
-        ASSERT_TRUE(physics->raycast(Ray{{p.x, 50, p.y}, {0, -1, 0}}, 100.0f, hit));
-        EXPECT_NEAR(hit.point.y, engine::terrainHeightAt(terrain->shape(), p.x, p.y), 1e-3f);
+    // Sampled when the body is made, or ahead in prepare(); a Terrain changed
+    // after prepare() is sampled again, not taken from what prepare() saw.
+    struct Case {
+        const char* what;
+        bool prepared;
+        bool changedAfter;
+        float x; // where the ground stands, apart from the others
+    };
+    for (const Case& c : {Case{"sampled when made", false, false, 0}, Case{"sampled ahead", true, false, 100},
+                          Case{"changed after it was sampled ahead", true, true, 200}}) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& o = make("Ground", {c.x, 0, 0});
+        auto* terrain = o.addComponent<engine::Terrain>();
+        terrain->size = {40, 40};
+        terrain->hillHeight = 2.0f;
+        terrain->basinRadius = 8;
+        auto* field = o.addComponent<engine::HeightfieldCollider>();
+        field->cells = 20; // a grid point every 2 m
+        if (c.prepared) field->prepare();
+        if (c.changedAfter) {
+            terrain->hillHeight = 5.0f;
+            terrain->seed = 7;
+        }
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(6, -4), glm::vec2(-14, 10), glm::vec2(18, 18)}) {
+            SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+            RaycastHit hit;
+            ASSERT_TRUE(physics->raycast(Ray{{c.x + p.x, 50, p.y}, {0, -1, 0}}, 100.0f, hit));
+            EXPECT_NEAR(hit.point.y, engine::terrainHeightAt(terrain->shape(), p.x, p.y), 1e-3f);
+        }
     }
     // Without heights or a Terrain there is nothing to stand on, and one log line says why.
     auto* bare = make("Bare", {0, -100, 0}).addComponent<engine::HeightfieldCollider>();
