@@ -168,16 +168,11 @@ const Clip* AudioSystem::createClip(std::string name, const synth::Pcm& pcm, syn
             alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, pcm.samples.data(),
                          static_cast<ALsizei>(pcm.samples.size() * sizeof(float)), rate);
         } else {
-            // Rounded half away from zero, as lround would, but without its call
-            // per sample: a music loop is a million samples, converted on the
-            // main thread in the frame its render comes back.
-            std::vector<int16_t> pcm16(pcm.samples.size());
-            for (size_t i = 0; i < pcm16.size(); ++i) {
-                // In double the half is added exactly (in float the largest value
-                // below 0.5 would round up to 1).
-                const double v = std::clamp(pcm.samples[i], -1.0f, 1.0f) * 32767.0f;
-                pcm16[i] = static_cast<int16_t>(v + (v < 0.0 ? -0.5 : 0.5));
-            }
+            // Made ahead by a library's worker, or now.
+            const bool ahead = pcm.samples16.size() == pcm.samples.size();
+            std::vector<std::int16_t> made;
+            if (!ahead) made = synth::toInt16(pcm.samples);
+            const std::vector<std::int16_t>& pcm16 = ahead ? pcm.samples16 : made;
             alBufferData(buffer, AL_FORMAT_MONO16, pcm16.data(), static_cast<ALsizei>(pcm16.size() * 2), rate);
         }
         if (alGetError() != AL_NO_ERROR) {

@@ -51,6 +51,9 @@ struct SoundLibrary::Worker {
                 queue.pop_front();
             }
             synth::Pcm pcm = synth::renderRecipe(job->recipe, &stop);
+            // The clip's 16-bit samples too: converting a music loop took the
+            // main thread 2 ms in the frame it came back.
+            if (job->recipe.format == synth::SampleFormat::Int16) pcm.samples16 = synth::toInt16(pcm.samples);
             {
                 std::lock_guard lock(mutex);
                 job->pcm = std::move(pcm);

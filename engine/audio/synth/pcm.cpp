@@ -1,8 +1,21 @@
 #include "engine/audio/synth/pcm.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::audio::synth {
+
+std::vector<std::int16_t> toInt16(std::span<const float> samples) {
+    // Without lround's call per sample: a music loop is a million samples.
+    std::vector<std::int16_t> out(samples.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        // In double the half is added exactly (in float the largest value
+        // below 0.5 would round up to 1).
+        const double v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
+        out[i] = static_cast<std::int16_t>(v + (v < 0.0 ? -0.5 : 0.5));
+    }
+    return out;
+}
 
 LevelStats measure(std::span<const float> samples) {
     LevelStats s;

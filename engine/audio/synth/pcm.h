@@ -7,6 +7,7 @@
 // final normalisation, or hand a Pcm with a rate other than 44100 or 48000
 // to the audio device.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace engine::audio::synth {
 struct Pcm {
     int sampleRate = 44100;
     std::vector<float> samples;
+    // The same samples as 16-bit integers (toInt16), when they were made
+    // ahead, off the main thread; empty: the clip makes them when it needs them.
+    std::vector<std::int16_t> samples16;
 
     double seconds() const {
         return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
@@ -28,6 +32,10 @@ struct LevelStats {
 };
 
 LevelStats measure(std::span<const float> samples);
+
+// Samples clamped to [-1, 1] and scaled to 16 bits, rounded half away from
+// zero (as lround would).
+std::vector<std::int16_t> toInt16(std::span<const float> samples);
 
 // Number of sign changes from negative to non-negative; a sine of f Hz over
 // t seconds has about f*t of them.

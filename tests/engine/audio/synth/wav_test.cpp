@@ -1,7 +1,9 @@
 #include "engine/audio/synth/wav.h"
+#include "engine/audio/synth/pcm.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,35 @@ TEST(Wav, UnwritablePathIsAnError) {
     std::string error;
     EXPECT_FALSE(writeWav("/nonexistent/dir/x.wav", Pcm{}, error));
     EXPECT_NE(error.find("/nonexistent/dir/x.wav"), std::string::npos);
+}
+
+// What a clip hands the device, made ahead on the library's worker or by the
+// clip itself: clamped, scaled to 16 bits and rounded half away from zero,
+// with the half added in double (in float the largest value below a half
+// step would round up).
+TEST(ToInt16, ClampsScalesAndRoundsHalfAwayFromZero) {
+    const float step = 1.0f / 32767.0f;
+    struct Case {
+        const char* what;
+        float in;
+        std::int16_t out;
+    };
+    const Case cases[] = {
+        {"silence", 0.0f, 0},
+        {"full scale", 1.0f, 32767},
+        {"full scale down", -1.0f, -32767},
+        {"clamped above", 2.5f, 32767},
+        {"clamped below", -7.0f, -32767},
+        {"half a step up", 0.5f * step, 1},
+        {"half a step down", -0.5f * step, -1},
+        {"just under half a step", std::nextafter(0.5f * step, 0.0f), 0},
+        {"a step and a bit", 1.4f * step, 1},
+    };
+    std::vector<float> in;
+    for (const Case& c : cases) in.push_back(c.in);
+    const std::vector<std::int16_t> out = engine::audio::synth::toInt16(in);
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].what;
 }
 
 } // namespace
