@@ -33,6 +33,10 @@ bool Animation::known(std::string_view name) const {
     return false;
 }
 
+void Animation::prepare() {
+    if (auto* library = world().service<anim::ClipLibrary>()) library->load();
+}
+
 void Animation::start() {
     if (playAutomatically && !clip.empty()) play(clip);
 }

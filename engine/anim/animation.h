@@ -28,6 +28,7 @@ public:
     bool playAutomatically = true;  // play `clip` before the first frame
 
     static void describe(TypeBuilder<Animation>& t);
+    void prepare() override; // the clip library's files read ahead
     void start() override;
     void update() override;
 

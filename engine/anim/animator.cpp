@@ -40,6 +40,10 @@ void Animator::enter(const anim::ControllerState& state, float fade) {
     mixer_->crossFade(state.clip, fade);
 }
 
+void Animator::prepare() {
+    if (auto* library = world().service<anim::ClipLibrary>()) library->load();
+}
+
 void Animator::start() { ensure(); }
 
 void Animator::update() {

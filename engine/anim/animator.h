@@ -30,6 +30,7 @@ public:
     std::string controller; // controller name in the ClipLibrary
 
     static void describe(TypeBuilder<Animator>& t);
+    void prepare() override; // the clip library's files read ahead
     void start() override;
     void update() override;
 

@@ -34,6 +34,9 @@ public:
 
     // Adds parsed data directly (tests, tools); later names replace earlier ones.
     void add(const AnimFileData& data);
+    // Reads the files now, if nothing has asked yet: the components' prepare()
+    // does, behind a loading bar, so the scene's first frame does not read them.
+    void load() { loadOnce(); }
 
 private:
     void loadOnce();

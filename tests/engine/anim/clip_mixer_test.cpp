@@ -3,9 +3,13 @@
 // by-name refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/clip_library.h"
 #include "engine/anim/clip_mixer.h"
 #include "engine/core/log.h"
@@ -180,6 +184,44 @@ TEST(AnimationComponent, PlaysLibraryClipsByNameAndRefusesUnknownNames) {
     world.time().timeScale = 0;
     world.step(0.25f);
     EXPECT_NEAR(duck.transform().localPosition().x, 0.25f, 1e-3f) << "time scale 0 holds the pose";
+}
+
+// Loaded with its scene, an Animation or an Animator reads the library's
+// files in prepare(), behind the loading bar: whatever happens to the
+// folder after, the first frame plays from what was read then.
+TEST(AnimationComponent, PrepareReadsTheLibrarysFilesAhead) {
+    for (bool animator : {false, true}) {
+        SCOPED_TRACE(animator ? "an Animator" : "an Animation");
+        const std::filesystem::path dir = std::filesystem::path(REEDWATER_TEST_BIN_DIR) / "anims_read_ahead";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "duck.json") << R"({"clips": [{"name": "swim", "length": 2,
+            "tracks": [{"property": "position", "keys": [[0, [0, 0, 0]], [2, [2, 0, 0]]]}]}],
+            "controllers": [{"name": "duck", "default": "Swim", "states": [{"name": "Swim", "clip": "swim"}]}]})";
+        engine::World world;
+        engine::anim::ClipLibrary::install(world, dir.string());
+        engine::GameObject& duck = world.createObject("Duck");
+        engine::Animation* anim = nullptr;
+        if (animator) {
+            auto* a = duck.addComponent<engine::Animator>();
+            a->controller = "duck";
+            a->prepare();
+        } else {
+            anim = duck.addComponent<engine::Animation>();
+            anim->clips = {"swim"};
+            anim->playAutomatically = false;
+            anim->prepare();
+        }
+        std::filesystem::remove_all(dir);
+        engine::LogCapture log;
+        world.step(1.0f / 60);
+        if (anim) {
+            EXPECT_TRUE(anim->play("swim"));
+        }
+        world.step(0.5f);
+        EXPECT_GT(duck.transform().localPosition().x, 0.2f) << "the clip was not read ahead";
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 } // namespace
