@@ -320,7 +320,7 @@ bool Renderer::prepareTargets(glm::ivec2 screenSize) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     const QualityLevel& q = qualitySettings();
-    bool ok = q.shadowMapSize <= 0 || impl_->shadow.resize(q.shadowMapSize, q.shadowSmooth);
+    bool ok = q.shadowMapSize <= 0 || impl_->shadow.resizeSome(q.shadowMapSize, q.shadowSmooth);
     if (q.msaaSamples > 1 && screenSize.x > 0 && screenSize.y > 0)
         ok = impl_->ensureMsaa(screenSize, q.msaaSamples) && ok;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));

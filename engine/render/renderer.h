@@ -113,11 +113,14 @@ public:
     // Side of the shadow map in pixels as allocated for the last frame that
     // drew shadows at the current level (0 before then or without shadows).
     int shadowMapSize() const;
-    // Makes now the shadow map and the anti-aliased screen target that a
-    // frame of `screenSize` at the current level draws with, so the first
-    // frame of a scene does not allocate and clear them (tens of megabytes at
-    // the higher levels). False when either cannot be made (logged; the frame
-    // then does without, as it would have). The GL bindings are left as found.
+    // Makes the shadow map and the anti-aliased screen target that a frame
+    // of `screenSize` at the current level draws with, so the first frame of
+    // a scene does not allocate and clear them (tens of megabytes at the
+    // higher levels): a layer of the shadow map a call (a loading screen
+    // calls it a frame until targetsReadyFor()); a frame drawn before they
+    // are all made makes the rest. False when either cannot be made (logged;
+    // the frame then does without, as it would have). The GL bindings are
+    // left as found.
     bool prepareTargets(glm::ivec2 screenSize);
     // Whether a frame of `screenSize` at the current level would find both made.
     bool targetsReadyFor(glm::ivec2 screenSize) const;

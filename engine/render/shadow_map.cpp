@@ -64,6 +64,7 @@ void ShadowMap::release() {
         *l = Layer{};
     }
     size_ = 0;
+    making_ = 0;
     invalidate();
 }
 
@@ -89,16 +90,26 @@ bool ShadowMap::makeLayer(Layer& layer, int size, bool smooth) {
     return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool ShadowMap::resize(int size, bool smooth) {
+bool ShadowMap::resize(int size, bool smooth) { return makeLayers(size, smooth, 4); }
+
+bool ShadowMap::resizeSome(int size, bool smooth) { return makeLayers(size, smooth, 1); }
+
+bool ShadowMap::makeLayers(int size, bool smooth, int most) {
     if (size == size_ && smooth == smooth_ && (size == 0 || live_[0].texture)) return true;
-    release();
-    smooth_ = smooth;
-    if (size <= 0) return true;
-    if (!makeLayer(live_[0], size, smooth) || !makeLayer(live_[1], size, smooth) || !makeLayer(still_[0], size, smooth) ||
-        !makeLayer(still_[1], size, smooth)) {
-        logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
+    if (size != making_ || smooth != smooth_) {
         release();
-        return false;
+        smooth_ = smooth;
+        making_ = size;
+    }
+    if (size <= 0) return true;
+    for (Layer* l : {&live_[0], &live_[1], &still_[0], &still_[1]}) {
+        if (l->texture) continue;
+        if (most-- <= 0) return true; // the rest in a later call
+        if (!makeLayer(*l, size, smooth)) {
+            logLine("renderer: shadow map of " + std::to_string(size) + " pixels is not usable; shadows off");
+            release();
+            return false;
+        }
     }
     size_ = size;
     return true;

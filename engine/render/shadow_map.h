@@ -92,6 +92,11 @@ public:
     // linear comparison filtering (soft edges) over nearest (hard texels).
     // Either change invalidates the still layer.
     bool resize(int size, bool smooth);
+    // The same a layer a call, for targets made behind a loading screen:
+    // the software rasteriser clears a texture's memory as it makes it, and
+    // four layers' page faults in one frame held it back by milliseconds.
+    // size() stays 0 until the last is made; false only when one cannot be.
+    bool resizeSome(int size, bool smooth);
     int size() const { return size_; }
     // The live layer prepareLive() made ready for this frame.
     std::uint32_t texture() const { return live_[current_].texture; }
@@ -152,6 +157,7 @@ private:
         std::uint32_t framebuffer = 0;
     };
     static bool makeLayer(Layer& layer, int size, bool smooth);
+    bool makeLayers(int size, bool smooth, int most);
     void release();
     void show(int layer, const ShadowFit& fit, std::uint64_t key); // the still layer sampled from now on
     struct LiveState {
@@ -167,6 +173,7 @@ private:
         std::uint64_t started = 0; // the frame of its first part (kept when it starts over)
     };
     int size_ = 0;
+    int making_ = 0; // the size the layers being made are for
     bool smooth_ = false;
     Layer live_[2], still_[2];
     LiveState liveState_[2];

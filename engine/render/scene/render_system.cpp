@@ -142,16 +142,20 @@ struct RenderSystem::Impl {
         }
         prepare();
     }
-    // Once the shaders are made, a frame that draws no scene (the splash's)
-    // makes the level's shadow map and anti-aliased target: clearing them took
-    // a fifth of the next scene's first frame's own work. True when it did.
+    // Once the shaders are made, the frames that draw no scene (the splash's)
+    // make the level's shadow map, a layer a frame, and anti-aliased target:
+    // clearing them took a fifth of the next scene's first frame's own work.
+    // True when one did.
     bool targetsPrepared = false;
     bool prepareTargetsSlice() {
         if (targetsPrepared || !renderer.shadersReady()) return false;
-        targetsPrepared = true;
         if (const auto* quality = world.service<QualitySettings>()) renderer.setQuality(quality->level());
-        if (renderer.targetsReadyFor(drawable)) return false;
-        renderer.prepareTargets(drawable);
+        if (renderer.targetsReadyFor(drawable)) {
+            targetsPrepared = true;
+            return false;
+        }
+        // One that cannot be made is not tried again: the frames do without.
+        if (!renderer.prepareTargets(drawable)) targetsPrepared = true;
         return true;
     }
 

@@ -1159,6 +1159,36 @@ TEST_F(ShadowTest, ABoxsStepDrawsTheNewStillLayerInPartsBehindTheOldOneAndKeepsC
     }
 }
 
+// Behind a loading screen the shadow map's layers are made one a call,
+// each a frame's page faults of its own; a frame drawn before the last is
+// made makes the rest at once and shows its shadows.
+TEST_F(ShadowTest, TargetsAreMadeALayerACallAndAFrameMeanwhileMakesTheRest) {
+    struct Restore {
+        Renderer& r;
+        ~Restore() { r.setQuality(3); }
+    } restore{renderer()};
+    for (const int level : {2, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        renderer().setQuality(level == 2 ? 3 : 2);
+        underAndBeside(8.0f); // the other level's map, whole
+        renderer().setQuality(level);
+        int calls = 0;
+        while (!renderer().targetsReadyFor(screen()) && calls < 10) {
+            EXPECT_TRUE(renderer().prepareTargets(screen()));
+            ++calls;
+            if (level == 2 && calls == 2) break; // half made: the frame makes the rest
+        }
+        if (level == 3) {
+            EXPECT_EQ(calls, 4) << "one call a layer: two live, two still";
+        }
+        const auto [under, beside] = underAndBeside(8.0f);
+        EXPECT_TRUE(renderer().targetsReadyFor(screen()));
+        EXPECT_EQ(renderer().shadowMapSize(), renderer().qualitySettings().shadowMapSize);
+        EXPECT_NEAR(beside, 255, 2);
+        EXPECT_NEAR(under, 51, 6);
+    }
+}
+
 // A box may stand in for the next only a step away under the same light and reach.
 TEST(ShadowStep, OnlyANeighbouringBoxUnderTheSameLightMayStandInForTheNext) {
     const glm::vec3 light = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));

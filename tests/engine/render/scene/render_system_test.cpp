@@ -485,9 +485,10 @@ TEST_F(RenderSystemTest, ShadersWaitForTheFirstFrameThenComeOneAFrame) {
     }
     ASSERT_TRUE(second.prepared());
     // One frame per step of the shaders (each variant, the water's ripples),
-    // one for the shadow map and the anti-aliased target (made before any
-    // scene draws), then one for the shared materials.
-    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinBuildSteps()) + 1 + 1);
+    // one for each of the shadow map's four layers (the anti-aliased target
+    // with the first; all made before any scene draws), then one for the
+    // shared materials.
+    EXPECT_EQ(frames, 1 + static_cast<int>(render::ShaderLibrary::builtinBuildSteps()) + 4 + 1);
     EXPECT_TRUE(second.renderer().targetsReadyFor(screen()));
     EXPECT_NE(second.material("water"), nullptr);
 }
@@ -498,10 +499,13 @@ TEST_F(RenderSystemTest, AskingForAMaterialOrEnlistingACameraPreparesAtOnce) {
         EXPECT_NE(bare.rs->material("lit"), nullptr);
         EXPECT_TRUE(bare.rs->prepared());
         // Prepared early, the shadow map and anti-aliased target still come
-        // in a frame of their own after the first, while no scene draws.
+        // in frames of their own after the first (a layer of the map each),
+        // while no scene draws.
         bare.world.step(1.0f / 60.0f);
-        EXPECT_FALSE(bare.rs->renderer().targetsReadyFor(screen()));
-        bare.world.step(1.0f / 60.0f);
+        for (int layer = 0; layer < 4; ++layer) {
+            EXPECT_FALSE(bare.rs->renderer().targetsReadyFor(screen())) << "after layer " << layer;
+            bare.world.step(1.0f / 60.0f);
+        }
         EXPECT_TRUE(bare.rs->renderer().targetsReadyFor(screen()));
     }
     BareWorld bare(screen());
