@@ -73,6 +73,7 @@ void KeptGeometry::finishCapture(Entry& e, const void* texture) {
     e.texture = texture;
     e.vertices.assign(s.VtxBuffer.Data, s.VtxBuffer.Data + s.VtxBuffer.Size);
     e.indices.assign(s.IdxBuffer.Data, s.IdxBuffer.Data + s.IdxBuffer.Size);
+    e.base = 0; // the scratch list starts at vertex 0
     UiRect bounds{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
     for (const ImDrawVert& v : e.vertices) {
         const glm::vec2 p(v.pos.x, v.pos.y);
@@ -88,28 +89,29 @@ void KeptGeometry::use(Entry& e) {
     items_.push_back(DrawItem{e.texture, e.bounds});
 }
 
-namespace {
-
 // What ImDrawList::AddImage (or AddText, in the font's texture) does with a
 // run of prepared vertices: switch to the item's texture if the list is not
-// in it, append, and switch back.
-void append(ImDrawList& list, const void* texture, const std::vector<ImDrawVert>& vertices,
-            const std::vector<ImDrawIdx>& indices) {
-    ImTextureID id = const_cast<void*>(texture);
+// in it, append, and switch back. The indices are rewritten only when the
+// item starts at another vertex of the list than last time (something before
+// it changed), else copied as they are.
+void KeptGeometry::append(ImDrawList& list, Entry& e) {
+    ImTextureID id = const_cast<void*>(e.texture);
     const bool push = id != list._CmdHeader.TextureId;
     if (push) list.PushTextureID(id);
-    const int vtx = static_cast<int>(vertices.size()), idx = static_cast<int>(indices.size());
-    list.PrimReserve(idx, vtx);
-    std::memcpy(list._VtxWritePtr, vertices.data(), vertices.size() * sizeof(ImDrawVert));
-    const unsigned int base = list._VtxCurrentIdx;
-    for (int i = 0; i < idx; ++i) list._IdxWritePtr[i] = static_cast<ImDrawIdx>(base + indices[static_cast<size_t>(i)]);
+    const int vtx = static_cast<int>(e.vertices.size()), idx = static_cast<int>(e.indices.size());
+    list.PrimReserve(idx, vtx); // may start a command at a vertex offset: _VtxCurrentIdx is read after it
+    if (e.base != list._VtxCurrentIdx) {
+        const unsigned int from = e.base, to = list._VtxCurrentIdx;
+        for (ImDrawIdx& i : e.indices) i = static_cast<ImDrawIdx>(i - from + to);
+        e.base = to;
+    }
+    std::memcpy(list._VtxWritePtr, e.vertices.data(), e.vertices.size() * sizeof(ImDrawVert));
+    std::memcpy(list._IdxWritePtr, e.indices.data(), e.indices.size() * sizeof(ImDrawIdx));
     list._VtxWritePtr += vtx;
     list._IdxWritePtr += idx;
     list._VtxCurrentIdx += static_cast<unsigned int>(vtx);
     if (push) list.PopTextureID();
 }
-
-} // namespace
 
 void KeptGeometry::endFrame(ImDrawList& list) {
     if (items_ != lastItems_) {
@@ -117,8 +119,7 @@ void KeptGeometry::endFrame(ImDrawList& list) {
         lastItems_ = items_;
     }
     for (int i : order_) {
-        const Entry& e = next_[static_cast<size_t>(drawn_[static_cast<size_t>(i)])];
-        append(list, e.texture, e.vertices, e.indices);
+        append(list, next_[static_cast<size_t>(drawn_[static_cast<size_t>(i)])]);
     }
     kept_.swap(next_);
     next_.clear(); // last frame's items no widget asked for again

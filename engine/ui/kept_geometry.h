@@ -153,12 +153,14 @@ private:
         const void* texture = nullptr;
         UiRect bounds;
         std::vector<ImDrawVert> vertices;
-        std::vector<ImDrawIdx> indices; // from the item's first vertex
+        std::vector<ImDrawIdx> indices; // from vertex `base` of the list they went into last
+        unsigned int base = 0;
     };
     Entry& take(const void* owner, size_t kind);
     ImDrawList& startCapture();
     void finishCapture(Entry& e, const void* texture);
     void use(Entry& e);
+    static void append(ImDrawList& list, Entry& e);
 
     std::unique_ptr<ImDrawList> scratch_;
     GeometryContext context_;
