@@ -29,31 +29,33 @@ bool UiNode::takesPresses() const {
 
 UiLayout UiLayout::compute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets) {
     UiLayout layout;
-    layout.screen_ = screenSize;
-    layout.safe_ = safeInsets.inside(screenSize);
+    layout.recompute(world, screenSize, safeInsets);
+    return layout;
+}
+
+void UiLayout::recompute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets) {
+    nodes_.clear();
+    screen_ = screenSize;
+    safe_ = safeInsets.inside(screenSize);
     // Roots by canvas order, then by scene (in the order the scenes were
     // made), then as created. Each root's canvas order and scene are looked up
     // once, not at every comparison of the sort; the roots come from one pass
     // over the world's objects, not a list of every object per scene (which
     // made collecting them most of a busy level's layout).
-    struct Root {
-        int order;
-        int scene;
-        GameObject* object;
-    };
     const std::vector<Scene*> scenes = world.loadedScenes();
-    std::vector<Root> roots;
+    roots_.clear();
     for (GameObject* o : world.activeRoots()) {
         const int scene = static_cast<int>(std::find(scenes.begin(), scenes.end(), &o->scene()) - scenes.begin());
-        roots.push_back({canvasOrder(*o), scene, o});
+        roots_.push_back({canvasOrder(*o), scene, o});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    const auto before = [](const Root& a, const Root& b) {
         return a.order != b.order ? a.order < b.order : a.scene < b.scene;
-    });
-    const float defaultScale = canvasScale(CanvasScaleMode::ScaleWithScreenSize, kDefaultReferenceResolution,
-                                           kDefaultMatch, 1.0f, layout.safe_.size());
-    for (const Root& root : roots) layout.visit(*root.object, layout.safe_, defaultScale, -1, false);
-    return layout;
+    };
+    // Mostly in order already; the stable sort would take a buffer every time.
+    if (!std::is_sorted(roots_.begin(), roots_.end(), before)) std::stable_sort(roots_.begin(), roots_.end(), before);
+    const float defaultScale =
+        canvasScale(CanvasScaleMode::ScaleWithScreenSize, kDefaultReferenceResolution, kDefaultMatch, 1.0f, safe_.size());
+    for (const Root& root : roots_) visit(*root.object, safe_, defaultScale, -1, false);
 }
 
 void UiLayout::visit(GameObject& o, const UiRect& parentRect, float unitScale, int parentNode, bool underCanvas) {

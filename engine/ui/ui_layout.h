@@ -43,6 +43,8 @@ struct UiNode {
 class UiLayout {
 public:
     static UiLayout compute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets = {});
+    // The same into this layout, reusing its memory (a layout made every frame allocates nothing).
+    void recompute(const World& world, glm::vec2 screenSize, const UiInsets& safeInsets = {});
 
     const std::vector<UiNode>& nodes() const { return nodes_; }
     glm::vec2 screenSize() const { return screen_; }
@@ -60,7 +62,13 @@ public:
 
 private:
     void visit(GameObject& o, const UiRect& parentRect, float unitScale, int parentNode, bool underCanvas);
+    struct Root {
+        int order;
+        int scene;
+        GameObject* object;
+    };
     std::vector<UiNode> nodes_;
+    std::vector<Root> roots_; // recompute's, kept for its memory
     glm::vec2 screen_{0.0f};
     UiRect safe_;
 };

@@ -263,7 +263,9 @@ bool UiSystem::pointerUp(Pointer& p, const UiLayout& layout) {
 
 void UiSystem::processInput() {
     const InputSnapshot& s = input_.snapshot();
-    UiLayout layout = this->layout();
+    UiLayout& layout = frameLayout_;
+    const auto relayout = [&] { layout.recompute(world_, screenSize(), safeInsets_); };
+    relayout();
     const auto press = [&](Pointer& p, bool down, bool up, bool heldAfter, bool blocked) {
         const auto doDown = [&] {
             if (blocked) {
@@ -280,7 +282,7 @@ void UiSystem::processInput() {
                 return;
             }
             if (pointerUp(p, layout)) {
-                layout = this->layout(); // a handler may have shown or hidden panels
+                relayout(); // a handler may have shown or hidden panels
                 // The click was the interface's: the game does not see that press.
                 if (p.id == kMousePointer) input_.consumeMouseButton(MouseButton::Left);
             }
@@ -317,7 +319,7 @@ void UiSystem::processInput() {
         return !t || t->ended;
     });
     if (s.mouseDelta != glm::vec2(0.0f) || left.wentDown) focusVisible_ = false;
-    if (processKeys(s, layout)) layout = this->layout();
+    if (processKeys(s, layout)) relayout();
     updateButtonStates(layout);
 }
 
@@ -540,7 +542,8 @@ void UiSystem::drawFrame() {
 
     if (renderer_) renderer_->newFrame();
     ImGui::NewFrame();
-    drawWidgets(layout());
+    frameLayout_.recompute(world_, size, safeInsets_);
+    drawWidgets(frameLayout_);
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

@@ -147,6 +147,7 @@ private:
     SpriteRegistry sprites_;
     UiFonts fonts_;
     std::unique_ptr<UiRenderer> renderer_;
+    UiLayout frameLayout_; // this frame's, made again in place by each pass
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> stated_; // buttons whose state was set last frame
     std::vector<UiRect> guiControls_; // the immediate GUI's controls in the last frame
