@@ -21,7 +21,8 @@
 // LOAD_STALL_FRAMES=1 prints each run's frames around the load (up to the
 // last one the longest is looked for in), each with its start on the
 // monotonic clock, which `perf record -k CLOCK_MONOTONIC` stamps samples
-// with: `perf report --time START,END` then shows what a long frame held.
+// with: `perf report --time START,END` then shows what a long frame held;
+// a frame that drew the still shadow layer says so (whole, or a part).
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt|hunt-at-once]
 #include <epoxy/gl.h>
 
@@ -41,6 +42,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
+#include "engine/render/scene/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "game/shell/game_state.h"
 #include "game/shell/scene_names.h"
@@ -83,6 +85,7 @@ RunResult runOnce(engine::Window& window, Load load) {
     using clock = std::chrono::steady_clock;
     std::vector<double> frames, cpu; // ms: wall, the calling thread's processor time
     std::vector<double> starts;      // s, monotonic clock
+    std::vector<const char*> shadow; // what a frame drew of the still shadow layer
     int loadStart = -1, menuActive = -1, requested = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
@@ -110,6 +113,11 @@ RunResult runOnce(engine::Window& window, Load load) {
         window.swap();
         frames.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
         cpu.push_back(threadMs() - c0);
+        const auto* rs = world.service<engine::RenderSystem>();
+        const engine::render::RenderStats none{};
+        const engine::render::RenderStats& drawn = rs ? rs->stats().renderer : none;
+        shadow.push_back(drawn.shadowMapRedrawn ? ", the still shadow layer whole"
+                         : drawn.shadowMapPartsDrawn ? ", a part of a still shadow layer" : "");
         const bool onMenu = world.activeScene() && world.activeScene()->name() == target;
         if (loadStart < 0 && (!hunt || requested >= 0) && (services.scenes->loading() || onMenu)) loadStart = f;
         if (menuActive < 0 && onMenu) menuActive = f;
@@ -135,9 +143,9 @@ RunResult runOnce(engine::Window& window, Load load) {
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
     if (std::getenv("LOAD_STALL_FRAMES")) // which frames around the load are long
         for (int f = std::max(loadStart - 2, 0); f <= menuActive + 30; ++f)
-            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread), from %.6f s\n", f,
+            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread), from %.6f s%s\n", f,
                         f == menuActive ? " (the scene becomes active)" : "", frames[static_cast<size_t>(f)],
-                        cpu[static_cast<size_t>(f)], starts[static_cast<size_t>(f)]);
+                        cpu[static_cast<size_t>(f)], starts[static_cast<size_t>(f)], shadow[static_cast<size_t>(f)]);
     out.ok = true;
     return out;
 }
