@@ -17,6 +17,9 @@ struct QualityLevel {
     float drawDistance;     // items beyond it (from the camera) are not drawn
     int reflectionSize;     // edge of the water's square reflection texture; 0: no
                             // mirror pass, the water shows the sky's colours
+    int targetRedrawFrames; // a secondary camera's picture drawn a frame late (the
+                            // reflection) is drawn again every this many frames;
+                            // 1: every frame (render_texture.h)
 };
 
 constexpr int kQualityLevelCount = 6;

@@ -74,10 +74,30 @@ RenderTexture::~RenderTexture() {
     if (depth_) glDeleteRenderbuffers(1, &depth_);
 }
 
+void RenderTexture::setRedrawFrames(int frames) { redrawFrames_ = std::max(frames, 1); }
+
+bool RenderTexture::drawsIn(std::uint64_t frame) const {
+    if (!back_) return true;
+    if (begun_ == frame) return drawing_;
+    const std::uint64_t last = lastDrawnFrame();
+    return last == 0 || frame >= last + static_cast<std::uint64_t>(redrawFrames_);
+}
+
+std::uint64_t RenderTexture::pictureShownIn(std::uint64_t frame) const {
+    // Asked once the frame has begun (and perhaps drawn), the answer is the
+    // one beginFrame() acted on.
+    if (begun_ == frame) return shownFrom_;
+    const std::uint64_t last = lastDrawnFrame();
+    const bool earlier = back_ && last > 0 && last < frame && frame - last <= static_cast<std::uint64_t>(redrawFrames_);
+    return earlier ? last : frame;
+}
+
 void RenderTexture::beginFrame(std::uint64_t frame) {
     if (!back_ || begun_ == frame) return;
+    drawing_ = drawsIn(frame);
+    shownFrom_ = pictureShownIn(frame);
     begun_ = frame;
-    if (!showsLastFramesPicture(frame)) {
+    if (shownFrom_ == frame) {
         drawInto_ = shown_;
         return;
     }
@@ -86,7 +106,8 @@ void RenderTexture::beginFrame(std::uint64_t frame) {
         Texture::swapNames(*colour_, *back_);
         shown_ = latest;
     }
-    drawInto_ = 1 - shown_;
+    // A frame that draws none leaves framebuffer() naming the latest picture.
+    drawInto_ = drawing_ ? 1 - shown_ : shown_;
 }
 
 void RenderTexture::markDrawn(std::uint64_t frame) { pictures_[drawInto_].drawnIn = frame; }

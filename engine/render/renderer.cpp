@@ -419,6 +419,8 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 screenSize) {
     pass.prepareScreen();
     for (std::uint32_t ci : m.cameraOrder) {
         const Camera& cam = frame.cameras[ci];
+        // A picture redrawn every few frames keeps the latest in between (render_texture.h).
+        if (cam.target && !cam.target->drawsIn(m.frameNumber)) continue;
         pass.useShadows(cam.receivesShadows);
         pass.renderCamera(cam);
         if (cam.target) cam.target->markDrawn(m.frameNumber);

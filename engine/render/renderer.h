@@ -32,7 +32,8 @@
 // Frames are numbered (frameNumber()); a camera's target texture made a
 // frame late (render_texture.h) learns the number before any camera draws,
 // so materials sample the picture the frame before drew while the frame
-// draws the next.
+// draws the next; one redrawn every few frames (RenderTexture::drawsIn)
+// has its cameras skipped in the frames between.
 // "The screen" is screenFramebuffer() (screen_target.h): the window's own
 // framebuffer, or the picture a full-screen window draws at the game's
 // resolution. GL state: render() sets what it needs and leaves the screen's

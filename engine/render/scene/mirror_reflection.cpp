@@ -51,11 +51,16 @@ bool MirrorReflection::findMaterial() {
     return oceanMaterial != nullptr;
 }
 
+// The level the frame is drawn at: the render system hands the renderer
+// QualitySettings' level before it draws.
+int MirrorReflection::qualityLevelNow() const {
+    if (const auto* q = world().service<QualitySettings>()) return render::clampQuality(q->level());
+    if (auto* rs = world().service<RenderSystem>()) return rs->renderer().quality();
+    return 3;
+}
+
 int MirrorReflection::wantedTextureSize() const {
-    int level = 3;
-    if (const auto* q = world().service<QualitySettings>()) level = q->level();
-    else if (auto* rs = world().service<RenderSystem>()) level = rs->renderer().quality();
-    return std::min(m_TextureSize, render::qualityLevel(level).reflectionSize);
+    return std::min(m_TextureSize, render::qualityLevel(qualityLevelNow()).reflectionSize);
 }
 
 void MirrorReflection::lateUpdate() {
@@ -120,24 +125,54 @@ void MirrorReflection::lateUpdate() {
     const glm::mat4 unscale = glm::scale(glm::mat4(1.0f), 1.0f / s);
     const glm::mat4 drawnNow = toTexture * viewerProjection * viewerView * unscale;
 
-    // The texture shows the picture of the frame before while this frame's
-    // is drawn (render_texture.h, a frame late): that picture is looked up
-    // through the view it was drawn from, so the water shows the marsh
-    // where it was a frame ago rather than a picture shifted by the turn of
-    // the view since. The first frame, a new texture or another viewer
-    // shows the frame's own.
+    // The texture shows an earlier frame's picture while this frame's is
+    // drawn (render_texture.h, a frame late), and at the low levels it is
+    // drawn only every few frames: the picture shown is looked up through
+    // the view it was drawn from, so the water shows the marsh where it was
+    // then rather than a picture shifted by the turn of the view since. The
+    // first frame, a new texture, another viewer, a resized screen, another
+    // quality level, and a mirror new or back from resting draw at once and
+    // show their own.
     projMatrix_ = drawnNow;
     if (auto* rs = world().service<RenderSystem>())
         if (const auto& texture = rs->reflectionTexture()) {
-            if (viewer != drawnFor_) texture->forgetPictures();
-            if (texture.get() == drawnInto_ && texture->showsLastFramesPicture(rs->renderer().frameNumber() + 1))
-                projMatrix_ = drawnProjMatrix_;
+            const int level = qualityLevelNow();
+            // A resized screen: another size or shape of the viewer's view.
+            const glm::vec3 screen(glm::vec2(viewer->pixelSize()), viewer->aspect());
+            const std::uint64_t next = rs->renderer().frameNumber() + 1;
+            // Not here the frame before: new, or back from resting.
+            const bool resumed = updatedFor_ + 1 < next;
+            if (texture.get() != drawnInto_) pictures_[0] = pictures_[1] = {};
+            if (viewer != drawnFor_ || level != drawnLevel_ || screen != drawnScreen_ || resumed)
+                texture->forgetPictures();
+            texture->setRedrawFrames(render::qualityLevel(level).targetRedrawFrames);
+            // A picture this mirror did not see drawn (another mirror's on the
+            // shared texture) has no lookup here: draw one now instead.
+            if (const std::uint64_t shown = texture->pictureShownIn(next); shown != next && !lookupOf(shown))
+                texture->forgetPictures();
+            if (texture->drawsIn(next)) remember(next, drawnNow);
+            if (const glm::mat4* lookup = lookupOf(texture->pictureShownIn(next))) projMatrix_ = *lookup;
             oceanMaterial->setTexture("_ReflectionTex", texture->colour());
             drawnInto_ = texture.get();
+            drawnLevel_ = level;
+            drawnScreen_ = screen;
+            updatedFor_ = next;
         }
     drawnFor_ = viewer;
-    drawnProjMatrix_ = drawnNow;
     oceanMaterial->setMatrix("_ProjMatrix", projMatrix_);
+}
+
+// Each picture's lookup, by the frame that draws it: the texture holds two.
+void MirrorReflection::remember(std::uint64_t frame, const glm::mat4& lookup) {
+    const int older = pictures_[0].frame <= pictures_[1].frame ? 0 : 1;
+    const int slot = pictures_[0].frame == frame ? 0 : pictures_[1].frame == frame ? 1 : older;
+    pictures_[slot] = {frame, lookup};
+}
+
+const glm::mat4* MirrorReflection::lookupOf(std::uint64_t frame) const {
+    for (const DrawnPicture& p : pictures_)
+        if (p.frame == frame && frame != 0) return &p.lookup;
+    return nullptr;
 }
 
 // Where the water can show on the viewer's screen (device coordinates): its

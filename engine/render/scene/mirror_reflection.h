@@ -28,11 +28,17 @@
 // disabled). All mirrors of a world share one square texture, kept by the
 // RenderSystem (so it dies with GL); disabling any mirror drops it and the
 // next enabled mirror makes a new one. The texture is a frame late
-// (render_texture.h): the water shows the picture the frame before drew,
+// (render_texture.h): the water shows the picture an earlier frame drew,
 // through that frame's view, while the frame draws the next, so the main
-// view never waits for the mirror pass. Its edge is the smaller of
-// m_TextureSize and the quality level's reflection size; a quality change
-// makes a new one of the new size. When the last mirror on the water
+// view never waits for the mirror pass. It is drawn again every few frames
+// as the quality level says (targetRedrawFrames: every second frame at the
+// low levels); in between the water keeps the latest picture, still looked
+// up through the view it was drawn from, so it stays in place on the water
+// as the viewer turns. The first frame, a new texture, another viewer, a
+// resized screen, another quality level, and a mirror new or back from
+// resting (its switch, the quality) draw at once and show their own
+// picture. Its edge is the smaller of m_TextureSize and the quality level's
+// reflection size; a quality change makes a new one of the new size. When the last mirror on the water
 // material is disabled (its scene unloaded, say), the material goes back to
 // the sky's colours: level of detail 100, opaque, no reflection texture.
 // Callers must not: give the water object a non-unit up vector by shearing
@@ -42,7 +48,10 @@
 #include "engine/core/component_type.h"
 #include "engine/core/object.h"
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine {
@@ -80,7 +89,7 @@ public:
     static float sgn(float a) { return a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f); }
 
     // The material's lookup matrix as the last update made it: the view of
-    // the frame before while the water shows that frame's picture.
+    // the earlier frame whose picture the water shows, else this frame's.
     const glm::mat4& lastProjMatrix() const { return projMatrix_; }
     int id() const { return id_; }
 
@@ -92,14 +101,26 @@ private:
     void releaseWater();
     glm::vec4 waterRect(const glm::mat4& viewerViewProjection);
 
+    int qualityLevelNow() const;
+    void remember(std::uint64_t frame, const glm::mat4& lookup);
+    const glm::mat4* lookupOf(std::uint64_t frame) const;
+
     int id_ = 0;
     unsigned materialGeneration_ = 0; // the render system's generation oceanMaterial was found in
     glm::mat4 projMatrix_{1.0f};
-    // The picture drawn after the last update: into which texture, for which
-    // viewer, looked up through which matrix.
+    // The pictures drawn since the last cut: into which texture, for which
+    // viewer, screen and quality level, and each looked up through which
+    // matrix (by the frame that drew it; frame 0: none).
+    struct DrawnPicture {
+        std::uint64_t frame = 0;
+        glm::mat4 lookup{1.0f};
+    };
+    DrawnPicture pictures_[2];
     const render::RenderTexture* drawnInto_ = nullptr;
     const Camera* drawnFor_ = nullptr;
-    glm::mat4 drawnProjMatrix_{1.0f};
+    int drawnLevel_ = -1;
+    glm::vec3 drawnScreen_{0.0f}; // the viewer's pixels across, down, and its aspect
+    std::uint64_t updatedFor_ = 0; // the frame the last update set the water up for
     static inline Ref<MirrorReflection> instance_;
     static inline int nextId_ = 1;
 };

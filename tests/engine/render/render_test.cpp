@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -1322,7 +1323,11 @@ TEST_F(RenderTest, ARenderTextureIsCapturedAndSampledByAMaterial) {
 // A render texture a frame late shows, while a frame is drawn, the picture
 // the frame before drew into it, and the frame's own picture afterwards; a
 // frame that follows none that drew it (the first, after forgetPictures(),
-// after a frame without its camera) draws and shows its own.
+// after a frame without its camera) draws and shows its own. Redrawn every
+// second frame, its camera is skipped in the frames between and the latest
+// picture shown; a frame that draws shows the picture two frames old
+// meanwhile, never waiting for its own, except after forgetPictures().
+// What drawsIn() and pictureShownIn() say before a frame is what it does.
 TEST_F(RenderTest, ARenderTextureAFrameLateShowsThePictureOfTheFrameBefore) {
     auto target = RenderTexture::create(32, 16, "late probe", 24, /*aFrameLate=*/true);
     ASSERT_TRUE(target);
@@ -1334,35 +1339,58 @@ TEST_F(RenderTest, ARenderTextureAFrameLateShowsThePictureOfTheFrameBefore) {
     probe.target = target;
     probe.depth = -1.0f;
     probe.cullingMask = layerBit(5); // sees only its background
-    const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1}, yellow{1, 1, 0, 1};
+    const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1}, yellow{1, 1, 0, 1},
+        cyan{0, 1, 1, 1}, magenta{1, 0, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
     struct Step {
         const char* what;
-        bool probeDraws;
+        int every;        // redraw frames
+        bool probeInFrame;
         bool forgetFirst;
-        glm::vec4 drawn;  // the probe's picture this frame
+        glm::vec4 background; // the probe's this frame
+        bool drawn;       // whether the probe draws a picture
         glm::vec4 shown;  // what the screen's box shows
     };
     const Step steps[] = {
-        {"first frame: its own", true, false, red, red},
-        {"the frame before's", true, false, green, red},
-        {"and again", true, false, blue, green},
-        {"after forgetting: its own", true, true, white, white},
-        {"a frame without the probe keeps the last shown", false, false, white, white},
-        {"after a frame without it: its own", true, false, yellow, yellow},
+        {"first frame: its own", 1, true, false, red, true, red},
+        {"the frame before's", 1, true, false, green, true, red},
+        {"and again", 1, true, false, blue, true, green},
+        {"after forgetting: its own", 1, true, true, white, true, white},
+        {"a frame without the probe keeps the last shown", 1, false, false, white, false, white},
+        {"after a frame without it: its own", 1, true, false, yellow, true, yellow},
+        {"every second frame: the frame after a picture draws none", 2, true, false, cyan, false, yellow},
+        {"the next draws, showing the picture two frames old meanwhile", 2, true, false, magenta, true, yellow},
+        {"the frame after shows it and draws none", 2, true, false, grey, false, magenta},
+        {"then draws into the other picture", 2, true, false, red, true, magenta},
+        {"after forgetting: draws and shows its own at once", 2, true, true, blue, true, blue},
+        {"and then none", 2, true, false, green, false, blue},
+        {"every frame again: a picture two frames old is not shown, its own is", 1, true, false, white, true, white},
     };
+    std::map<std::uint64_t, glm::vec4> pictureOf; // by the frame that drew it
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         if (st.forgetFirst) target->forgetPictures();
-        probe.backgroundColor = st.drawn;
+        target->setRedrawFrames(st.every);
+        const std::uint64_t next = renderer().frameNumber() + 1;
+        const std::uint64_t drewBefore = target->lastDrawnFrame();
+        if (st.probeInFrame) {
+            EXPECT_EQ(target->drawsIn(next), st.drawn);
+            const std::uint64_t shownFrom = target->pictureShownIn(next);
+            EXPECT_TRUE(shownFrom == next || shownFrom == drewBefore) << "frame " << next << " shows " << shownFrom;
+            if (st.drawn) pictureOf[next] = st.background;
+            EXPECT_EQ(pictureOf[shownFrom], st.shown) << "frame " << next << " would show frame " << shownFrom;
+        }
+        probe.backgroundColor = st.background;
         extraCameras.clear();
-        if (st.probeDraws) extraCameras.push_back(probe);
+        if (st.probeInFrame) extraCameras.push_back(probe);
         const Image onScreen = render();
         const glm::u8vec4 shown(glm::round(st.shown * 255.0f));
         expectNear(onScreen.pixel(80, 60), shown, 2, "the screen's textured box");
-        if (st.probeDraws) {
-            const glm::u8vec4 drawn(glm::round(st.drawn * 255.0f));
+        EXPECT_EQ(renderer().stats().cameras, st.drawn ? 2 : 1);
+        EXPECT_EQ(target->lastDrawnFrame(), st.drawn ? renderer().frameNumber() : drewBefore);
+        if (st.probeInFrame) {
+            const std::uint64_t latest = target->lastDrawnFrame();
+            const glm::u8vec4 drawn(glm::round(pictureOf[latest] * 255.0f));
             expectNear(readRenderTexture(*target).pixel(16, 8), drawn, 0, "the probe's latest picture");
-            EXPECT_EQ(target->lastDrawnFrame(), renderer().frameNumber());
         }
     }
 }

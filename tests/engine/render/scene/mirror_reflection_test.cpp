@@ -161,10 +161,12 @@ TEST_F(MirrorReflectionTest, AScaledMirrorsLookupMatrixDividesItsScaleOut) {
     }
 }
 
-// The reflection texture shows the picture the frame before drew while the
-// frame draws the next: the water looks it up through the view it was drawn
-// from, so it stays in place as the viewer turns. The first frame, another
-// viewer and a new texture (another quality level) look up their own.
+// The reflection texture shows an earlier frame's picture while the frame
+// draws the next: the water looks it up through the view it was drawn from,
+// so it stays in place as the viewer turns. At the low levels it is drawn
+// every second frame, the latest picture kept in between. The first frame,
+// another viewer, a resized screen, another quality level (a new texture or
+// not) and a mirror switched back on draw at once and look up their own.
 TEST_F(MirrorReflectionTest, TheWaterLooksUpTheFrameBeforesPictureThroughThatFramesView) {
     auto& quality = world.provide(std::make_shared<QualitySettings>());
     quality.setLevel(1);
@@ -179,35 +181,97 @@ TEST_F(MirrorReflectionTest, TheWaterLooksUpTheFrameBeforesPictureThroughThatFra
     auto lookup = [&](const Camera& v) {
         return toTexture * v.projectionMatrix() * v.worldToCameraMatrix() * glm::scale(glm::mat4(1.0f), 1.0f / scale);
     };
+    // The offscreen window keeps its size: the viewer's aspect stands in for a resize.
+    const float small = 4.0f / 3.0f, wide = 2.0f;
     struct Step {
         const char* what;
         float yaw;         // the main viewer's
         bool otherViewer;
         int level;
+        float aspect;      // the viewer's
+        bool on;           // the mirror's switch
+        bool redrawn;      // the reflection camera draws this frame
         float wantYaw;     // of the view the lookup must be
         bool wantOther;
     };
     const Step steps[] = {
-        {"first frame: its own view", 0.0f, false, 1, 0.0f, false},
-        {"turned: the frame before's view", 10.0f, false, 1, 0.0f, false},
-        {"still: caught up", 10.0f, false, 1, 10.0f, false},
-        {"turned again", 20.0f, false, 1, 10.0f, false},
-        {"another viewer: its own view", 20.0f, true, 1, 0.0f, true},
-        {"back to the main one: its own view", 20.0f, false, 1, 20.0f, false},
-        {"another quality level, a new texture: its own view", 30.0f, false, 3, 30.0f, false},
-        {"then the frame before's again", 40.0f, false, 3, 30.0f, false},
+        {"first frame: its own view", 0.0f, false, 1, small, true, true, 0.0f, false},
+        {"every second frame: turned, not redrawn, the latest picture's view", 10.0f, false, 1, small, true, false,
+         0.0f, false},
+        {"turned again, redrawn: meanwhile the picture two frames before", 20.0f, false, 1, small, true, true, 0.0f,
+         false},
+        {"still, not redrawn: the picture the frame before drew", 20.0f, false, 1, small, true, false, 20.0f, false},
+        {"turned, redrawn", 30.0f, false, 1, small, true, true, 20.0f, false},
+        {"another viewer: its own view at once", 30.0f, true, 1, small, true, true, 0.0f, true},
+        {"back to the main one: its own view", 30.0f, false, 1, small, true, true, 30.0f, false},
+        {"a screen of another shape: its own view at once", 40.0f, false, 1, wide, true, true, 40.0f, false},
+        {"then not redrawn", 50.0f, false, 1, wide, true, false, 40.0f, false},
+        {"another level, the same size of texture: its own view at once", 60.0f, false, 2, wide, true, true, 60.0f,
+         false},
+        {"redrawn every frame there: the frame before's", 70.0f, false, 2, wide, true, true, 60.0f, false},
+        {"another level, a new texture: its own view", 80.0f, false, 3, wide, true, true, 80.0f, false},
+        {"then the frame before's again", 90.0f, false, 3, wide, true, true, 80.0f, false},
+        {"back to every second frame: its own view at once", 100.0f, false, 1, wide, true, true, 100.0f, false},
+        {"switched off: no reflection drawn, the lookup left as it was", 110.0f, false, 1, wide, false, false, 100.0f,
+         false},
+        {"switched on again: its own view at once", 120.0f, false, 1, wide, true, true, 120.0f, false},
+        {"and not redrawn the frame after", 130.0f, false, 1, wide, true, false, 120.0f, false},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
+        viewer->setAspect(st.aspect);
         quality.setLevel(st.level);
+        m.enableMirrorReflection = st.on;
         m.cam = st.otherViewer ? Ref<Camera>(other) : Ref<Camera>(viewer);
         viewer->transform().setEulerAngles({-10.0f, st.wantYaw, 0.0f});
         const glm::mat4 want = lookup(st.wantOther ? *other : *viewer);
         viewer->transform().setEulerAngles({-10.0f, st.yaw, 0.0f});
         frame();
+        EXPECT_EQ(rs->stats().renderer.cameras, st.redrawn ? 2 : 1);
         EXPECT_TRUE(nearMatrix(*water->getMatrix("_ProjMatrix"), want));
         EXPECT_TRUE(nearMatrix(m.lastProjMatrix(), want));
     }
+}
+
+// Turning fast while the reflection is drawn every second frame: each
+// frame the red box's mirror image shows on the water where this frame's
+// view puts it, whether its picture is this frame's, the frame before's or
+// older, and plain water where it was a frame before (a picture looked up
+// through the wrong view shows it shifted by the turn).
+TEST_F(MirrorReflectionTest, TheReflectionStaysInPlaceOnTheWaterWhileTheViewerTurns) {
+    auto& quality = world.provide(std::make_shared<QualitySettings>());
+    quality.setLevel(1);
+    viewer->transform().setPosition({0.0f, 1.0f, 4.0f});
+    viewer->clearFlags = CameraClearFlags::SolidColor;
+    viewer->backgroundColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    box("Red", {0.0f, 1.0f, -6.0f}, {1, 0, 0, 1});
+    MirrorReflection& m = mirror();
+    m.m_ClipPlaneOffset = 0.0f;
+    auto spot = [&](glm::vec3 world) {
+        const glm::vec3 s = viewer->worldToScreenPoint(world);
+        return glm::ivec2(std::lround(s.x), std::lround(s.y));
+    };
+    const glm::vec3 image(0.0f, -1.0f, -6.0f); // the red box's mirror image
+    const float yaws[] = {-12.0f, -6.0f, 0.0f, 6.0f, 12.0f, 6.0f, 0.0f, -6.0f};
+    glm::ivec2 before{-1};
+    int redrawn = 0;
+    for (size_t i = 0; i < std::size(yaws); ++i) {
+        SCOPED_TRACE(::testing::Message() << "frame " << i << ", yaw " << yaws[i]);
+        viewer->transform().setEulerAngles({-12.0f, yaws[i], 0.0f});
+        const render::Image shot = frame();
+        redrawn += rs->stats().renderer.cameras == 2 ? 1 : 0;
+        const glm::ivec2 now = spot(image);
+        const glm::ivec4 here(shot.pixel(now.x, now.y));
+        EXPECT_GT(here.r - here.g, 40) << "at " << now.x << "," << now.y << ": " << here.r << "," << here.g;
+        if (i > 0) {
+            ASSERT_GT(std::abs(now.x - before.x), 10) << "the turn moves the image further than its half width";
+            const glm::ivec4 there(shot.pixel(before.x, before.y));
+            EXPECT_LT(there.r - there.g, 20) << "at " << before.x << "," << before.y << ": " << there.r << ","
+                                             << there.g;
+        }
+        before = now;
+    }
+    EXPECT_EQ(redrawn, static_cast<int>(std::size(yaws) + 1) / 2); // the first, then every second frame
 }
 
 // The oblique near plane is the water plane with its normal's side kept,
