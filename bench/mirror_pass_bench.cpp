@@ -4,7 +4,9 @@
 // window; ratio lines at the end (bench/ratio_report.h). Off, the reflection
 // camera rests and the water draws without the reflection lookup, as the water
 // panel's switch leaves it. Before the timing it prints the triangles each
-// way: the mirror pass's own are the difference, against the main pass's.
+// way: the mirror pass's own are the difference, against the main pass's
+// (in a frame that draws it, and per frame over two: quality 1 draws the
+// mirror every second frame).
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./mirror_pass_bench [MAP] [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -61,17 +63,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Two frames each way: at quality 1 the mirror is drawn every second frame.
     const engine::RenderSystemStats& s = hunt.services.render->stats();
+    struct Two {
+        std::size_t most = 0, sum = 0;
+        int cameras = 0, calls = 0; // of the frame with the most triangles
+    };
+    auto twoFrames = [&] {
+        Two t;
+        for (int i = 0; i < 2; ++i) {
+            hunt.frame();
+            t.sum += s.renderer.triangles;
+            if (s.renderer.triangles >= t.most) {
+                t.most = s.renderer.triangles;
+                t.cameras = s.renderer.cameras;
+                t.calls = s.renderer.drawCalls;
+            }
+        }
+        return t;
+    };
     hunt.setMirror(true);
-    const std::size_t withMirror = s.renderer.triangles;
-    const int camerasOn = s.cameras, callsOn = s.renderer.drawCalls;
+    const Two on = twoFrames();
     hunt.setMirror(false);
-    const std::size_t mainPass = s.renderer.triangles;
-    const int camerasOff = s.cameras, callsOff = s.renderer.drawCalls;
+    const Two off = twoFrames();
+    const std::size_t withMirror = on.most, mainPass = off.most;
     const std::size_t mirrorPass = withMirror > mainPass ? withMirror - mainPass : 0;
+    const double perFrame = on.sum > off.sum ? static_cast<double>(on.sum - off.sum) / 2.0 : 0.0;
     std::printf("map %d, quality 1: mirror on %d cameras, %d draw calls, %zu triangles; off %d cameras, %d draw calls, "
-                "%zu triangles; the mirror pass draws %zu\n",
-                map, camerasOn, callsOn, withMirror, camerasOff, callsOff, mainPass, mirrorPass);
+                "%zu triangles; the mirror pass draws %zu (%.0f a frame over two frames)\n",
+                map, on.cameras, on.calls, withMirror, off.cameras, off.calls, mainPass, mirrorPass, perFrame);
     if (mainPass > 0)
         std::printf("ratio: mirror pass triangles, map %d / main pass's = %.3fx (goal <= 0.5x)\n", map,
                     static_cast<double>(mirrorPass) / static_cast<double>(mainPass));
