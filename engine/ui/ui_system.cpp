@@ -412,7 +412,9 @@ void UiSystem::drawWidgets(const UiLayout& layout) {
     graphics.clear();
     for (const UiNode& n : layout.nodes())
         if (n.button && n.button->isActiveAndEnabled())
-            if (Image* g = n.button->graphic()) {
+            // Button::graphic(), without its search of the components: the
+            // layout found the Image on the button's object already.
+            if (Image* g = n.button->targetGraphic.get() ? n.button->targetGraphic.get() : n.image) {
                 const bool lighter = n.button->state() == ButtonState::Highlighted;
                 auto it = std::find_if(graphics.begin(), graphics.end(), [g](const LitGraphic& l) { return l.image == g; });
                 if (it == graphics.end()) it = graphics.insert(graphics.end(), LitGraphic{g, glm::vec4(1.0f), nullptr});
