@@ -113,10 +113,15 @@ bool outside(const Planes& planes, const glm::vec3& centre, float radius) {
 // goes on binning the next. A camera's whole pass in one scene leaves the
 // workers idle while it is submitted and the frame's thread idle while they
 // rasterise it; flushing every few thousand triangles overlaps the two.
-// Each flush wakes the idle workers (some microseconds each, ~0.1 ms for 15
-// of them, measured with glFlush on a hunt frame) so parts much smaller
-// than this cost more than they overlap; parts much larger leave a long
-// raster tail after the last one.
+// Each flush that finds the workers idle wakes every one of them (some
+// microseconds each on the frame's thread, ~0.1 ms for 15, measured with
+// glFlush on a hunt frame; a flush while they are busy costs next to
+// nothing), so parts much smaller than this cost more than they overlap;
+// parts much larger leave a long raster tail after the last one. Only the
+// passes into the screen are split: a texture's pass (the mirror's, a
+// fraction of the screen's pixels) rasterises faster than its triangles are
+// submitted, behind the screen's pass that follows it, so a part of it would
+// only wake the workers once more.
 constexpr std::size_t kTrianglesPerScene = 4000;
 
 // How far towards the light, beyond the shadowed part of the view, things
@@ -363,6 +368,7 @@ struct Renderer::Pass {
     // triangles submitted into it since it was last flushed.
     GLuint sceneTarget = 0;
     std::size_t sceneTriangles = 0;
+    bool splitScene = false; // the camera draws into the screen (kTrianglesPerScene)
     // The shadow map as the cameras that take shadows see it.
     glm::vec4 shadowParams{0.0f}, shadowFilter{0.0f}; // zero: no shadows
     GLuint shadowTexture = 0;
@@ -692,6 +698,7 @@ bool Renderer::Pass::beginCamera(const Camera& cam) {
     const int w = std::max(1, static_cast<int>(std::lround(vp.z * static_cast<float>(size.x))));
     const int h = std::max(1, static_cast<int>(std::lround(vp.w * static_cast<float>(size.y))));
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    splitScene = !rt;
     if (fbo != sceneTarget) { // the rasteriser flushed the other target's scene
         sceneTarget = fbo;
         sceneTriangles = 0;
@@ -849,12 +856,13 @@ void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*
     submitted(v.mesh->triangleCount());
 }
 
-// Hands the scene to the rasteriser's workers once it holds a part's worth
-// of triangles (kTrianglesPerScene); the draws after it go to the next.
+// Hands a screen pass's scene to the rasteriser's workers once it holds a
+// part's worth of triangles (kTrianglesPerScene); the draws after it go to
+// the next.
 void Renderer::Pass::submitted(std::size_t triangles) {
     stats.triangles += triangles;
     sceneTriangles += triangles;
-    if (r.trianglesPerScene_ == 0 || sceneTriangles < r.trianglesPerScene_) return;
+    if (!splitScene || r.trianglesPerScene_ == 0 || sceneTriangles < r.trianglesPerScene_) return;
     glFlush();
     sceneTriangles = 0;
 }

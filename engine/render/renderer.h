@@ -104,11 +104,11 @@ public:
     // frame with moving casters, show at once.
     void setMovingShadowsFromLastFrame(bool on) { movingShadowsFromLastFrame_ = on; }
     const QualityLevel& qualitySettings() const { return qualityLevel(quality_); }
-    // How many triangles a camera's pass hands the software rasteriser at a
-    // time (renderer.cpp, kTrianglesPerScene): each part is rasterised by its
-    // worker threads while the next is submitted, instead of the whole pass
-    // after it. 0: a camera's pass in one part. Splitting never changes what
-    // is drawn, only when.
+    // How many triangles a camera's pass into the screen hands the software
+    // rasteriser at a time (renderer.cpp, kTrianglesPerScene): each part is
+    // rasterised by its worker threads while the next is submitted, instead
+    // of the whole pass after it. 0: a pass in one part. A pass into a
+    // texture is never split. Splitting never changes what is drawn, only when.
     void setTrianglesPerScene(std::size_t triangles) { trianglesPerScene_ = triangles; }
     std::size_t trianglesPerScene() const { return trianglesPerScene_; }
     // Side of the shadow map in pixels as allocated for the last frame that

@@ -724,7 +724,7 @@ TEST_F(ShadowTest, CopiesOfOneMeshDrawnTogetherLookAsSeparateDraws) {
     }
 }
 
-// The renderer hands a camera's pass to the rasteriser in parts of a few
+// The renderer hands a pass into the screen to the rasteriser in parts of a few
 // thousand triangles, so its workers rasterise one while the next is
 // submitted. Where the parts end must not change a pixel: a frame whose
 // result depends on drawing order (a sheet drawn over another at the same
