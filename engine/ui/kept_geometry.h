@@ -5,11 +5,12 @@
 // from: everything its vertices depend on (the words, font, size and rect of a
 // text; the rect, fill, colours and texture place of a picture). While a
 // widget's key stays the same, a frame costs it a comparison and a copy of its
-// vertices into the screen's list; only an item whose key changed is drawn
-// again. Items are sent in batchedOrder (draw_batches.h), worked out again
+// vertices and indices into the screen's list (the indices are rewritten only
+// when the item starts at another vertex than last frame); only an item whose
+// key changed is drawn again. Items are sent in batchedOrder (draw_batches.h), worked out again
 // only when an item's texture or bounds changed.
 //
-//   kept.beginFrame(context, scratchFlags);
+//   kept.beginFrame(currentGeometryContext());
 //   kept.draw(image, PictureKey{...}, texture, [&](ImDrawList& dl) { ... }); // per item, hierarchy order
 //   kept.endFrame(*ImGui::GetBackgroundDrawList());
 //
