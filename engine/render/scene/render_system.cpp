@@ -371,8 +371,9 @@ const render::Mesh* RenderSystem::primitive(std::string_view name) {
 
 namespace {
 // A load's prepare() makes this many chunks a call: a ground of 4 x 4 chunks
-// of 20 x 20 cells took 9.5 ms at once, several menu frames' worth.
-constexpr int kTerrainChunksPerSlice = 4;
+// of 20 x 20 cells took 9.5 ms at once, several menu frames' worth; a chunk
+// of 10 x 10 cells with its coarse grid costs a third to a half of one of those.
+constexpr int kTerrainChunksPerSlice = 8;
 
 void buildChunk(const TerrainShape& s, int index, std::vector<RenderSystem::TerrainChunk>& chunks) {
     const int cx = index % s.chunks, cz = index / s.chunks;
@@ -382,7 +383,7 @@ void buildChunk(const TerrainShape& s, int index, std::vector<RenderSystem::Terr
     if (!mesh) return;
     const render::MeshData coarse = buildCoarseTerrainChunk(s, cx, cz, centre);
     chunks.push_back({mesh, coarse.empty() ? nullptr : render::Mesh::create(coarse, "coarse terrain chunk"),
-                      glm::vec3(centre.x, 0.0f, centre.y)});
+                      glm::vec3(centre.x, 0.0f, centre.y), terrainChunkHasShore(s, cx, cz)});
 }
 } // namespace
 
@@ -519,7 +520,7 @@ void RenderSystem::renderFrame() {
         for (const TerrainChunk& chunk : *t->chunks())
             m.items.push_back({chunk.mesh.get(), t->resolvedMaterial(), glm::translate(model, chunk.offset), layer,
                                t->castShadows, true, false, t->coarseDistance > 0.0f ? chunk.coarse.get() : nullptr,
-                               t->coarseDistance});
+                               chunk.shore ? std::numeric_limits<float>::max() : t->coarseDistance});
         ++renderers;
     }
 

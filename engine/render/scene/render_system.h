@@ -179,6 +179,7 @@ struct RenderSystem::TerrainChunk {
     std::shared_ptr<render::Mesh> mesh;
     std::shared_ptr<render::Mesh> coarse; // the same ground on a coarser grid; null when the chunk has too few cells
     glm::vec3 offset{0.0f}; // of the chunk's centre, in the terrain's space
+    bool shore = false;     // keeps the fine grid at any distance (terrainChunkHasShore)
 };
 
 } // namespace engine

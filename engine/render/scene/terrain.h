@@ -7,8 +7,12 @@
 // The fields are the TerrainShape's, by the same names, plus `material`
 // (a shared material, "ground" by default), `castShadows` and
 // `coarseDistance`: a camera farther than that from a chunk (metres to its
-// nearest point) draws it on a grid a quarter as fine, whose border still
-// meets the fine neighbours vertex for vertex (0: always the fine grid).
+// nearest point) draws it on a grid a quarter as fine (or coarser), whose
+// skirts close the gap to a fine neighbour (0: always the fine grid). The
+// chunks the shore runs through keep the fine grid at any distance, but for
+// cameras that draw far meshes only (a mirror's). Small chunks let the view
+// cull most of the ground and let the distance pick the grid finely; each
+// chunk is a draw call.
 // Owns: its fields. The meshes belong to the render system, which builds each
 // distinct shape once and shares it. A bad material name writes one log line
 // naming the object and the field, and nothing is drawn.

@@ -28,12 +28,15 @@ float noiseAt(const TerrainShape& s, float x, float z, float metresPerCell, int 
     return render::tileableNoise(u, v, cells, octaves, static_cast<std::uint32_t>(s.seed) * 2654435761u + salt);
 }
 
+// The heights where the bed turns into the shore's sand and the sand into grass.
+constexpr float kBedTop = -0.4f, kSandTop = 0.05f, kGrassFrom = 0.3f;
+
 glm::u8vec4 colourAt(const TerrainShape& s, float height, float noise) {
     glm::vec4 c;
-    if (height < -0.4f) c = s.bedColor;
-    else if (height < 0.05f) c = glm::mix(s.bedColor, s.shoreColor, (height + 0.4f) / 0.45f);
-    else if (height < 0.3f) c = glm::mix(s.shoreColor, s.grassColor, (height - 0.05f) / 0.25f);
-    else c = glm::mix(s.grassColor, s.highColor, std::clamp((height - 0.3f) / std::max(s.highHeight, 0.01f), 0.0f, 1.0f));
+    if (height < kBedTop) c = s.bedColor;
+    else if (height < kSandTop) c = glm::mix(s.bedColor, s.shoreColor, (height - kBedTop) / (kSandTop - kBedTop));
+    else if (height < kGrassFrom) c = glm::mix(s.shoreColor, s.grassColor, (height - kSandTop) / (kGrassFrom - kSandTop));
+    else c = glm::mix(s.grassColor, s.highColor, std::clamp((height - kGrassFrom) / std::max(s.highHeight, 0.01f), 0.0f, 1.0f));
     const float mottle = std::clamp(s.colorNoise, 0.0f, 1.0f);
     c *= 1.0f - mottle * 0.5f + mottle * noise;
     c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
@@ -102,56 +105,147 @@ int coarseTerrainCells(const TerrainShape& shape) {
     return 0;
 }
 
+namespace {
+// Skirts hang this far below the lowest ground they must meet, and raised
+// edges clear the fine ground by this much, so rounding never opens a pin hole.
+constexpr float kSkirtMargin = 0.02f;
+constexpr float kRaiseMargin = 0.001f;
+
+// The whole terrain's fine grid, addressed by global vertex indices, so every
+// chunk computes the heights of a shared edge from the same numbers.
+struct FineGrid {
+    const TerrainShape& s;
+    int across;     // fine cells over the whole terrain
+    glm::vec2 step; // metres per fine cell
+    glm::vec2 world(int gi, int gk) const {
+        return {(static_cast<float>(gi) / static_cast<float>(across) - 0.5f) * s.size.x,
+                (static_cast<float>(gk) / static_cast<float>(across) - 0.5f) * s.size.y};
+    }
+    float height(int gi, int gk) const {
+        const glm::vec2 w = world(gi, gk);
+        return terrainHeightAt(s, w.x, w.y);
+    }
+};
+
+// How far the coarse line from fine vertex a to fine vertex b (r fine cells
+// apart along X when `alongX`, else along Z, both on a chunk border) must
+// rise to pass over every fine vertex between them; 0 when it already does.
+float spanExcess(const FineGrid& g, int ai, int ak, int r, bool alongX) {
+    const float h0 = g.height(ai, ak);
+    const float h1 = alongX ? g.height(ai + r, ak) : g.height(ai, ak + r);
+    float excess = 0.0f;
+    for (int t = 1; t < r; ++t) {
+        const float line = h0 + (h1 - h0) * static_cast<float>(t) / static_cast<float>(r);
+        const float fine = alongX ? g.height(ai + t, ak) : g.height(ai, ak + t);
+        excess = std::max(excess, fine - line);
+    }
+    return excess;
+}
+} // namespace
+
 render::MeshData buildCoarseTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre) {
     const TerrainShape s = shape.clamped();
     const glm::vec2 chunk = s.size / static_cast<float>(s.chunks);
     centre = (glm::vec2(static_cast<float>(cx), static_cast<float>(cz)) + 0.5f) * chunk - s.size * 0.5f;
     render::MeshData mesh;
-    const int coarse = coarseTerrainCells(s);
-    if (coarse <= 0) return mesh;
-    const int n = s.chunkCells, r = n / coarse;
-    const glm::vec2 step = chunk / static_cast<float>(n);
-    // Vertices by half fine steps (a border cell's centre may fall between
-    // fine vertices), each made once.
-    const int side = 2 * n + 1;
-    std::vector<std::int32_t> made(static_cast<size_t>(side) * side, -1);
-    auto vertex = [&](int hi, int hk) {
-        std::int32_t& slot = made[static_cast<size_t>(hk) * side + hi];
-        if (slot < 0) {
-            slot = static_cast<std::int32_t>(mesh.vertices.size());
-            const float halves = static_cast<float>(2 * n);
-            mesh.vertices.push_back(terrainVertex(s, centre, step, (static_cast<float>(hi) / halves - 0.5f) * chunk.x,
-                                                  (static_cast<float>(hk) / halves - 0.5f) * chunk.y));
+    const int m = coarseTerrainCells(s);
+    if (m <= 0) return mesh;
+    const int n = s.chunkCells, r = n / m;
+    const FineGrid g{s, s.chunks * n, chunk / static_cast<float>(n)};
+    const int across = g.across;
+    const int baseI = cx * n, baseK = cz * n; // the chunk's first fine vertex, globally
+
+    // A coarse vertex on a chunk border is raised until the border lines
+    // through it pass over every fine vertex of the spans next to it: a
+    // coarse chunk's edge then never dips below a fine neighbour's, and the
+    // one gap left between them (under the coarse edge) is closed by the
+    // skirts below. Computed from global indices alone, so the chunks on
+    // both sides of a border raise a shared vertex alike.
+    auto raise = [&](int gi, int gk) {
+        float up = 0.0f;
+        if (gk % n == 0) { // on a border line along X
+            if (gi - r >= 0) up = std::max(up, spanExcess(g, gi - r, gk, r, true));
+            if (gi + r <= across) up = std::max(up, spanExcess(g, gi, gk, r, true));
         }
-        return static_cast<std::uint32_t>(slot);
+        if (gi % n == 0) { // on a border line along Z
+            if (gk - r >= 0) up = std::max(up, spanExcess(g, gi, gk - r, r, false));
+            if (gk + r <= across) up = std::max(up, spanExcess(g, gi, gk, r, false));
+        }
+        return up > 0.0f ? up + kRaiseMargin : 0.0f;
     };
-    std::vector<std::uint32_t> ring;
-    for (int K = 0; K < n; K += r)
-        for (int I = 0; I < n; I += r) {
-            const bool border = I == 0 || K == 0 || I + r == n || K + r == n;
-            if (!border) { // two triangles, wound as the fine grid's
-                const std::uint32_t a = vertex(2 * I, 2 * K), b = vertex(2 * (I + r), 2 * K),
-                                    c = vertex(2 * (I + r), 2 * (K + r)), d = vertex(2 * I, 2 * (K + r));
-                mesh.indices.insert(mesh.indices.end(), {a, c, b, a, d, c});
-                continue;
+    auto vertexAt = [&](int gi, int gk, float lift) {
+        const glm::vec2 w = g.world(gi, gk);
+        render::Vertex v = terrainVertex(s, centre, g.step, w.x - centre.x, w.y - centre.y);
+        v.position.y += lift;
+        return v;
+    };
+
+    const int side = m + 1;
+    mesh.vertices.reserve(static_cast<size_t>(side) * side + 8 * m);
+    for (int K = 0; K <= m; ++K)
+        for (int I = 0; I <= m; ++I) {
+            const int gi = baseI + I * r, gk = baseK + K * r;
+            const bool border = I == 0 || K == 0 || I == m || K == m;
+            mesh.vertices.push_back(vertexAt(gi, gk, border ? raise(gi, gk) : 0.0f));
+        }
+    auto index = [&](int I, int K) { return static_cast<std::uint32_t>(K * side + I); };
+    for (int K = 0; K < m; ++K)
+        for (int I = 0; I < m; ++I) { // two triangles a cell, wound as the fine grid's
+            const std::uint32_t a = index(I, K), b = index(I + 1, K), c = index(I + 1, K + 1), d = index(I, K + 1);
+            mesh.indices.insert(mesh.indices.end(), {a, c, b, a, d, c});
+        }
+
+    // Skirts: under each coarse span of the border, a wall from the raised
+    // edge down past the lowest fine vertex of the span, facing out of the
+    // chunk (the only side from which the gap above a fine neighbour's edge
+    // shows). Under a neighbour on the coarse grid too it stays below the
+    // ground, unseen. A span whose fine vertices all lie on its line needs none.
+    struct Edge {
+        int i0, k0, di, dk; // first coarse vertex and the step along the edge
+        glm::vec3 outward;
+    };
+    const Edge edges[] = {{0, 0, 1, 0, {0, 0, -1}}, {m, 0, 0, 1, {1, 0, 0}}, {m, m, -1, 0, {0, 0, 1}}, {0, m, 0, -1, {-1, 0, 0}}};
+    for (const Edge& e : edges)
+        for (int t = 0; t < m; ++t) {
+            const int I0 = e.i0 + e.di * t, K0 = e.k0 + e.dk * t, I1 = I0 + e.di, K1 = K0 + e.dk;
+            const std::uint32_t top0 = index(I0, K0), top1 = index(I1, K1);
+            const render::Vertex v0 = mesh.vertices[top0], v1 = mesh.vertices[top1];
+            float lowest = std::min(v0.position.y, v1.position.y), gap = 0.0f;
+            for (int f = 0; f <= r; ++f) {
+                const int gi = baseI + I0 * r + e.di * f, gk = baseK + K0 * r + e.dk * f;
+                const float fine = g.height(gi, gk);
+                const float line = v0.position.y + (v1.position.y - v0.position.y) * static_cast<float>(f) / static_cast<float>(r);
+                lowest = std::min(lowest, fine);
+                gap = std::max(gap, line - fine);
             }
-            // Round the cell with +Y on the left (-X side up +Z, then +Z side,
-            // +X side down, -Z side back), every fine vertex on the chunk's
-            // border, only the corners elsewhere; fanned from the centre.
-            ring.clear();
-            auto walk = [&](int i0, int k0, int di, int dk, bool onBorder) {
-                const int steps = onBorder ? r : 1, stride = onBorder ? 1 : r;
-                for (int t = 0; t < steps; ++t) ring.push_back(vertex(2 * (i0 + di * t * stride), 2 * (k0 + dk * t * stride)));
-            };
-            walk(I, K, 0, 1, I == 0);
-            walk(I, K + r, 1, 0, K + r == n);
-            walk(I + r, K + r, 0, -1, I + r == n);
-            walk(I + r, K, -1, 0, K == 0);
-            const std::uint32_t middle = vertex(2 * I + r, 2 * K + r);
-            for (size_t j = 0; j < ring.size(); ++j)
-                mesh.indices.insert(mesh.indices.end(), {middle, ring[j], ring[(j + 1) % ring.size()]});
+            if (gap <= 1e-5f) continue;
+            const auto bottom0 = static_cast<std::uint32_t>(mesh.vertices.size());
+            render::Vertex b0 = v0, b1 = v1;
+            b0.position.y = b1.position.y = lowest - kSkirtMargin;
+            mesh.vertices.push_back(b0);
+            mesh.vertices.push_back(b1);
+            const std::uint32_t bottom1 = bottom0 + 1;
+            // Counter-clockwise seen from outside.
+            const glm::vec3 p0 = b0.position, p1 = b1.position, q0 = v0.position;
+            const bool outwardAsIs = glm::dot(glm::cross(p1 - p0, q0 - p0), e.outward) > 0.0f;
+            if (outwardAsIs) mesh.indices.insert(mesh.indices.end(), {bottom0, bottom1, top0, top0, bottom1, top1});
+            else mesh.indices.insert(mesh.indices.end(), {bottom0, top0, bottom1, top0, top1, bottom1});
         }
     return mesh;
+}
+
+bool terrainChunkHasShore(const TerrainShape& shape, int cx, int cz) {
+    const TerrainShape s = shape.clamped();
+    const int n = s.chunkCells;
+    const FineGrid g{s, s.chunks * n, s.size / static_cast<float>(s.chunks * n)};
+    float lo = 1e30f, hi = -1e30f;
+    for (int k = 0; k <= n; ++k)
+        for (int i = 0; i <= n; ++i) {
+            const float h = g.height(cx * n + i, cz * n + k);
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    return lo <= kGrassFrom && hi >= kBedTop;
 }
 
 render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre) {

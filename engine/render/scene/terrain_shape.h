@@ -20,7 +20,7 @@
 namespace engine {
 
 constexpr int kMaxTerrainCells = 64;
-constexpr int kMaxTerrainChunks = 8;
+constexpr int kMaxTerrainChunks = 16;
 
 struct TerrainShape {
     glm::vec2 size{200.0f, 200.0f}; // extent on X and Z, metres
@@ -58,10 +58,20 @@ render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, gl
 // The cells per side of a chunk's coarse grid: the largest divisor of
 // chunkCells at most a quarter of it; 0 for chunks of fewer than 4 cells.
 int coarseTerrainCells(const TerrainShape& shape);
-// The same chunk on the coarse grid, for far away: its border keeps every
-// vertex of the fine one (the same positions, normals and colours, the
-// border cells fanned from their centres), so a coarse chunk meets a fine
-// neighbour without a crack. Empty when coarseTerrainCells() is 0.
+// The same chunk on the coarse grid, for far away, meeting any neighbour
+// (fine or coarse) without a crack: the vertices of its border are raised
+// just enough that its edges pass over the fine grid's (by the few
+// centimetres a hill bulges between two coarse vertices), and a skirt under
+// each border span reaches below the fine edge, so what a fine neighbour
+// leaves open under the coarse edge is that skirt, lit as ground. Two coarse
+// neighbours share their edges exactly. Empty when coarseTerrainCells() is 0.
 render::MeshData buildCoarseTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre);
+// Whether the chunk's ground passes through the shore's colours (from the
+// bed's top at -0.4 m to where grass starts at 0.3 m): the coarse grid
+// would blur the band of sand along the waterline and move the line itself
+// by metres, which shows across the whole lake, so such a chunk keeps its
+// fine grid at any distance (a mirror, which draws far meshes only, still
+// takes the coarse one: it clips the bed away and sees the band small).
+bool terrainChunkHasShore(const TerrainShape& shape, int cx, int cz);
 
 } // namespace engine
