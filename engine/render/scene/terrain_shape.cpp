@@ -199,14 +199,20 @@ render::MeshData buildCoarseTerrainChunk(const TerrainShape& shape, int cx, int 
     // edge down past the lowest fine vertex of the span, facing out of the
     // chunk (the only side from which the gap above a fine neighbour's edge
     // shows). Under a neighbour on the coarse grid too it stays below the
-    // ground, unseen. A span whose fine vertices all lie on its line needs none.
+    // ground, unseen. A span whose fine vertices all lie on its line needs
+    // none, nor does the terrain's own outer edge (no neighbour, no gap).
     struct Edge {
         int i0, k0, di, dk; // first coarse vertex and the step along the edge
         glm::vec3 outward;
+        bool outer;         // on the terrain's outer edge
     };
-    const Edge edges[] = {{0, 0, 1, 0, {0, 0, -1}}, {m, 0, 0, 1, {1, 0, 0}}, {m, m, -1, 0, {0, 0, 1}}, {0, m, 0, -1, {-1, 0, 0}}};
+    const int last = s.chunks - 1;
+    const Edge edges[] = {{0, 0, 1, 0, {0, 0, -1}, cz == 0},
+                          {m, 0, 0, 1, {1, 0, 0}, cx == last},
+                          {m, m, -1, 0, {0, 0, 1}, cz == last},
+                          {0, m, 0, -1, {-1, 0, 0}, cx == 0}};
     for (const Edge& e : edges)
-        for (int t = 0; t < m; ++t) {
+        for (int t = 0; t < m && !e.outer; ++t) {
             const int I0 = e.i0 + e.di * t, K0 = e.k0 + e.dk * t, I1 = I0 + e.di, K1 = K0 + e.dk;
             const std::uint32_t top0 = index(I0, K0), top1 = index(I1, K1);
             const render::Vertex v0 = mesh.vertices[top0], v1 = mesh.vertices[top1];
