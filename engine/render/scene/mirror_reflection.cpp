@@ -63,7 +63,16 @@ int MirrorReflection::wantedTextureSize() const {
     return std::min(m_TextureSize, render::qualityLevel(qualityLevelNow()).reflectionSize);
 }
 
+void MirrorReflection::onEnable() {
+    if (auto* rs = world().service<RenderSystem>()) rs->enlist(*this);
+}
+
 void MirrorReflection::lateUpdate() {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (!cam) cam = Camera::main(world());
+}
+
+void MirrorReflection::followViewer() {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     findMaterial();
     const int size = wantedTextureSize();
@@ -218,9 +227,10 @@ Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {
             "Mirror Refl Camera id" + std::to_string(id_) + " for " + viewer.gameObject().name(), &gameObject().scene());
         Camera* c = o.addComponent<Camera>();
         m_ReflectionCamera = c;
-        o.addComponent<ReflectionCameraControl>()->assignTarget();
+        o.addComponent<ReflectionCameraControl>();
     }
     Camera* c = m_ReflectionCamera.get();
+    if (auto* control = c->gameObject().getComponent<ReflectionCameraControl>()) control->assignTarget();
     c->depth = viewer.depth - 1.0f;
     c->fieldOfView = viewer.fieldOfView;
     c->transform().setPositionAndRotation(transform().position(), transform().rotation());
@@ -240,7 +250,10 @@ void MirrorReflection::copyCameraModes(const Camera& v, Camera& d) const {
 }
 
 void MirrorReflection::onDisable() {
-    if (auto* rs = world().service<RenderSystem>()) rs->reflectionTexture().reset();
+    if (auto* rs = world().service<RenderSystem>()) {
+        rs->delist(*this);
+        rs->reflectionTexture().reset();
+    }
     if (Camera* c = m_ReflectionCamera.get()) {
         c->targetTexture.reset();
         if (!c->gameObject().destroying()) world().destroy(c->gameObject());
@@ -275,8 +288,6 @@ void ReflectionCameraControl::onEnable() {
         c->receivesShadows = false;
     }
 }
-
-void ReflectionCameraControl::lateUpdate() { assignTarget(); }
 
 void ReflectionCameraControl::assignTarget() {
     auto* c = gameObject().getComponent<Camera>();

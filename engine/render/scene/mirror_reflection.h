@@ -1,11 +1,13 @@
 #pragma once
 // MirrorReflection: a live planar reflection for a flat water surface. It sits
 // on the water's object: the object's position is a point of the mirror plane
-// and its up vector the plane's normal. Each frame, after the updates, it
-// keeps a hidden reflection camera in step with the viewing camera (mirrored
-// in the plane, with an oblique near plane so nothing under the surface is
-// drawn) and hands the water material "_ReflectionTex", "_ProjMatrix" and
-// "_Alpha". The water shader's level of detail follows the mirror: 200 with
+// and its up vector the plane's normal. As each frame is drawn (the render
+// system calls followViewer() before it draws: after every update and late
+// update, so the viewer is where it will be drawn from, and in the frame that
+// activates its scene after the start()s) it keeps a hidden reflection camera
+// in step with the viewing camera (mirrored in the plane, with an oblique near
+// plane so nothing under the surface is drawn) and hands the water material
+// "_ReflectionTex", "_ProjMatrix" and "_Alpha". The water shader's level of detail follows the mirror: 200 with
 // the reflection, 100 without, plus 50 while `alpha` < 1 (blended); the
 // quality level caps it, and the lowest level draws no mirror pass at all.
 //
@@ -81,14 +83,20 @@ public:
 
     static void describe(TypeBuilder<MirrorReflection>& t);
     void awake() override;
+    void onEnable() override;
+    // Picks the viewer (the main camera unless `cam` is set), also where
+    // nothing draws: a fly-over lends its camera in between and gives this
+    // one back.
     void lateUpdate() override;
     void onDisable() override;
+    // The render system's call as it starts drawing a frame (see above).
+    void followViewer();
 
     // The cached one, else the first active mirror in the loaded scenes.
     static MirrorReflection* instance(const World& world);
     static float sgn(float a) { return a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f); }
 
-    // The material's lookup matrix as the last update made it: the view of
+    // The material's lookup matrix as the last frame drawn made it: the view of
     // the earlier frame whose picture the water shows, else this frame's.
     const glm::mat4& lastProjMatrix() const { return projMatrix_; }
     int id() const { return id_; }
@@ -120,7 +128,7 @@ private:
     const Camera* drawnFor_ = nullptr;
     int drawnLevel_ = -1;
     glm::vec3 drawnScreen_{0.0f}; // the viewer's pixels across, down, and its aspect
-    std::uint64_t updatedFor_ = 0; // the frame the last update set the water up for
+    std::uint64_t updatedFor_ = 0; // the frame the last followViewer() set the water up for
     static inline Ref<MirrorReflection> instance_;
     static inline int nextId_ = 1;
 };
@@ -129,10 +137,11 @@ class ReflectionCameraControl : public Component {
 public:
     static void describe(TypeBuilder<ReflectionCameraControl>&) {}
     void onEnable() override;
-    void lateUpdate() override;
     void onDestroy() override;
-    // Points the camera at the shared reflection texture (called after each
-    // of its renders, and once when it is made so its first render goes there too).
+    // Points the camera at the shared reflection texture: its mirror calls
+    // it as each frame is drawn, after making a texture of a new size if the
+    // quality level asks for one, so the camera draws into the texture the
+    // water shows in that same frame.
     void assignTarget();
 };
 

@@ -25,6 +25,7 @@
 #include "engine/render/scene/light_component.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/mesh_scatter.h"
+#include "engine/render/scene/mirror_reflection.h"
 #include "engine/render/scene/render_settings_component.h"
 #include "engine/render/scene/shared_materials.h"
 #include "engine/render/scene/terrain.h"
@@ -98,6 +99,7 @@ struct RenderSystem::Impl {
     std::vector<MeshRenderer*> renderers;
     std::vector<MeshScatter*> scatters;
     std::vector<Terrain*> terrainComponents;
+    std::vector<MirrorReflection*> mirrors;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
 
@@ -428,6 +430,8 @@ void RenderSystem::enlist(Terrain& t) { addOnce(impl_->terrainComponents, t); }
 void RenderSystem::delist(Terrain& t) { removeFrom(impl_->terrainComponents, t); }
 void RenderSystem::enlist(Light& l) { addOnce(impl_->lights, l); }
 void RenderSystem::delist(Light& l) { removeFrom(impl_->lights, l); }
+void RenderSystem::enlist(MirrorReflection& mr) { addOnce(impl_->mirrors, mr); }
+void RenderSystem::delist(MirrorReflection& mr) { removeFrom(impl_->mirrors, mr); }
 void RenderSystem::enlist(RenderSettings& s) { addOnce(impl_->settings, s); }
 void RenderSystem::delist(RenderSettings& s) { removeFrom(impl_->settings, s); }
 
@@ -449,6 +453,13 @@ void RenderSystem::renderFrame() {
         else m.warmUpSlice();
     }
     if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
+    // Mirrors follow their viewers here, not at a late update: whatever
+    // moved a camera this frame has moved it, and a scene activated in this
+    // frame (drawn after its start()s, before any late update) reflects too.
+    // Following adds and enables its reflection camera; no mirror joins or
+    // leaves meanwhile.
+    for (size_t i = 0; i < m.mirrors.size(); ++i)
+        if (m.mirrors[i]->isActiveAndEnabled()) m.mirrors[i]->followViewer();
 
     // Scene-wide light, ambient, fog and sky.
     render::RenderSettings& fs = m.frameSettings;

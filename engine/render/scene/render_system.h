@@ -60,6 +60,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class MeshScatter;
+class MirrorReflection;
 class RenderSettings;
 class Terrain;
 struct TerrainShape;
@@ -165,6 +166,8 @@ public:
     void delist(Terrain& t);
     void enlist(Light& l);
     void delist(Light& l);
+    void enlist(MirrorReflection& m);
+    void delist(MirrorReflection& m);
     void enlist(RenderSettings& s);
     void delist(RenderSettings& s);
     // Bumped by shutdown(): cached resolutions made before it are stale.

@@ -498,5 +498,55 @@ TEST_F(MirrorReflectionTest, ASmallReflectionDrawsFarMeshesAtAnyDistance) {
     }
 }
 
+
+// A scene activated in a frame is drawn in that frame as its start()s set it
+// up, before any lateUpdate() (the hunt, as the level screen's loading bar
+// goes): its water must already reflect, not show the bare sky's colours for
+// that frame.
+TEST_F(MirrorReflectionTest, ASceneActivatedInAFrameReflectsInThatFrame) {
+    Scene& level = world.createScene("Level");
+    GameObject& v = world.createObject("Level Camera", &level);
+    v.setTag("MainCamera");
+    v.transform().setPosition({0.0f, 1.0f, 4.0f});
+    v.transform().setEulerAngles({-12.0f, 0.0f, 0.0f});
+    Camera* levelViewer = v.addComponent<Camera>();
+    levelViewer->clearFlags = CameraClearFlags::SolidColor;
+    levelViewer->backgroundColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    GameObject& red = world.createObject("Red", &level);
+    red.transform().setPosition({-1.5f, 1.0f, -6.0f});
+    auto* box = red.addComponent<MeshRenderer>();
+    box->primitive = "box";
+    box->material = "unlit";
+    box->color = {1, 0, 0, 1};
+    GameObject& w = world.createObject("Water", &level);
+    w.setLayer(MirrorReflection::kWaterLayer);
+    w.transform().setLocalScale({40, 1, 40});
+    auto* plane = w.addComponent<MeshRenderer>();
+    plane->primitive = "plane";
+    plane->material = "water";
+    plane->castShadows = false;
+    w.addComponent<MirrorReflection>()->m_ClipPlaneOffset = 0.0f;
+
+    bool activate = false;
+    world.addSystem(FramePhase::SceneLoad, [&] {
+        if (activate) world.activateScene(level);
+        activate = false;
+    });
+    frame();
+    activate = true;
+    const render::Image first = frame();
+    ASSERT_EQ(world.activeScene(), &level);
+    const render::Image later = frame();
+
+    const glm::vec3 s = levelViewer->worldToScreenPoint({-1.5f, -1.0f, -6.0f}); // the red box's mirror image
+    const glm::ivec4 atFirst(first.pixel(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y))));
+    const glm::ivec4 atLater(later.pixel(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y))));
+    SCOPED_TRACE(::testing::Message() << "under the box: first frame " << atFirst.r << "," << atFirst.g << ","
+                                      << atFirst.b << "; the frame after " << atLater.r << "," << atLater.g << ","
+                                      << atLater.b);
+    EXPECT_GT(atLater.r - atLater.g, 40) << "the reflection reddens the water once it runs";
+    EXPECT_GT(atFirst.r - atFirst.g, 40) << "and already in the frame that shows the scene";
+}
+
 } // namespace
 } // namespace engine
