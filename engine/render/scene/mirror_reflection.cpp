@@ -35,7 +35,7 @@ MirrorReflection* MirrorReflection::instance(const World& world) {
 }
 
 void MirrorReflection::awake() {
-    id_ = nextId_++;
+    if (!id_) id_ = nextId_++;
     findMaterial();
 }
 
@@ -214,14 +214,26 @@ glm::vec4 MirrorReflection::waterRect(const glm::mat4& viewerViewProjection) {
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
+void MirrorReflection::ensureTexture() {
+    auto* rs = world().service<RenderSystem>();
+    if (!rs || !rs->ready()) return;
+    std::shared_ptr<render::RenderTexture>& texture = rs->reflectionTexture();
+    const int size = wantedTextureSize();
+    if (size > 0 && (!texture || texture->width() != size))
+        texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16,
+                                                /*aFrameLate=*/true);
+}
+
+// The software rasteriser clears a texture's memory as it makes it (a
+// couple of milliseconds of page faults at 256 texels square): behind the
+// loading bar, not in the frame that first shows the water.
+void MirrorReflection::prepare() {
+    if (!id_) id_ = nextId_++;
+    if (enableMirrorReflection) ensureTexture();
+}
+
 Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {
-    if (auto* rs = world().service<RenderSystem>(); rs && rs->ready()) {
-        std::shared_ptr<render::RenderTexture>& texture = rs->reflectionTexture();
-        const int size = wantedTextureSize();
-        if (!texture || texture->width() != size)
-            texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16,
-                                                    /*aFrameLate=*/true);
-    }
+    ensureTexture();
     if (!m_ReflectionCamera) {
         GameObject& o = world().createObject(
             "Mirror Refl Camera id" + std::to_string(id_) + " for " + viewer.gameObject().name(), &gameObject().scene());

@@ -82,6 +82,7 @@ public:
     static constexpr int kWaterLayer = 4;
 
     static void describe(TypeBuilder<MirrorReflection>& t);
+    void prepare() override;
     void awake() override;
     void onEnable() override;
     // Picks the viewer (the main camera unless `cam` is set), also where
@@ -104,6 +105,7 @@ public:
 private:
     bool findMaterial();
     Camera* createMirrorObjects(Camera& viewer);
+    void ensureTexture(); // the shared texture, of the size the quality level wants
     void copyCameraModes(const Camera& source, Camera& destination) const;
     int wantedTextureSize() const;
     void releaseWater();

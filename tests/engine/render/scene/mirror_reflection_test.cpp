@@ -548,5 +548,39 @@ TEST_F(MirrorReflectionTest, ASceneActivatedInAFrameReflectsInThatFrame) {
     EXPECT_GT(atFirst.r - atFirst.g, 40) << "and already in the frame that shows the scene";
 }
 
+// A mirror loaded with its scene makes the shared texture in prepare(),
+// behind the loading bar, at the size the quality level wants; the frame
+// that first shows the water draws into that one instead of making its own.
+TEST_F(MirrorReflectionTest, APreparedMirrorHasItsTextureMadeBeforeItsSceneIsShown) {
+    auto& quality = world.provide(std::make_shared<QualitySettings>());
+    const struct {
+        int level;
+        bool on;
+        int size; // 0: no texture
+    } cases[] = {{1, true, 256}, {3, true, 512}, {0, true, 0}, {1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "quality " << c.level << (c.on ? ", on" : ", switched off"));
+        rs->reflectionTexture().reset();
+        quality.setLevel(c.level);
+        Scene& level = world.createScene("Level");
+        GameObject& w = world.createObject("Water", &level);
+        w.setLayer(MirrorReflection::kWaterLayer);
+        auto* plane = w.addComponent<MeshRenderer>();
+        plane->primitive = "plane";
+        plane->material = "water";
+        MirrorReflection* m = w.addComponent<MirrorReflection>();
+        m->enableMirrorReflection = c.on;
+        m->prepare();
+        const render::RenderTexture* made = rs->reflectionTexture().get();
+        ASSERT_EQ(made != nullptr, c.size > 0);
+        if (!made) continue;
+        EXPECT_EQ(made->width(), c.size);
+        world.activateScene(level);
+        frame();
+        EXPECT_EQ(rs->reflectionTexture().get(), made) << "the first frame made another";
+        EXPECT_EQ(rs->stats().renderer.cameras, 2) << "and drew the reflection into it";
+    }
+}
+
 } // namespace
 } // namespace engine
