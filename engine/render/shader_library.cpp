@@ -13,55 +13,62 @@ namespace engine::render {
 namespace {
 
 // ---------------------------------------------------------------- lit / unlit
+// The vertex stage runs on the thread that submits the draws, for every pass
+// (view, mirror), and every input it hands on is set up for each triangle on
+// that thread too: it hands on what the pixels need and no more (15 values,
+// four slots), and what is the same for the whole draw (the material's
+// colour and texture repeat) is applied here, where a vertex pays for the
+// read instead of every pixel.
 constexpr const char* kLitVertex = R"(
+uniform vec4 _Color;
+uniform float _TexScale;
 uniform float _Sway;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out vec3 v_shadow;
-out vec3 v_shadowNormal;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    if (_Sway > 0.0) {
-        // Bend grows with the square of the height above the model's base, so
-        // roots stay put; the phase differs per object and along the ground.
-        float h = max(a_position.y, 0.0);
-        float t = u_cameraPosition.w;
-        float phase = dot(u_model[3].xz, vec2(0.37, 0.71));
-        vec2 bend = vec2(sin(t * 1.3 + phase + world.x * 0.35), cos(t * 0.9 + phase * 1.7 + world.z * 0.35));
-        world.xz += bend * (_Sway * h * h);
-    }
-    v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
-    v_shadow = rw_shadowCoord(world.xyz);
-    v_shadowNormal = rw_shadowNormal(v_normal);
-    v_uv = a_uv;
-    v_colour = a_colour;
-    rw_clip(world.xyz);
-    gl_Position = u_viewProjection * world;
+    vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
+    // Bend grows with the square of the height above the model's base, so
+    // roots stay put; the phase differs per object and along the ground. No
+    // condition on _Sway: the software rasteriser works out both sides of a
+    // condition anyway, so a still material pays for the bend all the same.
+    float h = max(a_position.y, 0.0);
+    float phase = dot(u_model[3].xz, vec2(0.37, 0.71));
+    vec2 bend = rw_sin(vec2(u_cameraPosition.w * 1.3 + phase + world.x * 0.35,
+                            u_cameraPosition.w * 0.9 + phase * 1.7 + world.z * 0.35 + 1.5707963));
+    world.xz += bend * (_Sway * h * h);
+    v_world = world;
+    vec3 n = rw_worldNormal(a_normal);
+    v_normal = n;
+    // The point arrives in the shadow map already pushed along the normal of
+    // its side that faces the light, the only side whose shadow is looked up,
+    // whichever face of a two-sided sheet the camera sees. The light looks
+    // down the map's depth, so a push that goes deeper is turned round.
+    vec3 push = rw_shadowNormal(n);
+    v_shadow = rw_shadowCoord(world) + (push.z > 0.0 ? -push : push);
+    v_uv = a_uv * _TexScale;
+    v_colour = _Color * a_colour;
+    rw_clip(world);
+    gl_Position = u_viewProjection * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kLitFragment = R"(
-uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform float _TexScale;
 uniform float _Wrap;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec3 v_shadow;
-in vec3 v_shadowNormal;
 void main() {
-    // The normal made unit length and turned towards the viewer on back
-    // faces; its push into the shadow map scaled the same way.
-    float side = (gl_FrontFacing ? 1.0 : -1.0) * inversesqrt(dot(v_normal, v_normal));
-    vec3 n = v_normal * side;
-    vec4 albedo = _Color * v_colour * texture(_MainTex, v_uv * _TexScale);
+    // The normal made unit length and turned towards the viewer on back faces.
+    vec3 n = v_normal * ((gl_FrontFacing ? 1.0 : -1.0) * inversesqrt(dot(v_normal, v_normal)));
+    vec4 albedo = v_colour * texture(_MainTex, v_uv);
     float ndl = max((dot(n, u_lightDirection.xyz) + _Wrap) / (1.0 + _Wrap), 0.0) * u_lightDirection.w;
-    float shadow = ndl > 0.0 ? rw_shadowAt(v_shadow + v_shadowNormal * side, v_world) : 1.0;
+    float shadow = ndl > 0.0 ? rw_shadowAt(v_shadow, v_world) : 1.0;
     vec3 colour = albedo.rgb * (rw_ambient(n) + u_lightColor.rgb * (ndl * shadow));
     o_colour = vec4(rw_fog(colour, v_world), albedo.a);
 }

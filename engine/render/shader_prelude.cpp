@@ -40,6 +40,28 @@ layout(location = 8) in mat3 a_normalMatrix;
 #define u_model a_model
 #define u_normalMatrix a_normalMatrix
 
+// A normal turned into the world, unit length. Its direction is the normal
+// matrix's (the inverse transpose of the model's 3x3), found without reading
+// that matrix: every vertex fetches each matrix column it reads, so three
+// cross products cost less. They make the cofactor matrix, the inverse
+// transpose times the determinant, whose sign keeps the normals of a
+// mirrored copy pointing out (and which, unlike the inverse, is still there
+// for a model flattened to a sheet).
+vec3 rw_worldNormal(vec3 normal) {
+    mat3 m = mat3(u_model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return normalize(cofactor * (dot(m[0], cofactor[0]) < 0.0 ? -normal : normal));
+}
+
+// sin(x) for two angles at once, to within 0.1%: a parabola through each
+// half period, bent towards the sine. The built-in costs the vertex stage
+// several times as much, and the wind does not need more.
+vec2 rw_sin(vec2 x) {
+    vec2 u = fract(x * 0.15915494 + 0.5) - 0.5; // x / 2 pi, in -1/2..1/2
+    vec2 p = u * (8.0 - 16.0 * abs(u));
+    return p + 0.225 * p * (abs(p) - 1.0);
+}
+
 // Every vertex shader calls this so a camera's clip plane (the water mirror's)
 // works whatever is drawn.
 void rw_clip(vec3 world) {

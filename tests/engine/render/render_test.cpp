@@ -206,6 +206,82 @@ TEST_F(RenderTest, ATextureShowsOnlyWhereAMaterialSetsIt) {
     }
 }
 
+// A texture repeats across a face as often as its material's _TexScale says:
+// a red | green texture over a sheet, looked at a quarter of the way along
+// each half, shows its two halves once at 1 and twice at 2.
+TEST_F(RenderTest, ATextureRepeatsAsOftenAsItsMaterialSays) {
+    Image halves = Image::filled(2, 1, {255, 0, 0, 255});
+    halves.setPixel(1, 0, {0, 255, 0, 255});
+    auto texture = Texture::create(halves, "red | green", TextureFilter::Nearest);
+    auto sheet = Mesh::create(makePlane({2, 2}), "sheet");
+    ASSERT_TRUE(texture && sheet);
+    const glm::mat4 standing = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::radians(90.0f), {1, 0, 0});
+    for (const char* shader : {"lit", "unlit"})
+        for (float scale : {1.0f, 2.0f}) {
+            SCOPED_TRACE(std::string(shader) + ", repeat " + std::to_string(scale));
+            auto m = Material::create(renderer().shaders().find(shader), "repeat");
+            ASSERT_TRUE(m);
+            ASSERT_TRUE(m->setTexture("_MainTex", texture));
+            ASSERT_TRUE(m->setFloat("_TexScale", scale));
+            items.clear();
+            add(*sheet, *m, standing);
+            const Image image = render();
+            glm::u8vec4 at[4];
+            for (int i = 0; i < 4; ++i) {
+                const glm::ivec2 px = pixelOf({-1.0f + 0.25f + 0.5f * float(i), 0, -3});
+                at[i] = image.pixel(px.x, px.y);
+            }
+            const bool red0 = at[0].r > 200;
+            EXPECT_NE(red0, at[0].g > 200) << "a texel, not a blend or the background";
+            for (int i = 1; i < 4; ++i) {
+                // Once: the first two quarters one colour, the last two the other;
+                // twice: the colours alternate.
+                const bool sameAsFirst = scale == 1.0f ? i < 2 : i % 2 == 0;
+                EXPECT_EQ(at[i].r > 200, sameAsFirst ? red0 : !red0) << "quarter " << i;
+                EXPECT_EQ(at[i].g > 200, sameAsFirst ? !red0 : red0) << "quarter " << i;
+            }
+        }
+}
+
+// Reeds and leaves bend in the wind by the square of their height above the
+// model's base: a standing blade with _Sway moves its tip from one moment to
+// the next and keeps its foot where it stands; with no sway it is still.
+TEST_F(RenderTest, SwayBendsTheTipOverTimeAndLeavesTheFootAndStillMaterialsAlone) {
+    // A blade 3 units tall from its model's origin up, in 12 rows of quads so
+    // the bend has vertices to act on all the way up.
+    MeshData blade;
+    blade.append(makePlane({0.3f, 3.0f}, {1, 12}),
+                 glm::rotate(glm::translate(glm::mat4(1.0f), {0, 1.5f, 0}), glm::radians(90.0f), {1, 0, 0}));
+    auto mesh = Mesh::create(blade, "blade");
+    ASSERT_TRUE(mesh);
+    // The middle of the blade's lit pixels in its lowest and its highest row.
+    auto footAndTip = [](const Image& image) {
+        std::vector<float> middles;
+        for (int y = testing::kScreenHeight - 1; y >= 0; --y) {
+            int count = 0, sum = 0;
+            for (int x = 0; x < testing::kScreenWidth; ++x)
+                if (image.pixel(x, y).r > 128) ++count, sum += x;
+            if (count) middles.push_back(float(sum) / float(count));
+        }
+        return middles.empty() ? glm::vec2(-1.0f) : glm::vec2(middles.front(), middles.back());
+    };
+    for (float sway : {0.0f, 0.05f}) {
+        SCOPED_TRACE("sway " + std::to_string(sway));
+        auto m = Material::create(renderer().shaders().find("lit"), "reed");
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(m->setFloat("_Sway", sway));
+        items.clear();
+        add(*mesh, *m, glm::translate(glm::mat4(1.0f), {0, -2, -5}));
+        const glm::vec2 before = footAndTip(render(0.0f)), after = footAndTip(render(1.2f));
+        ASSERT_GE(before.x, 0.0f) << "the blade is in view";
+        EXPECT_NEAR(after.x, before.x, 0.5f) << "the foot stays put";
+        if (sway > 0.0f)
+            EXPECT_GT(std::abs(after.y - before.y), 3.0f) << "the tip bends";
+        else
+            EXPECT_EQ(after.y, before.y) << "a still material does not move";
+    }
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
     Camera back = camera;
     back.depth = 5.0f; // listed first but drawn last
@@ -668,6 +744,38 @@ TEST_F(ShadowTest, ATwoSidedSheetIsLitOnTheSideFacingTheLightWhicheverFaceThatIs
             const int centre = image.pixel(testing::kScreenWidth / 2, testing::kScreenHeight / 2).r;
             // Ambient 0.2 plus 0.8 of the light at about 20 degrees off the normal.
             EXPECT_GT(centre, 200);
+        }
+}
+
+// A face is lit by its true normal (the model's inverse transpose applied to
+// the mesh's normal) whatever its model does: tilted, then stretched or
+// squashed across the world, where turning the normal with the model itself
+// would lean it the wrong way. Light straight down: ambient 0.2 plus 0.8 of
+// the light times the normal's height.
+TEST_F(ShadowTest, ASurfaceIsLitByItsTrueNormalWhateverItsModelStretches) {
+    const glm::mat4 tilt = glm::rotate(glm::mat4(1.0f), glm::radians(40.0f), {0, 0, 1});
+    struct Case {
+        const char* what;
+        glm::mat4 shape;
+    };
+    const Case cases[] = {{"level", glm::mat4(1.0f)},
+                          {"tilted", tilt},
+                          {"tilted, then stretched along x", glm::scale(glm::mat4(1.0f), {3, 1, 1}) * tilt},
+                          {"tilted, then squashed along x", glm::scale(glm::mat4(1.0f), {0.4f, 1, 1}) * tilt},
+                          {"stretched in its own plane, then tilted", tilt * glm::scale(glm::mat4(1.0f), {0.5f, 1, 4})}};
+    const glm::vec3 spot(0, 0, -6);
+    lookAt(camera, glm::vec3(0, 8, 2), spot);
+    camera.farClip = 100.0f;
+    for (int level : {1, 3})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", quality " + std::to_string(level));
+            renderer().setQuality(level);
+            items.clear();
+            add(*floor, *lit, glm::translate(glm::mat4(1.0f), spot) * c.shape);
+            const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(c.shape))) * glm::vec3(0, 1, 0));
+            const float expected = 255.0f * (0.2f + 0.8f * std::max(normal.y, 0.0f));
+            const glm::ivec2 px = pixelOf(spot);
+            EXPECT_NEAR(render().pixel(px.x, px.y).r, expected, 4);
         }
 }
 
