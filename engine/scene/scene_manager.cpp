@@ -1,14 +1,9 @@
 #include "engine/scene/scene_manager.h"
 
+#include "engine/core/frame_budget.h"
 #include "engine/log/log.h"
 
 namespace engine {
-
-namespace {
-// How long an asynchronous load's slice may run before it leaves the rest to
-// the next frame: a third of the menu's frame.
-constexpr auto kSliceBudget = std::chrono::microseconds(2000);
-} // namespace
 
 struct SceneManager::Pending {
     std::string name;
@@ -24,6 +19,7 @@ struct SceneManager::Pending {
 
 SceneManager& SceneManager::install(World& world, std::string contentDir) {
     SceneManager& sm = world.provide(std::make_shared<SceneManager>(world, std::move(contentDir)));
+    if (!world.service<FrameBudget>()) world.provide(std::make_shared<FrameBudget>());
     world.addSystem(FramePhase::SceneLoad, [&sm] { sm.update(); });
     return sm;
 }
@@ -168,10 +164,18 @@ void SceneManager::update() {
         // shows full before the new scene replaces it.
         if (now) p.builder->buildAll();
         // A fixed time step takes the same slices every run; a window keeps
-        // each slice short as well (pictures decoded for a menu took 1 ms each).
+        // each slice within the frame's budget as well (pictures decoded for
+        // a menu took 1 ms each), and what its prepare()s ask of the budget
+        // (a shader program) sees the slice's time so far.
+        FrameBudget* budget = waitForParse_ ? nullptr : world_.service<FrameBudget>();
+        const std::uint64_t frame = world_.time().frameCount;
+        const auto sliceStart = std::chrono::steady_clock::now();
         const auto until = waitForParse_ ? std::chrono::steady_clock::time_point::max()
-                                         : std::chrono::steady_clock::now() + kSliceBudget;
+                           : budget      ? sliceStart + budget->left(frame)
+                                         : sliceStart + FrameBudget::kPerFrame;
+        if (budget) budget->open(frame);
         const bool finished = p.builder->finished() || p.builder->step(objectsPerFrame_, until);
+        if (budget) budget->close();
         p.op->progress_ = 0.1f + 0.8f * p.builder->progress();
         if (!finished) return;
         if (p.builder->failed()) {

@@ -50,7 +50,8 @@ private:
 
 class SceneManager {
 public:
-    // Makes a scene manager the world's service and runs it in the SceneLoad phase.
+    // Makes a scene manager the world's service and runs it in the SceneLoad
+    // phase; provides the world's FrameBudget too when there is none.
     static SceneManager& install(World& world, std::string contentDir);
 
     SceneManager(World& world, std::string contentDir);
@@ -68,7 +69,8 @@ public:
 
     // Units (objects made, fields set, components prepared) built per frame
     // by an asynchronous load at most; a window's load also stops a frame's
-    // slice after 2 ms of them (not on a fixed time step: see below).
+    // slice once the frame's budget (FrameBudget, 2 ms, shared with the
+    // shaders made behind a splash) is spent (not on a fixed time step: see below).
     void setObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
     // For runs on a fixed time step (headless): the first frame after a load
     // starts waits for its parse instead of polling it, so a load takes the

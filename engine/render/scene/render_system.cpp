@@ -13,6 +13,7 @@
 
 #include "engine/app/quality_settings.h"
 #include "engine/app/screen.h"
+#include "engine/core/frame_budget.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -132,14 +133,27 @@ struct RenderSystem::Impl {
     // The frame a loading scene's prepare() last made a slice in: the frame's
     // own drawing then makes none, so a frame makes one either way. (A load
     // finished at once asks again and again in one frame, and gets them all.)
+    // A shader program is a few milliseconds in one piece: it waits for a
+    // frame whose budget is still nearly whole, so it never follows a long
+    // load slice in the same frame. Asked inside a slice, it waits for the
+    // next slice, which starts with it (the asking prepare() is called again
+    // first); so the load still finishes, a shader a frame, and no scene
+    // with renderers activates before every shader is made. Outside a
+    // measured slice (a load done at once, a fixed time step) nothing waits.
     std::uint64_t loadSliceFrame = ~std::uint64_t{0};
     void prepareSlice(bool forLoad) {
         if (prepared || !ready) return;
         const std::uint64_t frame = world.time().frameCount;
-        if (forLoad) loadSliceFrame = frame;
-        else if (frame == loadSliceFrame) return;
+        const FrameBudget* budget = world.service<FrameBudget>();
+        if (forLoad) {
+            if (budget && budget->sliceOpen() && !budget->roomForOnePiece(frame)) return;
+            loadSliceFrame = frame;
+        } else if (frame == loadSliceFrame || (budget && !budget->roomForOnePiece(frame))) {
+            return;
+        }
         if (!renderer.shadersReady()) {
             if (!renderer.buildNextShader()) ready = false;
+            ++stats.shaderSteps;
             return;
         }
         prepare();
@@ -447,10 +461,20 @@ void RenderSystem::renderFrame() {
         !m.cameras.empty() || !m.renderers.empty() || !m.scatters.empty() || !m.terrainComponents.empty();
     if (!m.prepared && drawsScene) {
         if (!m.prepare()) return;
-    } else if (!drawsScene && m.stats.frames > 0 && !m.prepareTargetsSlice()) {
-        // The first frame is shown: make the 3D shaders, one a frame, then warm them up.
-        if (!m.prepared) m.prepareSlice(false);
-        else m.warmUpSlice();
+    } else if (!drawsScene && m.stats.frames > 0) {
+        // The first frame is shown: make the 3D shaders, one a frame, then
+        // warm them up, in frames a load's slice left room in, and count
+        // them in the frame's budget.
+        FrameBudget* budget = m.world.service<FrameBudget>();
+        const std::uint64_t frame = m.world.time().frameCount;
+        if (!budget || budget->roomForOnePiece(frame)) {
+            const auto start = FrameBudget::Clock::now();
+            if (!m.prepareTargetsSlice()) {
+                if (!m.prepared) m.prepareSlice(false);
+                else m.warmUpSlice();
+            }
+            if (budget) budget->spend(frame, FrameBudget::Clock::now() - start);
+        }
     }
     if (const auto* quality = m.world.service<QualitySettings>()) m.renderer.setQuality(quality->level());
     // Mirrors follow their viewers here, not at a late update: whatever

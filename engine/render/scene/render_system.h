@@ -76,6 +76,7 @@ struct RenderSystemStats {
     int renderers = 0;       // mesh renderers, scatters and terrains that added items
     int drawItems = 0;       // items handed to the renderer
     int quality = 0;         // the level the last frame used
+    int shaderSteps = 0;     // shader programs made a step at a time (behind a splash, by a load)
     render::RenderStats renderer; // what the renderer did with them
 };
 
@@ -110,6 +111,8 @@ public:
     // own drawing then makes none; true once prepared (or when the system is
     // not running). A load's prepare() that gets false asks to be called
     // again, rather than making them all in one frame through material().
+    // Within a load's measured slice that has spent its share of the frame's
+    // budget (FrameBudget) it makes nothing: the next slice starts with it.
     bool prepareSome();
 
     render::Renderer& renderer();

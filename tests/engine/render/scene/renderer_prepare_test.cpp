@@ -2,12 +2,15 @@
 // loads, not in the frame it wakes: the model's file can be gone by the time
 // the loaded scene becomes active and it still draws. Renderers made at run
 // time are never prepared and read the file at their first frame.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,22 @@ std::string sceneWith(const std::string& stone, const std::string& renderer) {
       {"name": ")" + stone + R"(", "transform": {"position": [0, 0, -5]}, "components": [)" + renderer + R"(]}]})";
 }
 
+// A component whose prepare() holds its load's slice for `ms` milliseconds
+// (as painting an interface picture does), noting the frame it ran in.
+std::vector<std::uint64_t>& slowFrames() {
+    static std::vector<std::uint64_t> frames;
+    return frames;
+}
+class SlowPrepare : public Component {
+public:
+    int ms = 0;
+    void prepare() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        slowFrames().push_back(world().time().frameCount);
+    }
+    static void describe(TypeBuilder<SlowPrepare>& t) { t.field("ms", &SlowPrepare::ms); }
+};
+
 class RendererPrepareTest : public testing::SceneGlTest {
 protected:
     void SetUp() override {
@@ -52,6 +71,8 @@ protected:
         writeModel(dir_ / "models" / "pebble.json");
         // This test's own world, its render system reading models from the scratch folder.
         registerRenderComponents(own_.types());
+        own_.types().add<SlowPrepare>("SlowPrepare");
+        slowFrames().clear();
         RenderSystemOptions options;
         options.contentDir = dir_.string();
         options.drawableSize = [this] { return screen(); };
@@ -149,6 +170,77 @@ TEST_F(RendererPrepareTest, ASceneLoadedInSlicesIsDrawnWholeFromItsFirstFrame) {
         for (int x = 0; x < screen().x; ++x) differing += sliced.pixel(x, y) != atOnce.pixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_GT(testing::distinctColours(sliced), 4u) << "the ground and the stone are there";
+}
+
+// Behind the splash the shaders are made a program a frame while the next
+// scene loads in slices; a program and a long slice (pictures painted, a
+// few milliseconds each) in the same frame made the load's longest frames.
+// A frame whose slice ran long makes no shader, whether the frame's drawing
+// or a renderer inside the slice asks, and both still finish: the scene
+// activates with every shader made when it has renderers, and one without
+// them that activates first has the rest made by its first frame.
+TEST_F(RendererPrepareTest, AFrameWhoseLoadSliceRanLongMakesNoShader) {
+    const std::string slow3 = R"({"name": "Picture", "components": [{"type": "SlowPrepare", "fields": {"ms": 3}}]},)";
+    const std::string slow1 = R"({"name": "Icon", "components": [{"type": "SlowPrepare", "fields": {"ms": 1}}]},)";
+    const std::string stone =
+        R"({"name": "Stone", "components": [{"type": "MeshRenderer", "fields": {"model": "pebble"}}]},)";
+    const std::string camera = R"({"name": "Main Camera", "components": [{"type": "Camera"}]})";
+    const struct {
+        const char* what;
+        std::string objects;
+        bool renderers; // the scene cannot activate before its shaders are made
+    } cases[] = {
+        {"slices longer than the budget, then a renderer", slow3 + slow3 + slow3 + slow3 + stone + camera, true},
+        {"a renderer reached after part of the budget is spent", slow1 + stone + slow1 + slow1 + stone + camera, true},
+        {"no renderer: active before the shaders are made", slow3 + slow3 + camera, false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A world of its own each case: a render system makes its shaders once.
+        World world;
+        registerRenderComponents(world.types());
+        world.types().add<SlowPrepare>("SlowPrepare");
+        RenderSystemOptions options;
+        options.contentDir = dir_.string();
+        options.drawableSize = [this] { return screen(); };
+        RenderSystem& system = RenderSystem::install(world, options);
+        SceneManager& scenes = SceneManager::install(world, dir_.string());
+        slowFrames().clear();
+        const std::string name = "Sliced_" + std::to_string(index++);
+        std::ofstream(dir_ / "scenes" / (name + ".json")) << R"({"objects": [)" + c.objects + "]}";
+
+        world.step(1.0f / 60.0f); // the first frame is shown before any shader is made
+        const auto load = scenes.loadSceneAsync(name);
+        std::vector<int> shaderSteps(1, 0); // by frame number
+        std::vector<bool> pending(1, true);  // shaders still to be made as the frame began
+        while (!load->isDone() && world.time().frameCount < 400) {
+            const int before = system.stats().shaderSteps;
+            const bool left = !system.renderer().shadersReady();
+            world.step(1.0f / 60.0f);
+            shaderSteps.resize(world.time().frameCount + 1, 0);
+            pending.resize(world.time().frameCount + 1, false);
+            pending[world.time().frameCount] = left;
+            shaderSteps[world.time().frameCount] = system.stats().shaderSteps - before;
+        }
+        ASSERT_TRUE(load->isDone()) << "the load finished";
+        world.step(1.0f / 60.0f);
+        EXPECT_TRUE(system.prepared()) << "every shader and material made by the scene's first frames";
+        if (c.renderers) { // all made a step at a time before it activated, none at once in its first frame
+            EXPECT_EQ(std::accumulate(shaderSteps.begin(), shaderSteps.end(), 0),
+                      static_cast<int>(render::ShaderLibrary::builtinBuildSteps()));
+        }
+
+        ASSERT_FALSE(slowFrames().empty());
+        for (std::uint64_t f : slowFrames()) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            EXPECT_EQ(shaderSteps[f], 0) << "a shader program in a frame whose load slice ran long";
+        }
+        // The case is real: a long slice came while shaders were still to be made.
+        EXPECT_TRUE(std::any_of(slowFrames().begin(), slowFrames().end(),
+                                [&](std::uint64_t f) { return pending[f]; }));
+        system.shutdown();
+    }
 }
 
 TEST_F(RendererPrepareTest, ARendererMadeAtRunTimeReadsItsModelAtItsFirstFrame) {
