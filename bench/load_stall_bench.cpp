@@ -22,7 +22,8 @@
 // last one the longest is looked for in), each with its start on the
 // monotonic clock, which `perf record -k CLOCK_MONOTONIC` stamps samples
 // with: `perf report --time START,END` then shows what a long frame held;
-// a frame that drew the still shadow layer says so (whole, or a part).
+// a frame that drew the still shadow layer says so (whole, or a part), and
+// so does one that made a shader program.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./load_stall_bench [runs] [hunt|hunt-at-once]
 #include <epoxy/gl.h>
 
@@ -86,6 +87,7 @@ RunResult runOnce(engine::Window& window, Load load) {
     std::vector<double> frames, cpu; // ms: wall, the calling thread's processor time
     std::vector<double> starts;      // s, monotonic clock
     std::vector<const char*> shadow; // what a frame drew of the still shadow layer
+    std::vector<bool> shader;        // whether a frame made a shader program a step at a time
     int loadStart = -1, menuActive = -1, requested = -1;
     for (int f = 0; f < 2000; ++f) {
         const auto t0 = clock::now();
@@ -108,6 +110,8 @@ RunResult runOnce(engine::Window& window, Load load) {
             if (services.scenes->loadSceneAsync(target)->failed()) break;
             requested = f;
         }
+        const auto* before = world.service<engine::RenderSystem>();
+        const int shaderSteps = before ? before->stats().shaderSteps : 0;
         world.step(1.0f / 60.0f);
         (void)engine::render::readScreen(glm::ivec2(1, 1)); // the GPU's part of the frame too
         window.swap();
@@ -118,6 +122,7 @@ RunResult runOnce(engine::Window& window, Load load) {
         const engine::render::RenderStats& drawn = rs ? rs->stats().renderer : none;
         shadow.push_back(drawn.shadowMapRedrawn ? ", the still shadow layer whole"
                          : drawn.shadowMapPartsDrawn ? ", a part of a still shadow layer" : "");
+        shader.push_back(rs && rs->stats().shaderSteps > shaderSteps);
         const bool onMenu = world.activeScene() && world.activeScene()->name() == target;
         if (loadStart < 0 && (!hunt || requested >= 0) && (services.scenes->loading() || onMenu)) loadStart = f;
         if (menuActive < 0 && onMenu) menuActive = f;
@@ -143,9 +148,10 @@ RunResult runOnce(engine::Window& window, Load load) {
     out.firstRatio = frames[static_cast<size_t>(menuActive + 1)] / median(next);
     if (std::getenv("LOAD_STALL_FRAMES")) // which frames around the load are long
         for (int f = std::max(loadStart - 2, 0); f <= menuActive + 30; ++f)
-            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread), from %.6f s%s\n", f,
+            std::printf("  frame %d%s: %.1f ms (%.1f ms on the calling thread), from %.6f s%s%s\n", f,
                         f == menuActive ? " (the scene becomes active)" : "", frames[static_cast<size_t>(f)],
-                        cpu[static_cast<size_t>(f)], starts[static_cast<size_t>(f)], shadow[static_cast<size_t>(f)]);
+                        cpu[static_cast<size_t>(f)], starts[static_cast<size_t>(f)], shadow[static_cast<size_t>(f)],
+                        shader[static_cast<size_t>(f)] ? ", a shader program" : "");
     out.ok = true;
     return out;
 }
