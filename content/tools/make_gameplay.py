@@ -30,6 +30,11 @@ REFLECTED = ~((1 << WATER) | (1 << UI) | (1 << SHORE_PROPS))  # the layers the w
 LAKE_RADIUS = 26.0   # swimmers keep within this of the lake's middle
 WATER_BOX = 19.0     # half the side of each turned water box: their corners stay inside the shore
 SHORE = 37.5         # where the player stands, on the grass beyond the reeds (the rim is at 34)
+# Reed clumps beyond this (metres from the camera) take their coarsest model: some 15 pixels tall
+# there, where the far clump's extra blades no longer show. Trees take theirs (a few low lumps) in
+# the water's reflection alone, where they stand 10-25 pixels tall, blurred by the ripples: in
+# the view itself a tree across the lake is 30-60 pixels tall and its far model's rounder crowns show.
+REEDS_DISTANT = 45.0
 
 
 def hexrgb(r, g, b):
@@ -130,13 +135,15 @@ def marsh_objects(m, marsh):
     pines = int(round(trees * marsh["pines"]))
     out.append(obj(root + " Pines", root, [comp("MeshScatter", model="tree_pine", count=pines, seed=marsh["seed"] + 1,
                                                   innerRadius=42, outerRadius=80, scaleRange=[0.8, 1.5],
-                                                  ground=ground)]))
+                                                  ground=ground, distantModel="tree_pine_distant")]))
     out.append(obj(root + " Broadleaves", root, [comp("MeshScatter", model="tree_broadleaf", count=trees - pines,
                                                         seed=marsh["seed"] + 2, innerRadius=42, outerRadius=76,
-                                                        scaleRange=[0.8, 1.4], ground=ground, heightOffset=-0.1)]))
+                                                        scaleRange=[0.8, 1.4], ground=ground, heightOffset=-0.1,
+                                                        distantModel="tree_broadleaf_distant")]))
     out.append(obj(root + " Shore Reeds", root, [comp("MeshScatter", model="reeds", farModel="reeds_far", count=40, seed=marsh["seed"] + 3,
                                                         innerRadius=27.5, outerRadius=30.5, scaleRange=[0.8, 1.3],
-                                                        ground=ground, heightOffset=0.05)], layer=SHORE_PROPS))
+                                                        ground=ground, heightOffset=0.05, distantModel="reeds_distant",
+                                                        distantDistance=REEDS_DISTANT)], layer=SHORE_PROPS))
     out.append(obj(root + " Lily Pads", root, [comp("MeshScatter", model="lily_pads", count=8, seed=marsh["seed"] + 4,
                                                       innerRadius=6, outerRadius=22, castShadows=False)], layer=SHORE_PROPS))
     out.append(obj(root + " Rocks", root, [comp("MeshScatter", model="rock", count=12, seed=marsh["seed"] + 5,

@@ -68,9 +68,10 @@ struct Camera {
     // Distances count this many times over when choosing an item's cheaper
     // mesh (render_list.h, lodMesh): above 1, far meshes come sooner.
     float lodScale = 1.0f;
-    // Every item with a far mesh is drawn with it, however near, even the
-    // ground under the camera (a reflection in a small texture, which only
-    // shows the far shore and what stands above the water).
+    // Every item with a far mesh is drawn with its coarsest one (render_list.h,
+    // lodMesh), however near, even the ground under the camera (a reflection
+    // in a small texture, which only shows the far shore and what stands
+    // above the water).
     bool farMeshesOnly = false;
     // A draw distance of its own, metres; 0: the quality level's. The
     // smaller of the two applies.

@@ -45,16 +45,25 @@ struct DrawItem {
     // stretched by (drawDistanceFor), so no part of a thing goes before the
     // rest; 0: the item's own bounds.
     float wholeRadius = 0.0f;
+    // The coarsest mesh of the same thing (a tree as a few low lumps, a reed
+    // clump as a handful of wide blades), for where it is a few dozen pixels
+    // or less: beyond distantDistance, and in a camera that draws far meshes
+    // only. Null: the item has two levels at most.
+    const Mesh* distantMesh = nullptr;
+    float distantDistance = 0.0f; // metres, as farDistance
 };
 
 // The mesh a camera draws an item with, `nearest` metres from the nearest
-// point of the item's bounds: farMesh beyond farDistance, where the camera's
-// lodScale stretches the distance (a reflection, seen small and blurred,
-// takes the cheaper mesh sooner), or at any distance for a camera that
-// draws far meshes only; else mesh. Decided per camera, so one camera's
-// choice never changes another's.
+// point of the item's bounds: distantMesh beyond distantDistance, else
+// farMesh beyond farDistance, where the camera's lodScale stretches the
+// distance (a reflection, seen small and blurred, takes the cheaper mesh
+// sooner); a camera that draws far meshes only takes the coarsest there is
+// at any distance; else mesh. Decided per camera, so one camera's choice
+// never changes another's.
 inline const Mesh* lodMesh(const DrawItem& item, float nearest, float lodScale, bool farOnly = false) {
-    return item.farMesh && (farOnly || nearest * lodScale > item.farDistance) ? item.farMesh : item.mesh;
+    const float seen = nearest * lodScale;
+    if (item.distantMesh && (farOnly || seen > item.distantDistance)) return item.distantMesh;
+    return item.farMesh && (farOnly || seen > item.farDistance) ? item.farMesh : item.mesh;
 }
 
 // The mesh an item's shadow is drawn with. Moving casters are drawn into

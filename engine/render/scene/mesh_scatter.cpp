@@ -34,7 +34,9 @@ void MeshScatter::describe(TypeBuilder<MeshScatter>& t) {
         .field("avoid", &MeshScatter::avoid)
         .field("castShadows", &MeshScatter::castShadows)
         .field("farDistance", &MeshScatter::farDistance)
-        .field("farModel", &MeshScatter::farModel);
+        .field("farModel", &MeshScatter::farModel)
+        .field("distantModel", &MeshScatter::distantModel)
+        .field("distantDistance", &MeshScatter::distantDistance);
 }
 
 void MeshScatter::prepare() {
@@ -45,6 +47,7 @@ void MeshScatter::prepare() {
     if (!rs->prepareSome()) return prepareAgain(); // shaders still being made: one more now
     if (!rs->model(model).model) return;
     (void)(farModel.empty() ? rs->farModel(model) : rs->model(farModel));
+    if (!distantModel.empty()) (void)rs->model(distantModel);
     // The copies too, on the ground as the file puts it: placed again at the
     // first frame only if something moved it or this object since.
     (void)placements();
@@ -123,6 +126,7 @@ void MeshScatter::place() {
 void MeshScatter::forgetParts() {
     parts_.clear();
     farMeshes_.clear();
+    distantMeshes_.clear();
     ok_ = false;
     generation_ = ~0u;
 }
@@ -130,16 +134,18 @@ void MeshScatter::forgetParts() {
 bool MeshScatter::resolve(RenderSystem& system) {
     if (layoutChanged()) place();
     if (generation_ == system.generation() && resolvedModel_ == model && resolvedMaterial_ == material &&
-        resolvedColor_ == color && resolvedFarModel_ == farModel)
+        resolvedColor_ == color && resolvedFarModel_ == farModel && resolvedDistantModel_ == distantModel)
         return ok_;
     generation_ = system.generation();
     resolvedModel_ = model;
     resolvedMaterial_ = material;
     resolvedColor_ = color;
     resolvedFarModel_ = farModel;
+    resolvedDistantModel_ = distantModel;
     parts_.clear();
     wholeRadius_ = 0.0f;
     farMeshes_.clear();
+    distantMeshes_.clear();
     ok_ = false;
     auto fail = [&](const char* field, const std::string& why) {
         logLine("MeshScatter on '" + gameObject().name() + "': field " + field + ": " + why + "; nothing drawn");
@@ -157,6 +163,7 @@ bool MeshScatter::resolve(RenderSystem& system) {
     for (const render::Model::Part& part : found.model->parts())
         parts_.push_back({part.mesh.get(), system.tinted(chosen ? *chosen : *part.material, color)});
     resolveFar(system);
+    resolveDistant(system);
     ok_ = true;
     return true;
 }
@@ -175,6 +182,22 @@ void MeshScatter::resolveFar(RenderSystem& system) {
     for (size_t i = 0; i < nearParts.size() && i < farMeshes_.size(); ++i)
         for (const render::Model::Part& f : far.model->parts())
             if (f.material == nearParts[i].material) farMeshes_[i] = f.mesh.get();
+}
+
+// Each part's distant mesh: the distant model's part in the same material.
+void MeshScatter::resolveDistant(RenderSystem& system) {
+    distantMeshes_.assign(parts_.size(), nullptr);
+    if (distantModel.empty()) return;
+    const ModelLookup distant = system.model(distantModel);
+    if (!distant.model) {
+        logLine("MeshScatter on '" + gameObject().name() + "': field distantModel: '" + distantModel + "': " +
+                *distant.error + "; no distant copies");
+        return;
+    }
+    const auto& nearParts = system.model(model).model->parts();
+    for (size_t i = 0; i < nearParts.size() && i < distantMeshes_.size(); ++i)
+        for (const render::Model::Part& d : distant.model->parts())
+            if (d.material == nearParts[i].material) distantMeshes_[i] = d.mesh.get();
 }
 
 } // namespace engine

@@ -21,13 +21,20 @@
 // named, else the model itself built at half detail (model_file.h: half the
 // sides, fewer but wider blades in a clump). Parts are paired by material; a part the far model has
 // no material for keeps its full mesh. farDistance 0: always the full model.
+// Distant copies: with `distantModel` named (a coarser one still, a tree as a
+// few low lumps), a copy farther than `distantDistance` is drawn with it, and
+// so is every copy in a camera that draws far meshes only (the water's
+// reflection, render/camera.h); distantDistance 0 keeps it for those cameras
+// alone. Paired by material too: a part the distant model has no material
+// for keeps its far mesh. Empty (the default): two levels, near and far.
 // Loaded with its scene file, it reads its models and places its copies in
 // prepare() (behind the loading bar; the ground's shape is its fields, it
 // need not have woken); they are placed again whenever a field, the ground
 // or either object's pose changes.
 // Owns: its fields and the placements (rebuilt only when a field changes).
 // Bad model or material names are logged once, like MeshRenderer's; a bad
-// far model too, and the copies are then drawn in full at any distance.
+// far model too, and the copies are then drawn in full at any distance; a
+// bad distant model likewise, and the copies then have no distant level.
 #include <string>
 #include <vector>
 
@@ -66,6 +73,8 @@ public:
     bool castShadows = true;
     float farDistance = 30.0f;
     std::string farModel; // empty: the model at half detail
+    std::string distantModel; // empty: no distant level
+    float distantDistance = 0.0f; // 0: the distant model in far-meshes-only cameras alone
 
     static void describe(TypeBuilder<MeshScatter>& t);
     void prepare() override;
@@ -81,6 +90,8 @@ public:
     float wholeRadius() const { return wholeRadius_; }
     // For each part, the mesh far copies are drawn with (null: the part's own).
     const std::vector<const render::Mesh*>& farMeshes() const { return farMeshes_; }
+    // For each part, the mesh distant copies are drawn with (null: the part has no distant level).
+    const std::vector<const render::Mesh*>& distantMeshes() const { return distantMeshes_; }
     void forgetParts();
 
 private:
@@ -103,14 +114,16 @@ private:
     std::vector<glm::mat4> placements_;
 
     void resolveFar(RenderSystem& system);
+    void resolveDistant(RenderSystem& system);
 
-    std::string resolvedModel_, resolvedMaterial_, resolvedFarModel_;
+    std::string resolvedModel_, resolvedMaterial_, resolvedFarModel_, resolvedDistantModel_;
     glm::vec4 resolvedColor_{1.0f};
     unsigned generation_ = ~0u;
     bool ok_ = false;
     std::vector<MeshRenderer::Part> parts_;
     float wholeRadius_ = 0.0f;
     std::vector<const render::Mesh*> farMeshes_;
+    std::vector<const render::Mesh*> distantMeshes_;
 };
 
 } // namespace engine

@@ -538,12 +538,15 @@ void RenderSystem::renderFrame() {
         const glm::mat4& model = s->transform().localToWorld();
         const int layer = s->gameObject().layer();
         const float whole = s->wholeRadius();
+        // A distant distance of 0 leaves the distant level to the cameras that draw far meshes only.
+        const float distant = s->distantDistance > 0.0f ? s->distantDistance : std::numeric_limits<float>::max();
         for (const glm::mat4& placement : s->placements()) {
             const glm::mat4 m4 = model * placement;
             for (size_t i = 0; i < s->parts().size(); ++i) {
                 const MeshRenderer::Part& p = s->parts()[i];
                 m.items.push_back({p.mesh, p.material, m4, layer, s->castShadows, true, false,
-                                   s->farDistance > 0.0f ? s->farMeshes()[i] : nullptr, s->farDistance, whole});
+                                   s->farDistance > 0.0f ? s->farMeshes()[i] : nullptr, s->farDistance, whole,
+                                   s->distantMeshes()[i], distant});
             }
         }
         ++renderers;

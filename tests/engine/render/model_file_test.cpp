@@ -234,12 +234,17 @@ TEST(ContentModels, LoadWithinTheirTriangleBudgets) {
 }
 
 // A far model drawn in place of a near one beyond a scatter's or a renderer's far distance
-// must be the same thing seen from afar: the same materials (a part whose
-// material the far model lacks stays at full cost), at most half the
-// triangles, and about the same bounds (the renderer culls and picks the
+// (and a distant one in place of the far, or of the near where that is what it
+// stands in for) must be the same thing seen from afar: the same materials (a
+// part whose material the far model lacks stays at full cost), at most half
+// the triangles, and about the same bounds (the renderer culls and picks the
 // mesh by the near one's).
 TEST(ContentModels, FarModelsStandInForTheirNearOnes) {
-    const std::pair<const char*, const char*> pairs[] = {{"reeds", "reeds_far"}, {"duck", "duck_far"}};
+    const std::pair<const char*, const char*> pairs[] = {{"reeds", "reeds_far"},
+                                                         {"reeds_far", "reeds_distant"},
+                                                         {"duck", "duck_far"},
+                                                         {"tree_broadleaf", "tree_broadleaf_distant"},
+                                                         {"tree_pine", "tree_pine_distant"}};
     for (const auto& [nearName, farName] : pairs) {
         SCOPED_TRACE(farName);
         const std::string dir = std::string(REEDWATER_CONTENT_DIR) + "/models/";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -433,6 +434,52 @@ TEST(LodMesh, TheFarMeshIsChosenBeyondItsDistanceStretchedByTheCamerasScale) {
     for (const float nearest : {-3.0f, 0.0f, 10.0f, 500.0f}) {
         EXPECT_EQ(lodMesh(withFar, nearest, 1.0f, true), far) << nearest;
         EXPECT_EQ(lodMesh(without, nearest, 1.0f, true), near) << nearest;
+    }
+}
+
+// Three levels: near, far beyond farDistance, distant beyond distantDistance;
+// a camera that draws far meshes only (a reflection) takes the coarsest.
+TEST(LodMesh, TheDistantMeshIsChosenBeyondItsDistanceAndByFarOnlyCameras) {
+    Mesh* near = reinterpret_cast<Mesh*>(0x10); // only compared, never drawn
+    Mesh* far = reinterpret_cast<Mesh*>(0x20);
+    Mesh* distant = reinterpret_cast<Mesh*>(0x30);
+    DrawItem three;
+    three.mesh = near;
+    three.farMesh = far;
+    three.farDistance = 30.0f;
+    three.distantMesh = distant;
+    three.distantDistance = 45.0f;
+    DrawItem reflectedOnly = three; // the distant level kept for far-only cameras (a scatter's distantDistance 0)
+    reflectedOnly.distantDistance = std::numeric_limits<float>::max();
+    DrawItem noFar = three; // a distant level over the full mesh alone
+    noFar.farMesh = nullptr;
+    enum Camera { Screen, Reflection, FarOnly };
+    const struct {
+        const char* what;
+        const DrawItem* item;
+        float nearest;
+        Camera camera;
+        const Mesh* drawn;
+    } cases[] = {
+        {"near", &three, 10.0f, Screen, near},
+        {"at the far distance", &three, 30.0f, Screen, near},
+        {"between far and distant", &three, 40.0f, Screen, far},
+        {"at the distant distance", &three, 45.0f, Screen, far},
+        {"beyond the distant distance", &three, 46.0f, Screen, distant},
+        {"a reflection's scale brings distant sooner", &three, 20.0f, Reflection, distant},
+        {"and far sooner", &three, 13.0f, Reflection, far},
+        {"far-only camera, near", &three, 1.0f, FarOnly, distant},
+        {"far-only camera inside the bounds", &three, -2.0f, FarOnly, distant},
+        {"reflected-only: never distant on screen", &reflectedOnly, 1000.0f, Screen, far},
+        {"reflected-only: far-only camera", &reflectedOnly, 1.0f, FarOnly, distant},
+        {"no far mesh: near until distant", &noFar, 40.0f, Screen, near},
+        {"no far mesh: distant beyond", &noFar, 50.0f, Screen, distant},
+        {"no far mesh: far-only camera", &noFar, 1.0f, FarOnly, distant},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float scale = c.camera == Reflection ? 2.5f : 1.0f;
+        EXPECT_EQ(lodMesh(*c.item, c.nearest, scale, c.camera == FarOnly), c.drawn);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,63 @@ TEST_F(MeshScatterTest, FarCopiesGetTheFarModelsMeshOfTheSameMaterial) {
         EXPECT_EQ(log.lines().size(), c.logLines);
         if (c.logLines > 0) {
             EXPECT_TRUE(log.contains("field farModel: 'tree_palm': no such model"));
+        }
+        s.setEnabled(false);
+    }
+}
+
+// Distant copies: the distant model's part of the same material, at the
+// scatter's distance, or kept for far-only cameras alone when it is 0; a
+// distant model that cannot load is told once and leaves no distant level.
+TEST_F(MeshScatterTest, DistantCopiesGetTheDistantModelsMeshOfTheSameMaterial) {
+    const ModelLookup tree = rs->model("tree_broadleaf"), rock = rs->model("rock");
+    const ModelLookup distantTree = rs->model("tree_broadleaf_distant");
+    ASSERT_TRUE(tree.model && rock.model && distantTree.model);
+    ASSERT_EQ(distantTree.model->parts().size(), 2u);
+    EXPECT_LT(distantTree.model->triangleCount(), rs->farModel("tree_broadleaf").model->triangleCount());
+    const render::Mesh* distantTrunk = distantTree.model->parts()[0].mesh.get();
+    const render::Mesh* distantCrowns = distantTree.model->parts()[1].mesh.get();
+    const render::Mesh* rockMesh = rock.model->parts()[0].mesh.get();
+    constexpr float kOnlyFarOnlyCameras = std::numeric_limits<float>::max();
+    const struct {
+        const char* what;
+        const char* distantModel;
+        float distantDistance;
+        const render::Mesh *trunk, *crowns; // expected distant meshes
+        float drawnBeyond;                  // the items' distantDistance
+        size_t logLines;
+    } cases[] = {
+        {"none named", "", 60.0f, nullptr, nullptr, 60.0f, 0},
+        {"beyond a distance", "tree_broadleaf_distant", 60.0f, distantTrunk, distantCrowns, 60.0f, 0},
+        {"for far-only cameras alone", "tree_broadleaf_distant", 0.0f, distantTrunk, distantCrowns, kOnlyFarOnlyCameras, 0},
+        {"no leaves in a rock", "rock", 60.0f, rockMesh, nullptr, 60.0f, 0},
+        {"one that does not load", "tree_palm", 60.0f, nullptr, nullptr, 60.0f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        MeshScatter& s = make(c.what);
+        s.model = "tree_broadleaf";
+        s.count = 3;
+        s.distantModel = c.distantModel;
+        s.distantDistance = c.distantDistance;
+        frame();
+        frame();
+        size_t drawn = 0;
+        for (const render::DrawItem& item : rs->lastFrame().items) {
+            const bool trunk = item.mesh == tree.model->parts()[0].mesh.get();
+            ASSERT_TRUE(trunk || item.mesh == tree.model->parts()[1].mesh.get());
+            EXPECT_EQ(item.distantMesh, trunk ? c.trunk : c.crowns);
+            if (item.distantMesh) {
+                EXPECT_EQ(item.distantDistance, c.drawnBeyond);
+            }
+            EXPECT_NE(item.farMesh, nullptr); // the far level stays as it was
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, 3u * 2);
+        EXPECT_EQ(log.lines().size(), c.logLines);
+        if (c.logLines > 0) {
+            EXPECT_TRUE(log.contains("field distantModel: 'tree_palm': no such model"));
         }
         s.setEnabled(false);
     }
