@@ -144,7 +144,7 @@ def marsh_objects(m, marsh):
                                                         innerRadius=27.5, outerRadius=30.5, scaleRange=[0.8, 1.3],
                                                         ground=ground, heightOffset=0.05, distantModel="reeds_distant",
                                                         distantDistance=REEDS_DISTANT)], layer=SHORE_PROPS))
-    out.append(obj(root + " Lily Pads", root, [comp("MeshScatter", model="lily_pads", count=8, seed=marsh["seed"] + 4,
+    out.append(obj(root + " Lily Pads", root, [comp("MeshScatter", model="lily_pads", farModel="lily_pads_far", count=8, seed=marsh["seed"] + 4,
                                                       innerRadius=6, outerRadius=22, castShadows=False)], layer=SHORE_PROPS))
     out.append(obj(root + " Rocks", root, [comp("MeshScatter", model="rock", count=12, seed=marsh["seed"] + 5,
                                                   innerRadius=31, outerRadius=38, scaleRange=[0.7, 1.6],

@@ -243,6 +243,7 @@ TEST(ContentModels, FarModelsStandInForTheirNearOnes) {
     const std::pair<const char*, const char*> pairs[] = {{"reeds", "reeds_far"},
                                                          {"reeds_far", "reeds_distant"},
                                                          {"duck", "duck_far"},
+                                                         {"lily_pads", "lily_pads_far"},
                                                          {"tree_broadleaf", "tree_broadleaf_distant"},
                                                          {"tree_pine", "tree_pine_distant"}};
     for (const auto& [nearName, farName] : pairs) {
