@@ -136,7 +136,7 @@ def marsh_objects(m, marsh):
     out.append(obj(root + " Pines", root, [comp("MeshScatter", model="tree_pine", count=pines, seed=marsh["seed"] + 1,
                                                   innerRadius=42, outerRadius=80, scaleRange=[0.8, 1.5],
                                                   ground=ground, distantModel="tree_pine_distant")]))
-    out.append(obj(root + " Broadleaves", root, [comp("MeshScatter", model="tree_broadleaf", count=trees - pines,
+    out.append(obj(root + " Broadleaves", root, [comp("MeshScatter", model="tree_broadleaf", farModel="tree_broadleaf_far", count=trees - pines,
                                                         seed=marsh["seed"] + 2, innerRadius=42, outerRadius=76,
                                                         scaleRange=[0.8, 1.4], ground=ground, heightOffset=-0.1,
                                                         distantModel="tree_broadleaf_distant")]))

@@ -244,6 +244,7 @@ TEST(ContentModels, FarModelsStandInForTheirNearOnes) {
                                                          {"reeds_far", "reeds_distant"},
                                                          {"duck", "duck_far"},
                                                          {"lily_pads", "lily_pads_far"},
+                                                         {"tree_broadleaf", "tree_broadleaf_far"},
                                                          {"tree_broadleaf", "tree_broadleaf_distant"},
                                                          {"tree_pine", "tree_pine_distant"}};
     for (const auto& [nearName, farName] : pairs) {
