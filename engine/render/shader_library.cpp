@@ -45,9 +45,11 @@ void main() {
     // The point arrives in the shadow map already pushed along the normal of
     // its side that faces the light, the only side whose shadow is looked up,
     // whichever face of a two-sided sheet the camera sees. The light looks
-    // down the map's depth, so a push that goes deeper is turned round.
-    vec3 push = rw_shadowNormal(n);
-    v_shadow = rw_shadowCoord(world) + (push.z > 0.0 ? -push : push);
+    // down the map's depth, so a push that goes deeper is turned round. Made
+    // in the world, the push goes through the one product with the map's matrix.
+    vec3 push = n * u_shadowFilter.z;
+    vec3 deeper = vec3(u_shadowMatrix[0].z, u_shadowMatrix[1].z, u_shadowMatrix[2].z);
+    v_shadow = rw_shadowCoord(world + (dot(push, deeper) > 0.0 ? -push : push));
     v_uv = a_uv * _TexScale;
     v_colour = _Color * a_colour;
     rw_clip(world);
