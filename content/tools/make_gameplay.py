@@ -115,7 +115,9 @@ def marsh_objects(m, marsh):
                    transform={"rotation": marsh["lightRotation"]}))
     out.append(obj(root + " Ground", root, [
         comp("Terrain", size=[220, 220], chunks=8, chunkCells=10, seed=marsh["seed"], hillHeight=0.8, hillScale=22,
-             slope=0.04, basinRadius=34, basinDepth=1.6, shoreWidth=10, shoreWobble=2.5),
+             slope=0.04, basinRadius=34, basinDepth=1.6, shoreWidth=10, shoreWobble=2.5,
+             # The bed under the lake's opaque water (at 0) is seen only by a player fallen in.
+             unseenBelow=-0.2),
         comp("HeightfieldCollider", cells=96)], tag="Terrain", **({"layer": DOG_GROUND} if m == 3 else {})))
     # The marsh mirrored in the water: every layer but the water and the interface.
     out.append(obj(root + " Water", root, [comp("MeshRenderer", model="water", castShadows=False),

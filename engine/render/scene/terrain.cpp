@@ -32,6 +32,7 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
         .field("highColor", own(&TerrainShape::highColor))
         .field("highHeight", own(&TerrainShape::highHeight))
         .field("colorNoise", own(&TerrainShape::colorNoise))
+        .field("unseenBelow", own(&TerrainShape::unseenBelow))
         .field("material", &Terrain::material)
         .field("castShadows", &Terrain::castShadows)
         .field("coarseDistance", &Terrain::coarseDistance);

@@ -56,11 +56,11 @@ TerrainShape TerrainShape::clamped() const {
 std::string TerrainShape::key() const {
     char buffer[640];
     std::snprintf(buffer, sizeof buffer,
-                  "%g %g %d %d %d %g %g %g %g %g %g %g | %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g",
+                  "%g %g %d %d %d %g %g %g %g %g %g %g | %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g | %g",
                   size.x, size.y, chunks, chunkCells, seed, hillHeight, hillScale, slope, basinRadius, basinDepth,
                   shoreWidth, shoreWobble, bedColor.r, bedColor.g, bedColor.b, bedColor.a, shoreColor.r, shoreColor.g,
                   shoreColor.b, shoreColor.a, grassColor.r, grassColor.g, grassColor.b, grassColor.a, highColor.r,
-                  highColor.g, highColor.b, highColor.a, highHeight, colorNoise);
+                  highColor.g, highColor.b, highColor.a, highHeight, colorNoise, unseenBelow);
     return buffer;
 }
 
@@ -259,13 +259,66 @@ render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, gl
     const glm::vec2 chunk = s.size / static_cast<float>(s.chunks);
     centre = (glm::vec2(static_cast<float>(cx), static_cast<float>(cz)) + 0.5f) * chunk - s.size * 0.5f;
     const glm::vec2 c = centre;
+    const int n = s.chunkCells;
     render::MeshData mesh = render::makeTerrain([&](float x, float z) { return terrainHeightAt(s, x + c.x, z + c.y); },
-                                                chunk, glm::ivec2(s.chunkCells));
+                                                chunk, glm::ivec2(n));
     for (render::Vertex& v : mesh.vertices) {
         const glm::vec2 local = glm::vec2(v.position.x, v.position.z) + c;
         v.uv = local / s.size + 0.5f;
         v.colour = colourAt(s, v.position.y, noiseAt(s, local.x, local.y, 8.0f, 3, 5u));
     }
+    // Blocks under the unseen level: their cells' triangles give way to a fan.
+    const int b = n / 2;
+    if (b < 2 || n % 2 != 0) return mesh;
+    const int side = n + 1; // the grid's vertices row by row from -Z, each row from -X
+    auto at = [&](int i, int k) { return static_cast<std::uint32_t>(k * side + i); };
+    auto cellOf = [&](size_t t) { // a cell's triangles both have its -X, -Z corner as their lowest index
+        const auto a = static_cast<int>(std::min({mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]}));
+        return glm::ivec2(a % side, a / side);
+    };
+    bool any = false;
+    std::vector<char> unseen(4, 0);
+    for (int bk = 0; bk < 2; ++bk)
+        for (int bi = 0; bi < 2; ++bi) {
+            bool below = true;
+            for (int k = bk * b; k <= (bk + 1) * b && below; ++k)
+                for (int i = bi * b; i <= (bi + 1) * b && below; ++i)
+                    below = mesh.vertices[at(i, k)].position.y < s.unseenBelow;
+            unseen[bk * 2 + bi] = below;
+            any = any || below;
+        }
+    if (!any) return mesh;
+    std::vector<std::uint32_t> kept;
+    kept.reserve(mesh.indices.size());
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const glm::ivec2 cell = cellOf(t);
+        if (unseen[(cell.y / b) * 2 + cell.x / b]) continue;
+        kept.insert(kept.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(t) + 3);
+    }
+    const glm::vec2 step = chunk / static_cast<float>(n);
+    for (int bk = 0; bk < 2; ++bk)
+        for (int bi = 0; bi < 2; ++bi) {
+            if (!unseen[bk * 2 + bi]) continue;
+            const float mx = (static_cast<float>(bi * b) + 0.5f * static_cast<float>(b)) * step.x - 0.5f * chunk.x;
+            const float mz = (static_cast<float>(bk * b) + 0.5f * static_cast<float>(b)) * step.y - 0.5f * chunk.y;
+            const auto middle = static_cast<std::uint32_t>(mesh.vertices.size());
+            mesh.vertices.push_back(terrainVertex(s, c, step, mx, mz));
+            // The border counter-clockwise seen from above (+Y up, X right, Z towards the viewer).
+            std::vector<std::uint32_t> ring;
+            const int i0 = bi * b, k0 = bk * b, i1 = i0 + b, k1 = k0 + b;
+            for (int i = i0; i < i1; ++i) ring.push_back(at(i, k0));
+            for (int k = k0; k < k1; ++k) ring.push_back(at(i1, k));
+            for (int i = i1; i > i0; --i) ring.push_back(at(i, k1));
+            for (int k = k1; k > k0; --k) ring.push_back(at(i0, k));
+            for (size_t j = 0; j < ring.size(); ++j) {
+                const std::uint32_t a = ring[j], d = ring[(j + 1) % ring.size()];
+                const glm::vec3 pm = mesh.vertices[middle].position, pa = mesh.vertices[a].position, pd = mesh.vertices[d].position;
+                if (glm::cross(pa - pm, pd - pm).y > 0.0f) kept.insert(kept.end(), {middle, a, d});
+                else kept.insert(kept.end(), {middle, d, a});
+            }
+        }
+    mesh.indices = std::move(kept);
     return mesh;
 }
 

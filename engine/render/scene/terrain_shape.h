@@ -40,6 +40,11 @@ struct TerrainShape {
     glm::vec4 highColor{0.24f, 0.34f, 0.15f, 1.0f};
     float highHeight = 2.5f;        // grass turns fully into highColor this far above the rim
     float colorNoise = 0.4f;        // 0 flat colours, 1 strongly mottled
+    // Ground lower than this lies under something opaque (a lake's water
+    // drawn over it) and is seen only from beneath that, dimly: a block of
+    // the fine grid lying wholly below it is drawn as a fan around its
+    // middle, its border vertices kept (no crack). Off far below the basin.
+    float unseenBelow = -1.0e6f;
 
     // The same numbers with counts clamped to their limits.
     TerrainShape clamped() const;
@@ -53,7 +58,9 @@ float terrainHeightAt(const TerrainShape& shape, float x, float z);
 
 // The chunk (cx, cz) of chunks x chunks, counted from -X, -Z, with vertices
 // relative to its own centre (returned in `centre`, local XZ); UVs run 0..1
-// over the whole terrain.
+// over the whole terrain. Blocks of half the chunk's side that lie wholly
+// below unseenBelow are fans of their border's fine vertices around their
+// middle (2 * chunkCells triangles where the grid has chunkCells^2 / 2).
 render::MeshData buildTerrainChunk(const TerrainShape& shape, int cx, int cz, glm::vec2& centre);
 // The cells per side of a chunk's coarse grid: the largest divisor of
 // chunkCells at most a quarter of it; 0 for chunks of fewer than 4 cells.

@@ -272,7 +272,12 @@ TEST(TerrainShape, NeighboursOnAnyTwoGridsLeaveNoGapAlongTheirEdge) {
         int cells;
         float hills;
         int seed;
-    } shapes[] = {{"rolling", 12, 0.8f, 1}, {"steep", 12, 2.5f, 2}, {"fine chunks", 20, 2.0f, 3}, {"odd", 7, 2.0f, 4}};
+        float unseenBelow;
+    } shapes[] = {{"rolling", 12, 0.8f, 1, -1e6f},
+                  {"steep", 12, 2.5f, 2, -1e6f},
+                  {"fine chunks", 20, 2.0f, 3, -1e6f},
+                  {"odd", 7, 2.0f, 4, -1e6f},
+                  {"a bed drawn as fans", 12, 0.8f, 5, 0.5f}};
     const struct {
         const char* what;
         int ax, az, bx, bz; // b lies after a along X or Z
@@ -283,6 +288,7 @@ TEST(TerrainShape, NeighboursOnAnyTwoGridsLeaveNoGapAlongTheirEdge) {
         s.hillHeight = shape.hills;
         s.seed = shape.seed;
         s.shoreWobble = 2.5f;
+        s.unseenBelow = shape.unseenBelow;
         for (const auto& pair : pairs) {
             glm::vec2 ca, cb;
             const render::MeshData fineA = buildTerrainChunk(s, pair.ax, pair.az, ca), coarseA = buildCoarseTerrainChunk(s, pair.ax, pair.az, ca);
@@ -314,6 +320,55 @@ TEST(TerrainShape, NeighboursOnAnyTwoGridsLeaveNoGapAlongTheirEdge) {
                     EXPECT_EQ(walls, 0);
                 }
         }
+    }
+}
+
+// Under the water the bed is seen from nowhere but beneath the surface: a
+// block of the fine grid wholly below unseenBelow is a fan of its border's
+// vertices, which meets the cells and chunks around it vertex for vertex.
+TEST(TerrainShape, BlocksWhollyBelowTheUnseenLevelAreFansOfTheirBorder) {
+    TerrainShape s = lake();
+    s.basinRadius = 40; // the floor lies flat within 32 m: the middle chunk is all floor
+    s.chunkCells = 12;  // blocks of 6 cells: a fan of 24 triangles where the grid has 72
+    const struct {
+        const char* what;
+        int cx, cz;
+        float unseenBelow;
+        int fans;
+    } cases[] = {
+        {"off", 1, 1, -1e6f, 0},
+        {"the floor of the middle, all four blocks", 1, 1, -0.3f, 4},
+        {"below the floor: none", 1, 1, -2.0f, 0},
+        {"a chunk of land", 0, 0, -0.3f, 0},
+        {"everything below", 0, 1, 100.0f, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.unseenBelow = c.unseenBelow;
+        glm::vec2 centre;
+        const render::MeshData mesh = buildTerrainChunk(s, c.cx, c.cz, centre);
+        ASSERT_TRUE(mesh.indicesValid());
+        EXPECT_EQ(mesh.triangleCount(), static_cast<size_t>(2 * 12 * 12 - c.fans * (72 - 24)));
+        const float half = 20.0f;
+        double area = 0;
+        std::vector<char> used(mesh.vertices.size(), 0);
+        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+            const glm::vec3 a = mesh.vertices[mesh.indices[t]].position, b = mesh.vertices[mesh.indices[t + 1]].position,
+                            d = mesh.vertices[mesh.indices[t + 2]].position;
+            const float up = glm::cross(b - a, d - a).y;
+            EXPECT_GT(up, 0.0f) << "triangle " << t / 3 << " faces down or is degenerate";
+            area += up * 0.5;
+            for (size_t j = t; j < t + 3; ++j) used[mesh.indices[j]] = 1;
+        }
+        EXPECT_NEAR(area, 2 * half * 2 * half, 1e-2); // the square once
+        int border = 0;
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const glm::vec3 p = mesh.vertices[i].position;
+            if (!used[i]) continue;
+            EXPECT_NEAR(p.y, terrainHeightAt(s, p.x + centre.x, p.z + centre.y), 1e-4f);
+            border += std::abs(p.x) > half - 1e-3f || std::abs(p.z) > half - 1e-3f;
+        }
+        EXPECT_EQ(border, 4 * 12); // every vertex of the chunk's border is still drawn
     }
 }
 
