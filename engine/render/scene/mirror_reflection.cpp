@@ -214,22 +214,31 @@ glm::vec4 MirrorReflection::waterRect(const glm::mat4& viewerViewProjection) {
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
+std::shared_ptr<render::RenderTexture> MirrorReflection::makeTexture(int size) const {
+    return render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16,
+                                         /*aFrameLate=*/true);
+}
+
 void MirrorReflection::ensureTexture() {
     auto* rs = world().service<RenderSystem>();
     if (!rs || !rs->ready()) return;
     std::shared_ptr<render::RenderTexture>& texture = rs->reflectionTexture();
     const int size = wantedTextureSize();
     if (size > 0 && (!texture || texture->width() != size))
-        texture = render::RenderTexture::create(size, size, "__MirrorReflection" + std::to_string(id_), 16,
-                                                /*aFrameLate=*/true);
+        texture = prepared_ && prepared_->width() == size ? std::move(prepared_) : makeTexture(size);
+    prepared_.reset();
 }
 
 // The software rasteriser clears a texture's memory as it makes it (a
 // couple of milliseconds of page faults at 256 texels square): behind the
-// loading bar, not in the frame that first shows the water.
+// loading bar, not in the frame that first shows the water. The mirror
+// keeps it until then: a mirror of the scene being replaced (a level
+// started again) drops the shared one as it goes.
 void MirrorReflection::prepare() {
     if (!id_) id_ = nextId_++;
-    if (enableMirrorReflection) ensureTexture();
+    auto* rs = world().service<RenderSystem>();
+    if (!enableMirrorReflection || !rs || !rs->ready()) return;
+    if (const int size = wantedTextureSize(); size > 0) prepared_ = makeTexture(size);
 }
 
 Camera* MirrorReflection::createMirrorObjects(Camera& viewer) {

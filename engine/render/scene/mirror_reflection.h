@@ -52,6 +52,8 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -101,11 +103,16 @@ public:
     // the earlier frame whose picture the water shows, else this frame's.
     const glm::mat4& lastProjMatrix() const { return projMatrix_; }
     int id() const { return id_; }
+    // The texture prepare() made, until the mirror's first frame takes it.
+    std::shared_ptr<const render::RenderTexture> preparedTexture() const { return prepared_; }
 
 private:
     bool findMaterial();
     Camera* createMirrorObjects(Camera& viewer);
-    void ensureTexture(); // the shared texture, of the size the quality level wants
+    // The shared texture, of the size the quality level wants: the one
+    // prepare() made when it has that size.
+    void ensureTexture();
+    std::shared_ptr<render::RenderTexture> makeTexture(int size) const;
     void copyCameraModes(const Camera& source, Camera& destination) const;
     int wantedTextureSize() const;
     void releaseWater();
@@ -126,6 +133,7 @@ private:
         glm::mat4 lookup{1.0f};
     };
     DrawnPicture pictures_[2];
+    std::shared_ptr<render::RenderTexture> prepared_; // made behind the loading bar, until the first frame
     const render::RenderTexture* drawnInto_ = nullptr;
     const Camera* drawnFor_ = nullptr;
     int drawnLevel_ = -1;

@@ -548,8 +548,9 @@ TEST_F(MirrorReflectionTest, ASceneActivatedInAFrameReflectsInThatFrame) {
     EXPECT_GT(atFirst.r - atFirst.g, 40) << "and already in the frame that shows the scene";
 }
 
-// A mirror loaded with its scene makes the shared texture in prepare(),
-// behind the loading bar, at the size the quality level wants; the frame
+// A mirror loaded with its scene makes its texture in prepare(), behind the
+// loading bar, at the size the quality level wants, and keeps it while the
+// scene it replaces goes (its mirror drops the shared texture); the frame
 // that first shows the water draws into that one instead of making its own.
 TEST_F(MirrorReflectionTest, APreparedMirrorHasItsTextureMadeBeforeItsSceneIsShown) {
     auto& quality = world.provide(std::make_shared<QualitySettings>());
@@ -571,13 +572,14 @@ TEST_F(MirrorReflectionTest, APreparedMirrorHasItsTextureMadeBeforeItsSceneIsSho
         MirrorReflection* m = w.addComponent<MirrorReflection>();
         m->enableMirrorReflection = c.on;
         m->prepare();
-        const render::RenderTexture* made = rs->reflectionTexture().get();
+        // Held here, so a texture made anew cannot take its address.
+        const std::shared_ptr<const render::RenderTexture> made = m->preparedTexture();
         ASSERT_EQ(made != nullptr, c.size > 0);
         if (!made) continue;
         EXPECT_EQ(made->width(), c.size);
         world.activateScene(level);
         frame();
-        EXPECT_EQ(rs->reflectionTexture().get(), made) << "the first frame made another";
+        EXPECT_EQ(rs->reflectionTexture().get(), made.get()) << "the first frame made another";
         EXPECT_EQ(rs->stats().renderer.cameras, 2) << "and drew the reflection into it";
     }
 }
