@@ -4,11 +4,15 @@
 // (the default); interleaved repetitions, ratio lines at the end
 // (bench/ratio_report.h). Before the timing it prints what the renderer drew
 // in one frame (draw calls, triangles), the figures the frame is budgeted by.
+// A third benchmark draws the same frame with the screen's pass handed to the
+// software rasteriser in one scene (Renderer::setTrianglesPerScene(0)), so the
+// gain of handing it over in parts is a ratio of the same run.
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./hunt_frame_bench [MAP] [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +26,7 @@
 #include "engine/app/window.h"
 #include "engine/log/log.h"
 #include "engine/render/capture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/scene/render_system.h"
 
 namespace {
@@ -35,6 +40,15 @@ void BM_HuntFrame(benchmark::State& state) {
     for (auto _ : state) g_hunt->frame();
 }
 BENCHMARK(BM_HuntFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_HuntFrameOneScene(benchmark::State& state) {
+    engine::render::Renderer& renderer = g_hunt->services.render->renderer();
+    const std::size_t parts = renderer.trianglesPerScene();
+    renderer.setTrianglesPerScene(0);
+    for (auto _ : state) g_hunt->frame();
+    renderer.setTrianglesPerScene(parts);
+}
+BENCHMARK(BM_HuntFrameOneScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -53,7 +67,9 @@ int main(int argc, char** argv) {
 
     const std::string what = "hunt frame, map " + std::to_string(map) + ", quality 1 / clear-and-present";
     bench::RatioLines reporter(bench::consoleOptions(),
-                               {{what, "BM_HuntFrame/min_time:1.000", "BM_ClearAndSwap/min_time:1.000", 6.0}});
+                               {{what, "BM_HuntFrame/min_time:1.000", "BM_ClearAndSwap/min_time:1.000", 6.0},
+                                {"hunt frame, map " + std::to_string(map) + ", screen pass in parts / in one scene",
+                                 "BM_HuntFrame/min_time:1.000", "BM_HuntFrameOneScene/min_time:1.000"}});
     const int status = bench::runInterleaved(argc, argv, 3, reporter);
 
     hunt.close();
