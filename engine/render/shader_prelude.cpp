@@ -54,8 +54,8 @@ vec3 rw_worldNormal(vec3 normal) {
 }
 
 // sin(x) for two angles at once, to within 0.1%: a parabola through each
-// half period, bent towards the sine. The built-in costs the vertex stage
-// several times as much, and the wind does not need more.
+// half period, bent towards the sine. The built-ins cost the vertex stage
+// about twice as much (measured on the wind's bend), and the wind needs no more.
 vec2 rw_sin(vec2 x) {
     vec2 u = fract(x * 0.15915494 + 0.5) - 0.5; // x / 2 pi, in -1/2..1/2
     vec2 p = u * (8.0 - 16.0 * abs(u));
