@@ -25,7 +25,6 @@ struct ItemInfo {
     glm::vec3 centre{0.0f};
     float radius = -1.0f; // negative: the item cannot be drawn
     float reachRadius = 0.0f; // the radius its draw distance is stretched by: its own or its whole thing's
-    glm::mat3 normalMatrix{1.0f};
 };
 
 struct Visible {
@@ -42,19 +41,17 @@ struct Visible {
     std::uint32_t firstInstance = 0; // and where their matrices start in the instance buffer
 };
 
-// One copy's matrices, as the instanced attributes read them.
+// One copy's matrix, as the instanced attribute reads it (the shaders turn
+// normals with the model matrix's cofactors: no normal matrix travels).
 struct Instance {
     glm::mat4 model;
-    glm::mat3 normal;
 };
-constexpr size_t kInstanceNormalOffset = sizeof(glm::mat4);
-static_assert(sizeof(Instance) == sizeof(float) * 25, "instance attributes are tightly packed floats");
+static_assert(sizeof(Instance) == sizeof(float) * 16, "instance attributes are tightly packed floats");
 
-// The per-draw matrices of a single (not instanced) draw: the generic values
-// of the matrix attributes, which every vertex read sees while their arrays are off.
-void setDrawMatrices(const glm::mat4& model, const glm::mat3& normal) {
+// The model matrix of a single (not instanced) draw: the generic value of
+// the matrix attribute, which every vertex read sees while its array is off.
+void setDrawMatrix(const glm::mat4& model) {
     for (int c = 0; c < 4; ++c) glVertexAttrib4fv(detail::kModelAttribute + c, glm::value_ptr(model[c]));
-    for (int c = 0; c < 3; ++c) glVertexAttrib3fv(detail::kNormalMatrixAttribute + c, glm::value_ptr(normal[c]));
 }
 
 // Copies of the mesh bound now, with their matrices from `buffer` starting at
@@ -71,16 +68,9 @@ void drawCopies(const Mesh& mesh, GLuint buffer, std::uint32_t first, std::uint3
         glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, at(base + c * sizeof(glm::vec4)));
         glVertexAttribDivisor(loc, 1);
     }
-    for (GLuint c = 0; c < 3; ++c) {
-        const GLuint loc = detail::kNormalMatrixAttribute + c;
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride, at(base + kInstanceNormalOffset + c * sizeof(glm::vec3)));
-        glVertexAttribDivisor(loc, 1);
-    }
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(detail::kModelAttribute + c);
-    for (GLuint c = 0; c < 3; ++c) glDisableVertexAttribArray(detail::kNormalMatrixAttribute + c);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -453,7 +443,6 @@ void Renderer::Pass::prepareItems() {
         info.centre = glm::vec3(item.model * glm::vec4(item.mesh->bounds().centre(), 1.0f));
         info.radius = item.mesh->bounds().radius() * scale;
         info.reachRadius = std::max(info.radius, item.wholeRadius * scale);
-        info.normalMatrix = glm::transpose(glm::inverse(basis));
     }
 }
 
@@ -627,7 +616,7 @@ void Renderer::Pass::sortCasters(std::vector<std::uint32_t>& list) {
 void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
     sortCasters(list);
     m.instances.clear();
-    for (std::uint32_t i : list) m.instances.push_back({frame.items[i].model, glm::mat3(1.0f)});
+    for (std::uint32_t i : list) m.instances.push_back({frame.items[i].model});
     const GLuint buffer = list.size() > 1 ? m.uploadInstances() : 0;
     for (size_t i = 0; i < list.size();) {
         const Mesh& mesh = *shadowCasterMesh(frame.items[list[i]]);
@@ -638,7 +627,7 @@ void Renderer::Pass::drawCasters(std::vector<std::uint32_t>& list) {
             drawCopies(mesh, buffer, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i));
             stats.instances += static_cast<int>(j - i);
         } else {
-            setDrawMatrices(frame.items[list[i]].model, glm::mat3(1.0f));
+            setDrawMatrix(frame.items[list[i]].model);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr);
         }
         ++stats.drawCalls;
@@ -823,7 +812,7 @@ GLuint Renderer::Pass::gatherCopies() {
         if (j - i > 1) {
             first.firstInstance = static_cast<std::uint32_t>(m.instances.size());
             for (size_t k = i; k < j; ++k)
-                m.instances.push_back({frame.items[m.visible[k].item].model, m.info[m.visible[k].item].normalMatrix});
+                m.instances.push_back({frame.items[m.visible[k].item].model});
         }
         i = j;
     }
@@ -851,7 +840,7 @@ void Renderer::Pass::drawItem(const Visible& v, GLuint& program, const Material*
         submitted(v.mesh->triangleCount() * v.copies);
         return;
     }
-    setDrawMatrices(item.model, m.info[v.item].normalMatrix);
+    setDrawMatrix(item.model);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indexCount()), GL_UNSIGNED_INT, nullptr);
     submitted(v.mesh->triangleCount());
 }
@@ -937,12 +926,11 @@ bool Renderer::warmUp(const Material* material, glm::ivec2 screenSize) {
         if (!m.warmMesh) return false;
     }
     const glm::mat4 point(0.0f);
-    const glm::mat3 normal(1.0f);
-    m.instances.assign(2, Instance{point, normal});
+    m.instances.assign(2, Instance{point});
     const GLuint copies = m.uploadInstances();
     auto drawBoth = [&] {
         glBindVertexArray(m.warmMesh->vertexArray());
-        setDrawMatrices(point, normal);
+        setDrawMatrix(point);
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
         drawCopies(*m.warmMesh, copies, 0, 2);
     };

@@ -32,13 +32,11 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_colour;
-// The model and normal matrices are vertex attributes: one value for a
-// single draw, one per copy for an instanced draw (copies of one mesh in one
-// material drawn by one call). Shaders use the names below either way.
+// The model matrix is a vertex attribute: one value for a single draw, one
+// per copy for an instanced draw (copies of one mesh in one material drawn by
+// one call). Shaders use the name below either way.
 layout(location = 4) in mat4 a_model;
-layout(location = 8) in mat3 a_normalMatrix;
 #define u_model a_model
-#define u_normalMatrix a_normalMatrix
 
 // A normal turned into the world, unit length. Its direction is the normal
 // matrix's (the inverse transpose of the model's 3x3), found without reading

@@ -27,10 +27,9 @@ struct FrameBlock {
 };
 
 constexpr unsigned kFrameBlockBinding = 0;
-// Vertex attribute locations of the per-draw (or per-copy) matrices: four
-// columns of the model matrix, then three of the normal matrix.
+// Vertex attribute location of the per-draw (or per-copy) model matrix: its
+// four columns from here.
 constexpr unsigned kModelAttribute = 4;
-constexpr unsigned kNormalMatrixAttribute = 8;
 constexpr int kShadowMapUnit = 0;
 
 const char* vertexPrelude();
