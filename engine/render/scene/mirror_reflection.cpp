@@ -68,7 +68,6 @@ void MirrorReflection::onEnable() {
 }
 
 void MirrorReflection::lateUpdate() {
-    alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (!cam) cam = Camera::main(world());
 }
 
